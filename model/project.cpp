@@ -1,0 +1,342 @@
+#include "model/project.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "model/numtext.h"
+#include "model/paths.h"
+#include "model/scenario.h"
+#include "platform/cp932.h"
+#include "platform/prompts.h"
+#include "platform/textfile.h"
+
+namespace vemo {
+
+namespace {
+
+const char kCrLf[] = "\r\n";
+
+std::string Utf8(std::string_view cp932) { return Cp932ToUtf8Lossy(cp932); }
+
+std::string Digits(long value) {
+  char buffer[24];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)ec;
+  return std::string(buffer, end);
+}
+
+// The format has no escape: these would end the value early or split the line.
+bool Representable(std::string_view s) { return s.find_first_of("\"\r\n") == std::string_view::npos; }
+
+// Names the first text that a project file cannot hold, or returns empty.
+std::string UnrepresentableField() {
+  auto path_ok = [](const FilePath& p) { return Representable(p.Dir) && Representable(p.Name); };
+  if (!Representable(gSettings.Title)) return "タイトル";
+  if (!Representable(gSettings.Creator)) return "作成者";
+  if (!Representable(gSettings.Comment)) return "コメント";
+  if (!path_ok(gSettings.ZoneSound)) return "ゾーン内のクリック音";
+  if (!path_ok(gSettings.OutOfZoneSound)) return "ゾーン外のクリック音";
+  for (int n = 1; n <= MAX_SCENE; ++n) {
+    const Scene& scene = gScenes[n];
+    if (scene.Picture.Name.empty()) continue;
+    if (!path_ok(scene.Picture)) return "シーン" + NumberText(n) + "の画像";
+    for (int k = 0; k <= MAX_ZONE; ++k)
+      if (scene.Zones[k].Command != CMD_NONE && !path_ok(scene.Zones[k].Material))
+        return "シーン" + NumberText(n) + "のゾーン" + NumberText(k) + "の素材";
+  }
+  return {};
+}
+
+}  // namespace
+
+void SaveScene(int16_t n, std::string& out) {
+  const Scene& scene = gScenes[n];
+  out += PrintForm(n);
+  out += ',';
+  out += QuotedPathPair(scene.Picture);
+  out += kCrLf;
+  for (int k = 0; k <= MAX_ZONE; ++k) {
+    const Zone& zone = scene.Zones[k];
+    if (zone.Command == CMD_NONE) continue;
+    out += PrintForm(-k);
+    out += ',';
+    out += PrintForm(zone.Command);
+    out += ',';
+    out += QuotedPathPair(zone.Material);
+    out += ',';
+    out += PrintForm(static_cast<double>(zone.X1) / gTwipsPerPixelX);
+    out += ',';
+    out += PrintForm(static_cast<double>(zone.Y1) / gTwipsPerPixelY);
+    out += ',';
+    out += PrintForm(static_cast<double>(zone.X2) / gTwipsPerPixelX);
+    out += ',';
+    out += PrintForm(static_cast<double>(zone.Y2) / gTwipsPerPixelY);
+    out += ',';
+    out += PrintForm(zone.Jump);
+    out += kCrLf;
+  }
+}
+
+std::string ProjectText() {
+  std::string out;
+  out.reserve(4096);
+  out += PROJECT_FIRST_LINE;
+  out += kCrLf;
+  for (const std::string* text : {&gSettings.Title, &gSettings.Creator, &gSettings.Comment}) {
+    out += Quote(*text);
+    out += kCrLf;
+  }
+  out += PrintForm(gSettings.NoPath);
+  out += kCrLf;
+  out += QuotedPathPair(gSettings.ZoneSound);
+  out += kCrLf;
+  out += QuotedPathPair(gSettings.OutOfZoneSound);
+  out += kCrLf;
+  for (int16_t n = 1; n <= MAX_SCENE; ++n)
+    if (!gScenes[n].Picture.Name.empty()) SaveScene(n, out);
+  out += PrintForm(9999);
+  out += kCrLf;
+  return out;
+}
+
+bool SaveProject() {
+  std::string path = FullPath(gCurFile);
+  std::string field = UnrepresentableField();
+  if (!field.empty()) {
+    Tell(field + "に二重引用符か改行が含まれているため、保存できません。\n" + Utf8(path), VEMO_TITLE);
+    return false;
+  }
+  std::string error;
+  if (!ReplaceFile(path, ProjectText(), &error)) {
+    Tell("ファイルを保存できませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Reads the fields of a project file by the sequential text-file rules.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view data) : data_(data) {}
+
+  int line() const { return line_; }
+  const std::string& problem() const { return problem_; }
+  int problem_line() const { return problem_line_; }
+
+  // At the end of the data the value is empty and the result false.
+  bool ReadString(std::string* value) {
+    while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
+    if (pos_ >= data_.size()) return Fail("終わりの印 (9999) の前でファイルが終わっています。");
+    int start_line = line_;
+    if (data_[pos_] == '"') {
+      std::size_t close = data_.find('"', pos_ + 1);
+      if (close == std::string_view::npos) {
+        pos_ = data_.size();
+        return Fail("閉じる二重引用符がないまま、ファイルが終わっています。");
+      }
+      *value = std::string(data_.substr(pos_ + 1, close - pos_ - 1));
+      pos_ = close + 1;
+      if (value->find_first_of("\r\n") != std::string::npos) {
+        problem_line_ = start_line;
+        problem_ = "文字列の中に改行があります。";
+        return false;
+      }
+      while (pos_ < data_.size() && data_[pos_] != ',' && !AtLineEnd()) ++pos_;
+    } else {
+      std::size_t begin = pos_;
+      while (pos_ < data_.size() && data_[pos_] != ',' && !AtLineEnd()) ++pos_;
+      *value = std::string(data_.substr(begin, pos_ - begin));
+      if (value->find('"') != std::string::npos)
+        return Fail("文字列の中に二重引用符があります。");
+    }
+    SkipSeparator();
+    return true;
+  }
+
+  bool ReadNumber(double* value) {
+    while (pos_ < data_.size() && (data_[pos_] == ' ' || AtLineEnd())) {
+      if (AtLineEnd())
+        SkipLineEnd();
+      else
+        ++pos_;
+    }
+    if (pos_ >= data_.size()) return Fail("終わりの印 (9999) の前でファイルが終わっています。");
+    std::size_t begin = pos_;
+    number_line_ = line_;
+    while (pos_ < data_.size() && data_[pos_] != ' ' && data_[pos_] != ',' && !AtLineEnd()) ++pos_;
+    std::string_view token = data_.substr(begin, pos_ - begin);
+    number_text_ = Shown(token);
+    while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
+    bool separated = pos_ >= data_.size() || data_[pos_] == ',' || AtLineEnd();
+    if (!ParseNumber(token, value) || !separated) {
+      pos_ = begin;
+      return Fail("数値のはずの所に「" + Shown(data_.substr(begin, 24)) + "」があります。");
+    }
+    SkipSeparator();
+    return true;
+  }
+
+  // A number stored as a 16-bit integer: rounded, times the factor, and it must fit.
+  bool ReadInt16(int16_t* out, int factor = 1) {
+    double value;
+    if (!ReadNumber(&value)) return false;
+    double scaled = RoundHalfEven(value) * factor;
+    if (!(scaled >= -32768 && scaled <= 32767))
+      return FailAtNumber("数値「" + number_text_ + "」が大きすぎて、読み込めません。");
+    *out = static_cast<int16_t>(scaled);
+    return true;
+  }
+
+  bool ReadPath(FilePath* path, const std::string& own_folder) {
+    if (!ReadString(&path->Dir) || !ReadString(&path->Name)) return false;
+    if (path->Dir == ".") path->Dir = own_folder;
+    return true;
+  }
+
+  bool Fail(const std::string& problem) { return FailAt(problem, line_); }
+  // For a problem with the number just read, whose line end may already be consumed.
+  bool FailAtNumber(const std::string& problem) { return FailAt(problem, number_line_); }
+
+ private:
+  bool FailAt(const std::string& problem, int line) {
+    if (problem_.empty()) {
+      problem_ = problem;
+      problem_line_ = line;
+    }
+    return false;
+  }
+
+  bool AtLineEnd() const { return data_[pos_] == '\r' || data_[pos_] == '\n'; }
+
+  void SkipLineEnd() {
+    if (data_[pos_] == '\r' && pos_ + 1 < data_.size() && data_[pos_ + 1] == '\n') ++pos_;
+    ++pos_;
+    ++line_;
+  }
+
+  void SkipSeparator() {
+    if (pos_ >= data_.size()) return;
+    if (data_[pos_] == ',')
+      ++pos_;
+    else if (AtLineEnd())
+      SkipLineEnd();
+  }
+
+  static std::string Shown(std::string_view raw) {
+    std::size_t end = raw.find_first_of("\r\n");
+    return Cp932ToUtf8Lossy(raw.substr(0, end));
+  }
+
+  // Decimal numbers as the print form writes them, with an optional sign and exponent.
+  static bool ParseNumber(std::string_view token, double* value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    std::string_view body = token.substr(i);
+    std::size_t j = 0, digits = 0;
+    while (j < body.size() && body[j] >= '0' && body[j] <= '9') ++j, ++digits;
+    if (j < body.size() && body[j] == '.') {
+      ++j;
+      while (j < body.size() && body[j] >= '0' && body[j] <= '9') ++j, ++digits;
+    }
+    if (digits == 0) return false;
+    if (j < body.size() && (body[j] == 'e' || body[j] == 'E')) {
+      std::size_t k = j + 1;
+      if (k < body.size() && (body[k] == '+' || body[k] == '-')) ++k;
+      std::size_t exp_digits = 0;
+      while (k < body.size() && body[k] >= '0' && body[k] <= '9') ++k, ++exp_digits;
+      if (exp_digits == 0) return false;
+      j = k;
+    }
+    if (j != body.size()) return false;
+    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), *value);
+    if (ec == std::errc::result_out_of_range) {
+      *value = HUGE_VAL;  // too large either way; the range check reports it
+    } else if (ec != std::errc() || end != body.data() + body.size()) {
+      return false;
+    }
+    if (negative) *value = -*value;
+    return true;
+  }
+
+  std::string_view data_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+  std::string problem_;
+  int problem_line_ = 0;
+  int number_line_ = 0;
+  std::string number_text_;
+};
+
+// Fills the model from the fields; false at the first damage.
+bool ReadModel(FieldReader& in, const std::string& own_folder) {
+  if (!in.ReadString(&gSettings.Title) || !in.ReadString(&gSettings.Creator) ||
+      !in.ReadString(&gSettings.Comment) || !in.ReadInt16(&gSettings.NoPath) ||
+      !in.ReadPath(&gSettings.ZoneSound, own_folder) ||
+      !in.ReadPath(&gSettings.OutOfZoneSound, own_folder))
+    return false;
+  int scene = 0;
+  while (true) {
+    double number;
+    if (!in.ReadNumber(&number)) return false;
+    double n = RoundHalfEven(number);
+    if (n == 9999) return true;
+    if (n > 0) {
+      if (n > MAX_SCENE)
+        return in.FailAtNumber("シーン番号" + NumberText(n) + "が 1 から 100 の範囲にありません。");
+      scene = static_cast<int>(n);
+      if (!in.ReadPath(&gScenes[scene].Picture, own_folder)) return false;
+      continue;
+    }
+    if (-n > MAX_ZONE)
+      return in.FailAtNumber("ゾーン番号" + NumberText(-n) + "が 0 から 11 の範囲にありません。");
+    if (scene == 0) return in.FailAtNumber("シーンの行より前にゾーンの行があります。");
+    Zone& zone = gScenes[scene].Zones[static_cast<int>(-n)];
+    if (!in.ReadInt16(&zone.Command) || !in.ReadPath(&zone.Material, own_folder) ||
+        !in.ReadInt16(&zone.X1, gTwipsPerPixelX) || !in.ReadInt16(&zone.Y1, gTwipsPerPixelY) ||
+        !in.ReadInt16(&zone.X2, gTwipsPerPixelX) || !in.ReadInt16(&zone.Y2, gTwipsPerPixelY) ||
+        !in.ReadInt16(&zone.Jump))
+      return false;
+  }
+}
+
+}  // namespace
+
+bool LoadProjectBytes(const std::string& bytes) {
+  std::string path = FullPath(gCurFile);
+  NewProject();
+  FieldReader in(bytes);
+  std::string first;
+  in.ReadString(&first);
+  if (first != PROJECT_FIRST_LINE) {
+    gCurFile = FilePath{};
+    Tell("ｖＥｍｏ用のファイルではありません。", VEMO_TITLE);
+    return false;
+  }
+  if (!ReadModel(in, gCurFile.Dir)) {
+    NewProject();
+    gCurFile = FilePath{};
+    Tell("ファイルが壊れているため、読み込めません。\n" + Utf8(path) + "\n" +
+             Digits(in.problem_line()) + "行目: " + in.problem(),
+         VEMO_TITLE);
+    return false;
+  }
+  return true;
+}
+
+bool LoadProject() {
+  std::string path = FullPath(gCurFile);
+  std::string bytes, error;
+  if (!ReadWholeFile(path, &bytes, &error)) {
+    NewProject();
+    gCurFile = FilePath{};
+    Tell("ファイルを開けませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
+    return false;
+  }
+  return LoadProjectBytes(bytes);
+}
+
+}  // namespace vemo

@@ -1,0 +1,32 @@
+#include "platform/prompts.h"
+
+#include <cstdio>
+
+namespace vemo {
+
+namespace {
+StderrPrompts gStderrPrompts;
+Prompts* gPrompts = &gStderrPrompts;
+}  // namespace
+
+Answer StderrPrompts::Ask(const Message& message) {
+  std::string line = message.text;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "%s: %s\n", message.title.c_str(), line.c_str());
+  switch (message.buttons) {
+    case Buttons::Ok:
+      return Answer::Ok;
+    case Buttons::YesNo:
+      return Answer::No;
+    case Buttons::YesNoCancel:
+      return Answer::Cancel;
+  }
+  return Answer::Ok;
+}
+
+Prompts& CurrentPrompts() { return *gPrompts; }
+
+void SetPrompts(Prompts* prompts) { gPrompts = prompts ? prompts : &gStderrPrompts; }
+
+}  // namespace vemo

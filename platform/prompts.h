@@ -1,0 +1,43 @@
+// How the core talks to the user: the editor shows message boxes, vemoc prints, tests record.
+#pragma once
+
+#include <string>
+
+namespace vemo {
+
+enum class Icon { None, Information, Exclamation, Question, Critical };
+enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+// Texts are UTF-8; CP932 parts (file names) are converted before they go in.
+struct Message {
+  std::string text;
+  std::string title;
+  Icon icon = Icon::None;
+  Buttons buttons = Buttons::Ok;
+  bool operator==(const Message&) const = default;
+};
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+  virtual Answer Ask(const Message& message) = 0;
+  // When the settings dialog is on the screen, brings it to the front and returns true.
+  virtual bool SettingsDialogOpen() { return false; }
+};
+
+// Prints each message to stderr as one line and answers with the safe choice (OK, No, Cancel).
+class StderrPrompts : public Prompts {
+ public:
+  Answer Ask(const Message& message) override;
+};
+
+// The prompts in use; StderrPrompts until someone installs another.
+Prompts& CurrentPrompts();
+void SetPrompts(Prompts* prompts);
+
+inline Answer Tell(const std::string& text, const std::string& title, Icon icon = Icon::Exclamation) {
+  return CurrentPrompts().Ask(Message{text, title, icon, Buttons::Ok});
+}
+
+}  // namespace vemo

@@ -1,0 +1,68 @@
+#include "platform/cp932.h"
+
+#include <gtest/gtest.h>
+
+namespace vemo {
+namespace {
+
+// ソ and 表 end in the byte of the backslash.
+const std::string kSo = "\x83\x5c";
+const std::string kHyo = "\x95\x5c";
+
+TEST(Cp932, WalksDoubleByteCharactersAsOne) {
+  EXPECT_EQ(Cp932CharCount(""), 0u);
+  EXPECT_EQ(Cp932CharCount("abc"), 3u);
+  EXPECT_EQ(Cp932CharCount(kSo + "a" + kHyo), 3u);
+  // A lead byte at the very end has no trail and counts alone.
+  EXPECT_EQ(Cp932CharCount("a\x83"), 2u);
+  // Half-width katakana (0xA1-0xDF) are single bytes.
+  EXPECT_EQ(Cp932CharCount("\xbc\xc5\xd8\xb5"), 4u);
+
+  EXPECT_EQ(Cp932LastCharsOffset("abcdef", 3), 3u);
+  EXPECT_EQ(Cp932LastCharsOffset("ab", 3), 0u);
+  EXPECT_EQ(Cp932LastCharsOffset(kSo + kHyo + "ab", 3), 2u);
+  EXPECT_EQ(Cp932LastCharsOffset("x" + kSo + kHyo + kSo, 3), 1u);
+}
+
+TEST(Cp932, ATrailByteIsNeverASeparator) {
+  EXPECT_EQ(Cp932FindLastOf(kSo, "\\"), std::string::npos);
+  EXPECT_EQ(Cp932FindLastOf("C:\\" + kHyo + kSo, "\\"), 2u);
+  EXPECT_EQ(Cp932FindLastOf("a\\b/" + kSo, "\\/"), 3u);
+}
+
+TEST(Cp932, LowerCasesAsciiLettersOnly) {
+  // 0x83 0x41 is ア: its trail byte looks like "A" and must stay.
+  EXPECT_EQ(AsciiLower("PICTURE.BMP\x83\x41Z"), "picture.bmp\x83\x41z");
+  // Full-width Ａ (0x82 0x60) is not an ASCII letter.
+  EXPECT_EQ(AsciiLower("\x82\x60"), "\x82\x60");
+}
+
+TEST(Cp932, ConvertsToAndFromUtf8) {
+  std::string utf8, back;
+  ASSERT_TRUE(Cp932ToUtf8("\x83\x54\x83\x93\x83\x76\x83\x8b", &utf8));
+  EXPECT_EQ(utf8, "サンプル");
+  ASSERT_TRUE(Utf8ToCp932("表示ソフト abc ｷｬﾝｾﾙ", &back));
+  EXPECT_EQ(back, kHyo + "\x8e\xa6" + kSo + "\x83\x74\x83\x67 abc \xb7\xac\xdd\xbe\xd9");
+  ASSERT_TRUE(Cp932ToUtf8(back, &utf8));
+  EXPECT_EQ(utf8, "表示ソフト abc ｷｬﾝｾﾙ");
+}
+
+TEST(Cp932, ReportsTextItCannotHold) {
+  std::string out;
+  EXPECT_FALSE(Utf8ToCp932("smile \xF0\x9F\x98\x80", &out));  // an emoji
+  EXPECT_FALSE(Utf8ToCp932("한국어", &out));
+  EXPECT_FALSE(Utf8ToCp932("\xff\xfe", &out));  // not UTF-8 at all
+  EXPECT_FALSE(Cp932ToUtf8("\x83", &out));      // cut-off double-byte character
+  EXPECT_EQ(Cp932ToUtf8Lossy("a\x83"), "a\xEF\xBF\xBD");
+}
+
+TEST(Cp932, ARoundTripThroughUnicodeIsNotByteExact) {
+  // Why the model keeps bytes: the NEC row-13 ≒ comes back as the JIS one.
+  std::string utf8, back;
+  ASSERT_TRUE(Cp932ToUtf8("\x87\x90", &utf8));
+  ASSERT_TRUE(Utf8ToCp932(utf8, &back));
+  EXPECT_EQ(back, "\x81\xe0");
+}
+
+}  // namespace
+}  // namespace vemo

@@ -1,0 +1,379 @@
+#include "model/project.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+
+#include "model/paths.h"
+#include "model/scenario.h"
+#include "platform/textfile.h"
+#include "support/printers.h"
+#include "support/recordingprompts.h"
+#include "support/tempdir.h"
+
+namespace vemo {
+namespace {
+
+using testing::ReadBytes;
+using testing::RecordingPrompts;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kFixtures = VEMO_FIXTURES;
+const char kSampleTitle[] = "\x83\x54\x83\x93\x83\x76\x83\x8b";  // サンプル
+
+// The first seven lines of an empty scenario.
+const std::string kHead =
+    "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\"\",\"\"\r\n\"\",\"\"\r\n";
+
+class ProjectFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gTwipsPerPixelX = gTwipsPerPixelY = 15;
+    NewProject();
+    gCurFile = {};
+  }
+  void TearDown() override {
+    gTwipsPerPixelX = gTwipsPerPixelY = 15;
+    SetWriteFailureAtForTesting(-1);
+  }
+  // Points gCurFile at a file of the temporary folder.
+  void Use(const std::string& name) { gCurFile = {dir.path(), name}; }
+  bool LoadText(const std::string& bytes) {
+    WriteBytes(dir.File("t.vem"), bytes);
+    Use("t.vem");
+    return LoadProject();
+  }
+  static bool ModelIsEmpty() {
+    SceneArray empty_scenes;
+    return gSettings == ScenarioSettings{} && gScenes == empty_scenes;
+  }
+
+  TempDir dir;
+  RecordingPrompts prompts;
+};
+
+void BuildSample() {
+  NewProject();
+  gSettings.Title = kSampleTitle;
+  Scene& one = gScenes[1];
+  one.Picture = {"C:\\DATA", "title.bmp"};
+  one.Zones[0] = {CMD_WAVE, {"C:\\DATA", "hello.wav"}, 0, 0, 0, 0, 1};
+  one.Zones[1] = {CMD_JUMP, {}, 150, 300, 1500, 1050, 2};
+  one.Zones[11] = {CMD_JUMP, {}, 300, 0, 0, 0, 2};
+  Scene& two = gScenes[2];
+  two.Picture = {"C:\\DATA", "end.bmp"};
+  two.Zones[1] = {CMD_END, {}, 0, 0, 1335, 735, 1};
+}
+
+TEST_F(ProjectFile, SavesTheSampleByteForByteAndReadsItBack) {
+  BuildSample();
+  ScenarioSettings settings = gSettings;
+  SceneArray scenes = gScenes;
+  Use("sample.vem");
+  ASSERT_TRUE(SaveProject());
+  EXPECT_EQ(ReadBytes(dir.File("sample.vem")), ReadBytes(kFixtures + "/sample.vem"));
+
+  gCurFile = {kFixtures, "sample.vem"};
+  ASSERT_TRUE(LoadProject());
+  EXPECT_EQ(gSettings, settings);
+  EXPECT_EQ(gScenes, scenes);
+  EXPECT_EQ(gCurFile, (FilePath{kFixtures, "sample.vem"}));
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+// Random CP932 text: ASCII without the quote, half-width kana and double-byte characters whose
+// trail byte is sometimes the backslash.
+std::string RandomText(std::mt19937& rng) {
+  static const char* const pieces[] = {"a", "Z", " ", ",", "\\", ".", "9", "\xb1", "\xdf",
+                                       "\x83\x5c", "\x95\x5c", "\x82\xa0", "\xe0\x40", "\xfc\x4b"};
+  std::string out;
+  int length = static_cast<int>(rng() % 8);
+  for (int i = 0; i < length; ++i) out += pieces[rng() % std::size(pieces)];
+  return out == "." ? "x." : out;  // a folder of "." means the project's own folder
+}
+
+TEST_F(ProjectFile, RandomScenariosSurviveSaveAndReload) {
+  std::mt19937 rng(20261220);
+  const int16_t factors[] = {15, 12, 20, 1};
+  for (int round = 0; round < 300; ++round) {
+    int16_t factor = factors[round % 4];
+    gTwipsPerPixelX = factor;
+    gTwipsPerPixelY = factors[(round + 1) % 4];
+    auto coordinate = [&](int16_t f) {
+      int limit = 32000 / f;
+      return static_cast<int16_t>((static_cast<int>(rng() % (2 * limit + 1)) - limit) * f);
+    };
+    NewProject();
+    gSettings = {RandomText(rng), RandomText(rng), RandomText(rng), static_cast<int16_t>(rng() % 2),
+                 {RandomText(rng), RandomText(rng)}, {RandomText(rng), RandomText(rng)}};
+    // Scenes without a picture and slots without a command hold content too; it is dropped.
+    SceneArray expected;
+    for (int n = 1; n <= MAX_SCENE; ++n) {
+      bool used = rng() % 3 != 0;
+      Scene& scene = gScenes[n];
+      scene.Picture = {RandomText(rng), used ? "p" + RandomText(rng) : ""};
+      if (used) expected[n].Picture = scene.Picture;
+      for (int k = 0; k <= MAX_ZONE; ++k) {
+        Zone& zone = scene.Zones[k];
+        const int16_t commands[] = {0, 0, 1, 2, 3, 4, 7, -2};
+        zone = {commands[rng() % 8], {RandomText(rng), RandomText(rng)},
+                coordinate(gTwipsPerPixelX), coordinate(gTwipsPerPixelY),
+                coordinate(gTwipsPerPixelX), coordinate(gTwipsPerPixelY),
+                static_cast<int16_t>(rng())};
+        if (used && zone.Command != CMD_NONE) expected[n].Zones[k] = zone;
+      }
+    }
+    ScenarioSettings settings = gSettings;
+
+    // Most rounds stay in memory; every tenth goes through a real file.
+    if (round % 10 == 0) {
+      Use("round.vem");
+      ASSERT_TRUE(SaveProject()) << round;
+      NewProject();
+      ASSERT_TRUE(LoadProject()) << round;
+    } else {
+      std::string bytes = ProjectText();
+      NewProject();
+      ASSERT_TRUE(LoadProjectBytes(bytes)) << round;
+    }
+    ASSERT_EQ(gSettings, settings) << round;
+    for (int n = 1; n <= MAX_SCENE; ++n) ASSERT_EQ(gScenes[n], expected[n]) << round << " " << n;
+  }
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ProjectFile, DropsEmptyScenesAndSlotsWithoutCommand) {
+  gScenes[3].Zones[1] = {CMD_JUMP, {"d", "x"}, 15, 15, 150, 150, 2};  // no picture
+  gScenes[4].Picture = {"d", "p.bmp"};
+  gScenes[4].Zones[2] = {CMD_NONE, {"d", "y.wav"}, 15, 15, 150, 150, 5};
+  gScenes[4].Zones[0] = {CMD_END, {}, 0, 0, 0, 0, 1};
+  Use("drop.vem");
+  ASSERT_TRUE(SaveProject());
+  EXPECT_EQ(ReadBytes(dir.File("drop.vem")),
+            kHead + " 4 ,\"d\",\"p.bmp\"\r\n 0 , 4 ,\"\",\"\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n");
+  ASSERT_TRUE(LoadProject());
+  EXPECT_EQ(gScenes[3], Scene{});
+  EXPECT_EQ(gScenes[4].Zones[2], Zone{});
+  EXPECT_EQ(gScenes[4].Zones[0].Command, CMD_END);
+}
+
+TEST_F(ProjectFile, CoordinatesComeBackAsTheNearestMultipleOfTheFactor) {
+  struct Case {
+    int16_t factor, value, reloaded;
+  };
+  const Case cases[] = {{15, 155, 150}, {15, 35, 30},     {15, 22, 15},   {15, 7, 0},
+                        {15, 8, 15},    {15, -155, -150}, {12, 1335, 1332}, {15, 32767, 32760},
+                        {1, -32768, -32768}};
+  for (const Case& c : cases) {
+    gTwipsPerPixelX = gTwipsPerPixelY = c.factor;
+    NewProject();
+    gScenes[1].Picture = {"", "a.bmp"};
+    gScenes[1].Zones[1] = {CMD_END, {}, c.value, c.value, c.value, c.value, 1};
+    gScenes[1].Zones[11] = {CMD_END, {}, c.value, 0, 0, 0, 1};  // the time value scales too
+    Use("scale.vem");
+    ASSERT_TRUE(SaveProject());
+    ASSERT_TRUE(LoadProject());
+    const Zone& z = gScenes[1].Zones[1];
+    EXPECT_EQ(z.X1, c.reloaded) << c.value << " at " << c.factor;
+    EXPECT_EQ(z.Y2, c.reloaded) << c.value << " at " << c.factor;
+    EXPECT_EQ(gScenes[1].Zones[11].X1, c.reloaded) << c.value << " at " << c.factor;
+  }
+}
+
+TEST_F(ProjectFile, WritesFractionsInShortestFormAndReadsThemRoundedHalfToEven) {
+  gScenes[1].Picture = {"", "a.bmp"};
+  gScenes[1].Zones[1] = {CMD_END, {}, 155, 5, -5, 0, 1};
+  Use("frac.vem");
+  ASSERT_TRUE(SaveProject());
+  EXPECT_NE(ReadBytes(dir.File("frac.vem"))
+                .find("-1 , 4 ,\"\",\"\", 10.3333333333333 , .333333333333333 ,-.333333333333333 , 0 , 1 \r\n"),
+            std::string::npos);
+
+  ASSERT_TRUE(LoadText(kHead + " 1 ,\"\",\"a.bmp\"\r\n-1 , 4 ,\"\",\"\", 10.5 , 11.5 ,-0.5 , 2.5e1 , 1.5 \r\n 9999 \r\n"));
+  const Zone& z = gScenes[1].Zones[1];
+  EXPECT_EQ(z.X1, 150);
+  EXPECT_EQ(z.Y1, 180);
+  EXPECT_EQ(z.X2, 0);
+  EXPECT_EQ(z.Y2, 375);
+  EXPECT_EQ(z.Jump, 2);
+}
+
+TEST_F(ProjectFile, ReadsTheFieldsByTheSequentialTextRules) {
+  // LF-only line ends, spaces around fields, an unquoted name, a title with commas, a quoted
+  // first line and text after the end marker.
+  std::string text =
+      "\"(Vemo)*\"\n  \"a, b, c\" ignored\n\"\"\n\"\"\n 0 \n\"\",zone.wav\n\"\",\"\"\n"
+      " 7 ,\"C:\\P\",\"p.bmp\"\n-10 , 2 ,\"m\",\"s.mid\", 1 , 2 , 3 , 4 , 0 \n 9999 \ngarbage\n";
+  ASSERT_TRUE(LoadText(text));
+  EXPECT_EQ(gSettings.Title, "a, b, c");
+  EXPECT_EQ(gSettings.NoPath, 0);
+  EXPECT_EQ(gSettings.ZoneSound, (FilePath{"", "zone.wav"}));
+  EXPECT_EQ(gScenes[7].Picture, (FilePath{"C:\\P", "p.bmp"}));
+  EXPECT_EQ(gScenes[7].Zones[10], (Zone{CMD_MIDI, {"m", "s.mid"}, 15, 30, 45, 60, 0}));
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ProjectFile, ADotFolderIsTheProjectFilesOwnFolder) {
+  ASSERT_TRUE(LoadText(
+      "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\".\",\"z.wav\"\r\n\".\",\"o.wav\"\r\n"
+      " 1 ,\".\",\"p.bmp\"\r\n 0 , 2 ,\".\",\"m.mid\", 0 , 0 , 0 , 0 , 1 \r\n"
+      " 2 ,\"..\",\"q.bmp\"\r\n 9999 \r\n"));
+  EXPECT_EQ(gSettings.ZoneSound.Dir, dir.path());
+  EXPECT_EQ(gSettings.OutOfZoneSound.Dir, dir.path());
+  EXPECT_EQ(gScenes[1].Picture.Dir, dir.path());
+  EXPECT_EQ(gScenes[1].Zones[0].Material.Dir, dir.path());
+  EXPECT_EQ(gScenes[2].Picture.Dir, "..");
+  // Saved as stored: the real folder, never ".".
+  ASSERT_TRUE(SaveProject());
+  EXPECT_EQ(ReadBytes(dir.File("t.vem")).find("\".\""), std::string::npos);
+}
+
+TEST_F(ProjectFile, RejectsAFileOfAnotherKindAndForgetsItsName) {
+  const std::string texts[] = {"", "(VEMO)*\r\n", "(Vemo)* \r\n\"\"\r\n", "\x89PNG\r\n\x1a\n",
+                               "Vemo\r\n 9999 \r\n"};
+  for (const std::string& text : texts) {
+    prompts.messages.clear();
+    gSettings.Title = "old";
+    EXPECT_FALSE(LoadText(text));
+    ASSERT_EQ(prompts.messages.size(), 1u) << text;
+    EXPECT_EQ(prompts.messages[0],
+              (Message{"ｖＥｍｏ用のファイルではありません。", "VEMOより", Icon::Exclamation,
+                       Buttons::Ok}));
+    EXPECT_TRUE(ModelIsEmpty());
+    EXPECT_EQ(gCurFile, FilePath{}) << "a later Save would overwrite the rejected file";
+  }
+}
+
+TEST_F(ProjectFile, ADamagedFileNamesItsLineAndLeavesAnEmptyUntitledModel) {
+  const std::string scene = " 1 ,\"\",\"a.bmp\"\r\n";
+  struct Case {
+    std::string text;
+    int line;
+    std::string what;
+  };
+  const Case cases[] = {
+      {kHead, 8, "終わりの印"},
+      {kHead + scene, 9, "終わりの印"},
+      {kHead + scene + "-1 , 1 ,\"\",\"\", 1 , 2 ", 9, "終わりの印"},
+      {kHead + " 1 ,\"\",\"a.bmp\r\n 9999 \r\n", 8, "閉じる二重引用符"},
+      {kHead + " x ,\"\",\"a.bmp\"\r\n 9999 \r\n", 8, "数値のはずの所に「x"},
+      {kHead + " 1 2 ,\"\",\"a.bmp\"\r\n 9999 \r\n", 8, "数値のはずの所に「1 2"},
+      {kHead + scene + "-1 , 1 ,\"\",\"\", 1 ,, 3 , 4 , 1 \r\n 9999 \r\n", 9, "数値のはずの所"},
+      {kHead + scene + "-1 , 1 ,\"\",\"\", 0x10 , 2 , 3 , 4 , 1 \r\n 9999 \r\n", 9, "0x10"},
+      {kHead + " 101 ,\"\",\"a.bmp\"\r\n 9999 \r\n", 8, "シーン番号 101"},
+      {kHead + scene + "-12 , 1 ,\"\",\"\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n", 9, "ゾーン番号 12"},
+      {kHead + "-1 , 1 ,\"\",\"\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n", 8, "シーンの行より前"},
+      {kHead + " 0 , 1 ,\"\",\"\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n", 8, "シーンの行より前"},
+      {kHead + scene + "-1 , 1 ,\"\",\"\", 2185 , 0 , 0 , 0 , 1 \r\n 9999 \r\n", 9, "大きすぎ"},
+      {kHead + scene + "-1 , 1 ,\"\",\"\", 0 , 0 , 0 , 0 , 1e999 \r\n 9999 \r\n", 9, "大きすぎ"},
+      {kHead + scene + "-1 , 40000 ,\"\",\"\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n", 9, "大きすぎ"},
+      {"(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n-40000 \r\n", 5, "大きすぎ"},
+      {"(Vemo)*\r\n\"ab\r\ncd\"\r\n\"\"\r\n\"\"\r\n 1 \r\n", 2, "改行"},
+      {"(Vemo)*\r\nab\"cd\r\n\"\"\r\n\"\"\r\n 1 \r\n", 2, "二重引用符"},
+  };
+  for (const Case& c : cases) {
+    prompts.messages.clear();
+    EXPECT_FALSE(LoadText(c.text)) << c.text;
+    ASSERT_EQ(prompts.messages.size(), 1u) << c.text;
+    const Message& m = prompts.messages[0];
+    EXPECT_EQ(m.title, "VEMOより");
+    EXPECT_EQ(m.icon, Icon::Exclamation);
+    EXPECT_EQ(m.buttons, Buttons::Ok);
+    EXPECT_NE(m.text.find("壊れて"), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find(dir.File("t.vem")), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find("\n" + std::to_string(c.line) + "行目: "), std::string::npos)
+        << c.text << "\n" << m.text;
+    EXPECT_NE(m.text.find(c.what), std::string::npos) << c.text << "\n" << m.text;
+    EXPECT_TRUE(ModelIsEmpty()) << c.text;
+    EXPECT_EQ(gCurFile, FilePath{});
+  }
+}
+
+TEST_F(ProjectFile, AFileThatCannotBeOpenedIsReportedWithItsReason) {
+  std::filesystem::create_directory(dir.File("folder.vem"));
+  struct Case {
+    std::string name;
+    std::string reason;
+  };
+  const Case cases[] = {{"missing.vem", "No such file"}, {"folder.vem", "directory"}};
+  for (const Case& c : cases) {
+    prompts.messages.clear();
+    gSettings.Title = "old";
+    Use(c.name);
+    EXPECT_FALSE(LoadProject());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].text.find(dir.File(c.name)), std::string::npos);
+    EXPECT_NE(prompts.messages[0].text.find(c.reason), std::string::npos)
+        << prompts.messages[0].text;
+    EXPECT_TRUE(ModelIsEmpty());
+    EXPECT_EQ(gCurFile, FilePath{});
+  }
+}
+
+class FailedSave : public ProjectFile {
+ protected:
+  void SetUp() override {
+    ProjectFile::SetUp();
+    WriteBytes(dir.File("old.vem"), "old bytes");
+    BuildSample();
+    Use("old.vem");
+  }
+  void ExpectOldFileIntact() {
+    EXPECT_FALSE(SaveProject());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].text.find(dir.File("old.vem")), std::string::npos)
+        << prompts.messages[0].text;
+    EXPECT_EQ(ReadBytes(dir.File("old.vem")), "old bytes");
+    int files = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1) << "a temporary file was left behind";
+  }
+};
+
+TEST_F(FailedSave, OnAFullDiskLeavesTheOldFile) {
+  for (long long at : {0LL, 1LL, 100LL}) {
+    prompts.messages.clear();
+    SetWriteFailureAtForTesting(at);
+    ExpectOldFileIntact();
+    EXPECT_NE(prompts.messages[0].text.find("No space left"), std::string::npos);
+  }
+}
+
+TEST_F(FailedSave, OnAReadOnlyFileLeavesIt) {
+  ::chmod(dir.File("old.vem").c_str(), 0444);
+  ExpectOldFileIntact();
+}
+
+TEST_F(FailedSave, RefusesTextTheFormatCannotHold) {
+  gSettings.Comment = "say \"hi\"";
+  ExpectOldFileIntact();
+  EXPECT_NE(prompts.messages[0].text.find("コメント"), std::string::npos);
+  prompts.messages.clear();
+  gSettings.Comment.clear();
+  gScenes[2].Zones[1].Material.Name = "a\r\nb";
+  ExpectOldFileIntact();
+  EXPECT_NE(prompts.messages[0].text.find("シーン 2のゾーン 1の素材"), std::string::npos);
+}
+
+TEST_F(ProjectFile, ASaveIntoAMissingFolderFails) {
+  gCurFile = {dir.File("gone"), "x.vem"};
+  EXPECT_FALSE(SaveProject());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].text.find("No such file"), std::string::npos);
+}
+
+TEST_F(ProjectFile, ASaveKeepsTheModeOfTheFileItReplaces) {
+  WriteBytes(dir.File("m.vem"), "x");
+  ::chmod(dir.File("m.vem").c_str(), 0640);
+  Use("m.vem");
+  ASSERT_TRUE(SaveProject());
+  struct stat st;
+  ASSERT_EQ(::stat(dir.File("m.vem").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+}  // namespace
+}  // namespace vemo

@@ -1,0 +1,23 @@
+# Shared by the tools: installs what the build needs on Debian 12.
+# Packages the build and the tests need; anything missing is installed with apt-get.
+VEMO_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev nlohmann-json3-dev fonts-noto-cjk xvfb xauth)
+
+vemo_install() {
+  local missing=()
+  for p in "${VEMO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "need root or sudo to install ${missing[*]}" >&2; return 1; }
+    sudo=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q || return 1
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
+}
+
+vemo_jobs() { nproc 2>/dev/null || echo 2; }
