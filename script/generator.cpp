@@ -1,0 +1,181 @@
+#include "script/generator.h"
+
+#include <cstdlib>
+
+#include "model/numtext.h"
+#include "model/paths.h"
+#include "platform/cp932.h"
+#include "platform/prompts.h"
+#include "platform/textfile.h"
+
+namespace vemo {
+
+namespace {
+
+// Numbers the jump messages; alive during one generation only.
+int16_t mGenScene = 0;
+int16_t mGenZone = 0;
+int mFaultyJumps = 0;
+
+const char kCrLf[] = "\r\n";
+
+// Fixed Japanese texts of the script, in CP932.
+std::string Cp932(const char* utf8) {
+  std::string out;
+  if (!Utf8ToCp932(utf8, &out)) std::abort();  // only ever called with our own texts
+  return out;
+}
+
+void Line(std::string& out, std::string_view text) {
+  out += text;
+  out += kCrLf;
+}
+
+}  // namespace
+
+std::string ScriptName(const std::string& project_name) {
+  if (Cp932CharCount(project_name) < 5) return "VEMO.MRL";
+  return project_name.substr(0, Cp932LastCharsOffset(project_name, 4)) + ".MRL";
+}
+
+std::string ScriptFilePath() { return JoinPath(gCurFile.Dir, ScriptName(gCurFile.Name)); }
+
+std::string SceneFunctionName(int n) {
+  std::string digits = std::to_string(n);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return "scene" + digits + "()";
+}
+
+std::string RectText(const Zone& zone) {
+  return NumberText(static_cast<double>(zone.X1) / gTwipsPerPixelX) + ", " +
+         NumberText(static_cast<double>(zone.Y1) / gTwipsPerPixelY) + ", " +
+         NumberText(static_cast<double>(zone.X2) / gTwipsPerPixelX) + ", " +
+         NumberText(static_cast<double>(zone.Y2) / gTwipsPerPixelY);
+}
+
+// Doubled in a wider type: a damaged file may hold times whose double does not fit 16 bits.
+std::string StepText(int16_t time) { return NumberText(2 * static_cast<int32_t>(time)); }
+
+std::string ZoneCommandText(const Zone& zone) {
+  switch (zone.Command) {
+    case CMD_JUMP: {
+      // A target outside the scenes counts as no target and is never used as a scene number.
+      bool valid = zone.Jump >= 1 && zone.Jump <= MAX_SCENE && !gScenes[zone.Jump].Picture.Name.empty();
+      if (valid) return SceneFunctionName(zone.Jump) + ";  DelPic(pic);  del_us;  del_me;";
+      ++mFaultyJumps;
+      Tell("シーン" + NumberText(mGenScene) + "のゾーン" + NumberText(mGenZone) +
+               "のジャンプ先がありません。",
+           JUMP_ERROR_TITLE);
+      return {};
+    }
+    case CMD_MIDI:
+      return "PlayMIDI(" + ScriptPath(zone.Material) + ");";
+    case CMD_WAVE:
+      return "PlayWAVE(" + ScriptPath(zone.Material) + ");";
+    default:  // CMD_END, and codes that only a damaged file can hold
+      return "  DelPic(pic);  CloseWinAll();  del_all;  del_me;";
+  }
+}
+
+void WriteSceneFunction(int16_t n, std::string& out) {
+  const Scene& scene = gScenes[n];
+  Line(out, "");
+  Line(out, SceneFunctionName(n) + " {");
+  Line(out, "  int pic;");
+  Line(out, "  int mClick;");
+  Line(out, "");
+  Line(out, "  pic = LoadPic(" + ScriptPath(scene.Picture) + ");");
+  Line(out, "  MoveWin(0, pic);");
+  if (scene.Zones[ZONE_ON_ENTRY].Command != CMD_NONE) {
+    mGenZone = ZONE_ON_ENTRY;
+    Line(out, "  " + ZoneCommandText(scene.Zones[ZONE_ON_ENTRY]));
+  }
+  Line(out, "  mes(LBDOWN) {  mFlag = 1;  }");
+  Line(out, "  mes(LBUP) {");
+  Line(out, "    if (mFlag == 1) {");
+  Line(out, "      mFlag = 0;");
+  Line(out, "      mClick = 0;");
+  for (int16_t k = 1; k <= 10; ++k) {
+    mGenZone = k;
+    const Zone& zone = scene.Zones[k];
+    if (zone.Command == CMD_NONE) continue;
+    Line(out, "      if (isInRect(" + RectText(zone) + ") == 1)");
+    std::string sound;
+    if (zone.Command != CMD_WAVE && !gSettings.ZoneSound.Name.empty())
+      sound = "PlayWAVE(" + ScriptPath(gSettings.ZoneSound) + ");  ";
+    Line(out, "        {  mClick = 1;  " + sound + ZoneCommandText(zone) + "  }");
+  }
+  if (!gSettings.OutOfZoneSound.Name.empty())
+    Line(out, "      if (mClick == 0) {  PlayWAVE(" + ScriptPath(gSettings.OutOfZoneSound) + ");  }");
+  Line(out, "    }");
+  Line(out, "  }");
+  const Zone& timer = scene.Zones[ZONE_TIMER];
+  if (timer.Command != CMD_NONE) {
+    mGenZone = ZONE_TIMER;
+    Line(out, "  mes(TIME) {");
+    Line(out, "    step(" + StepText(timer.X1) + ") {");
+    Line(out, "      ,");
+    Line(out, "      " + ZoneCommandText(timer));
+    Line(out, "       end_step;");
+    Line(out, "    }");
+    Line(out, "  }");
+  }
+  Line(out, "}");
+}
+
+std::string ScriptText() {
+  static const std::string rect_comment = Cp932("// マウスの位置が矩形の範囲内かどうか調べる関数");
+  std::string out;
+  out.reserve(16384);
+  Line(out, "// Created by VEMO95.9");
+  Line(out, "");
+  Line(out, "#info INAM " + Quote(gSettings.Title));
+  Line(out, "#info IART " + Quote(gSettings.Creator));
+  Line(out, "#info ICMT " + Quote(gSettings.Comment));
+  Line(out, "");
+  Line(out, "int mflag;");
+  Line(out, "");
+  Line(out, rect_comment);
+  Line(out, "isInRect(int x1, int y1, int x2, int y2){");
+  Line(out, "  if (x1 <= MesP2 && MesP2 < x2 && y1 <= MesP3 && MesP3 < y2) {");
+  Line(out, "    return (1);");
+  Line(out, "  }");
+  Line(out, "  return (0);");
+  Line(out, "}");
+  Line(out, "");
+  Line(out, "main() {");
+  Line(out, "  int pic;");
+  Line(out, "");
+  Line(out, "  mflag = 0;");
+  Line(out, "  pic = LoadPic(" + ScriptPath(gScenes[1].Picture) + ");");
+  Line(out, "  OpenWin(pic);");
+  Line(out, "  scene001();");
+  Line(out, "  DelPic(pic);");
+  Line(out, "}");
+  for (int16_t n = 1; n <= MAX_SCENE; ++n) {
+    mGenScene = n;
+    if (!gScenes[n].Picture.Name.empty()) WriteSceneFunction(n, out);
+  }
+  return out;
+}
+
+GenerateResult GenerateScript(const std::optional<std::string>& output) {
+  if (gScenes[1].Picture.Name.empty()) {
+    Tell("シーン１に画像がないと、Miralが生成できません。", GENERATOR_TITLE);
+    return GenerateResult::NotWritten;
+  }
+  std::string path = output ? *output : ScriptFilePath();
+  if (CurrentPrompts().SettingsDialogOpen()) return GenerateResult::NotWritten;
+
+  mFaultyJumps = 0;
+  std::string text = ScriptText();
+  std::string error;
+  if (!ReplaceFile(path, text, &error)) {
+    Tell("Miralファイルを書き込めませんでした。\n" + Cp932ToUtf8Lossy(path) + "\n" + error,
+         GENERATOR_TITLE);
+    return GenerateResult::NotWritten;
+  }
+  return mFaultyJumps > 0 ? GenerateResult::WrittenWithFaults : GenerateResult::Written;
+}
+
+}  // namespace vemo

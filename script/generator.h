@@ -1,0 +1,43 @@
+// Writes the scenario as a script for the run time: a head, then one function per scene in use.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/scenario.h"
+
+namespace vemo {
+
+inline constexpr const char GENERATOR_TITLE[] = "ｖＥｍｏより";
+inline constexpr const char JUMP_ERROR_TITLE[] = "ｖＥｍｏエラー";
+
+enum class GenerateResult {
+  Written,            // written without complaint
+  WrittenWithFaults,  // written, but jumps without a target were reported
+  NotWritten,         // scene 1 has no picture, the settings dialog is open, or writing failed
+};
+
+// The script's file name: VEMO.MRL for names of fewer than five characters, else the name
+// without its last four characters and with ".MRL".
+std::string ScriptName(const std::string& project_name);
+// Where GenerateScript writes: the project's folder joined with ScriptName.
+std::string ScriptFilePath();
+
+// Checks, then writes the whole script to ScriptFilePath() (or to `output` when given),
+// replacing an old script only when the new one is complete. Never changes the model,
+// gCurScene, gCurZone or gDirty.
+GenerateResult GenerateScript(const std::optional<std::string>& output = std::nullopt);
+
+// Appends the function of scene n.
+void WriteSceneFunction(int16_t n, std::string& out);
+std::string SceneFunctionName(int n);
+std::string RectText(const Zone& zone);
+std::string StepText(int16_t time);
+// The script text of one slot's command; reports a jump without a target and returns "".
+std::string ZoneCommandText(const Zone& zone);
+
+// The text of the head and of all scene functions, as GenerateScript would write it.
+std::string ScriptText();
+
+}  // namespace vemo
