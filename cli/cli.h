@@ -1,0 +1,24 @@
+// The pieces of vemoc: each command returns the process exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vemo::cli {
+
+inline constexpr int kOk = 0;
+inline constexpr int kProblems = 1;
+inline constexpr int kFailed = 2;
+
+// Turns a command line path (UTF-8, maybe relative) into the absolute CP932 path the model uses.
+bool ModelPath(const std::string& arg, std::string* cp932);
+// Loads FILE.vem into the model; false after the loader or the conversion has said why.
+bool LoadFromArgument(const std::string& arg);
+// Prints a complaint of vemoc itself.
+void Complain(const std::string& text);
+
+int Check(const std::string& file);
+int Export(const std::string& file);
+int Import(const std::string& json_file, const std::string& project_file);
+
+}  // namespace vemo::cli

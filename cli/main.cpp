@@ -1,0 +1,176 @@
+// vemoc: generates, checks, exports and imports project files without a display.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "model/paths.h"
+#include "model/project.h"
+#include "model/scenario.h"
+#include "platform/cp932.h"
+#include "platform/prompts.h"
+#include "script/generator.h"
+
+namespace vemo::cli {
+
+namespace {
+
+const char kUsage[] =
+    "usage: vemoc [--twips N] COMMAND ...\n"
+    "\n"
+    "commands:\n"
+    "  generate [-o OUT] FILE.vem   write the script of FILE.vem (next to it, or to OUT)\n"
+    "  check FILE.vem               list the problems of FILE.vem\n"
+    "  export FILE.vem              print FILE.vem as JSON\n"
+    "  import IN.json OUT.vem       write a project file from such JSON\n"
+    "\n"
+    "options:\n"
+    "  --twips N    twips per pixel for both directions (default 15)\n"
+    "  --help       this text, or with a command, that command's text\n"
+    "  --version    the version\n";
+
+const char kGenerateHelp[] =
+    "usage: vemoc generate [--twips N] [-o OUT] FILE.vem\n"
+    "Writes the script of FILE.vem, by default next to it under the script name (FILE.MRL).\n"
+    "Messages go to stderr, one line each.\n"
+    "exit status: 0 written, 1 written but jumps without a target were reported,\n"
+    "             2 nothing written\n";
+
+const char kCheckHelp[] =
+    "usage: vemoc check [--twips N] FILE.vem\n"
+    "Writes nothing. Lists every problem, one line each on stdout: damage, jumps without a\n"
+    "target, missing pictures and materials, materials of the wrong kind, click zones with an\n"
+    "empty rectangle, waiting times outside 1 to 600, scenes that scene 1 cannot reach.\n"
+    "exit status: 0 nothing to report, 1 problems listed, 2 the file cannot be read\n";
+
+const char kExportHelp[] =
+    "usage: vemoc export [--twips N] FILE.vem\n"
+    "Prints the scenario as JSON (UTF-8): the settings, then each scene in use with each slot\n"
+    "in use. A text that UTF-8 cannot carry byte for byte is given as {\"cp932\": \"hex bytes\"}.\n"
+    "exit status: 0 printed, 2 the file cannot be read\n";
+
+const char kImportHelp[] =
+    "usage: vemoc import [--twips N] IN.json OUT.vem\n"
+    "Writes the project file OUT.vem from JSON as export prints it.\n"
+    "exit status: 0 written, 2 refused or not written\n";
+
+bool WantsHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+int Usage(const char* text, int status) {
+  std::fputs(text, status == kOk ? stdout : stderr);
+  return status;
+}
+
+int Generate(std::vector<std::string> args) {
+  if (WantsHelp(args)) return Usage(kGenerateHelp, kOk);
+  std::string out_arg;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o") {
+      if (i + 1 >= args.size()) return Usage(kGenerateHelp, kFailed);
+      out_arg = args[++i];
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 1) return Usage(kGenerateHelp, kFailed);
+  std::optional<std::string> output;
+  if (!out_arg.empty()) {
+    std::string path;
+    if (!ModelPath(out_arg, &path)) return kFailed;
+    output = path;
+  }
+  if (!LoadFromArgument(files[0])) return kFailed;
+  switch (GenerateScript(output)) {
+    case GenerateResult::Written:
+      return kOk;
+    case GenerateResult::WrittenWithFaults:
+      return kProblems;
+    case GenerateResult::NotWritten:
+      break;
+  }
+  return kFailed;
+}
+
+}  // namespace
+
+void Complain(const std::string& text) { std::fprintf(stderr, "vemoc: %s\n", text.c_str()); }
+
+bool ModelPath(const std::string& arg, std::string* cp932) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(arg, ec);
+  if (ec) {
+    Complain(arg + ": " + ec.message());
+    return false;
+  }
+  if (!Utf8ToCp932(absolute.lexically_normal().string(), cp932)) {
+    Complain(arg + ": the path holds characters that CP932 cannot hold");
+    return false;
+  }
+  return true;
+}
+
+bool LoadFromArgument(const std::string& arg) {
+  std::string path;
+  if (!ModelPath(arg, &path)) return false;
+  SplitPath(path);
+  return LoadProject();
+}
+
+int Main(std::vector<std::string> args) {
+  // Options before the command; --twips may also follow it.
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--version") {
+      std::printf("vemoc %s\n", VEMO_VERSION);
+      return kOk;
+    }
+    if (args[i] == "--twips") {
+      char* end = nullptr;
+      long twips = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : 0;
+      if (end == nullptr || *end != '\0' || twips < 1 || twips > 1440) {
+        Complain("--twips needs a whole number from 1 to 1440");
+        return kFailed;
+      }
+      gTwipsPerPixelX = gTwipsPerPixelY = static_cast<int16_t>(twips);
+      ++i;
+      continue;
+    }
+    rest.push_back(args[i]);
+  }
+  if (rest.empty()) return Usage(kUsage, kFailed);
+  std::string command = rest.front();
+  rest.erase(rest.begin());
+  if (command == "--help" || command == "-h" || command == "help") return Usage(kUsage, kOk);
+  if (command == "generate") return Generate(rest);
+  if (command == "check") {
+    if (WantsHelp(rest)) return Usage(kCheckHelp, kOk);
+    if (rest.size() != 1) return Usage(kCheckHelp, kFailed);
+    return Check(rest[0]);
+  }
+  if (command == "export") {
+    if (WantsHelp(rest)) return Usage(kExportHelp, kOk);
+    if (rest.size() != 1) return Usage(kExportHelp, kFailed);
+    return Export(rest[0]);
+  }
+  if (command == "import") {
+    if (WantsHelp(rest)) return Usage(kImportHelp, kOk);
+    if (rest.size() != 2) return Usage(kImportHelp, kFailed);
+    return Import(rest[0], rest[1]);
+  }
+  Complain("unknown command: " + command);
+  return Usage(kUsage, kFailed);
+}
+
+}  // namespace vemo::cli
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return vemo::cli::Main(std::move(args));
+}
