@@ -271,6 +271,21 @@ class FieldReader {
   std::string number_text_;
 };
 
+// A hand-made file may hold a scene without a picture name or a slot with command 0. Both count as
+// empty and would vanish on the next save; clearing them now keeps the loaded model equal to
+// what a save and reload gives.
+void DropWhatASaveWouldDrop() {
+  for (int n = 1; n <= MAX_SCENE; ++n) {
+    Scene& scene = gScenes[n];
+    if (scene.Picture.Name.empty()) {
+      scene = Scene{};
+      continue;
+    }
+    for (Zone& zone : scene.Zones)
+      if (zone.Command == CMD_NONE) zone = Zone{};
+  }
+}
+
 // Fills the model from the fields; false at the first damage.
 bool ReadModel(FieldReader& in, const std::string& own_folder) {
   if (!in.ReadString(&gSettings.Title) || !in.ReadString(&gSettings.Creator) ||
@@ -283,7 +298,10 @@ bool ReadModel(FieldReader& in, const std::string& own_folder) {
     double number;
     if (!in.ReadNumber(&number)) return false;
     double n = RoundHalfEven(number);
-    if (n == 9999) return true;
+    if (n == 9999) {
+      DropWhatASaveWouldDrop();
+      return true;
+    }
     if (n > 0) {
       if (n > MAX_SCENE)
         return in.FailAtNumber("シーン番号" + NumberText(n) + "が 1 から 100 の範囲にありません。");

@@ -216,6 +216,15 @@ TEST_F(ProjectFile, ReadsTheFieldsByTheSequentialTextRules) {
   EXPECT_TRUE(prompts.messages.empty());
 }
 
+TEST_F(ProjectFile, LoadsHandMadeEmptyScenesAndSlotsAsEmpty) {
+  // A save would drop both, so the loaded model must not hold them either.
+  ASSERT_TRUE(LoadText(kHead + " 3 ,\"d\",\"\"\r\n-1 , 1 ,\"\",\"\", 1 , 1 , 9 , 9 , 2 \r\n"
+                       " 4 ,\"\",\"p.bmp\"\r\n-2 , 0 ,\"m\",\"x.wav\", 1 , 1 , 9 , 9 , 0 \r\n 9999 \r\n"));
+  EXPECT_EQ(gScenes[3], Scene{});
+  EXPECT_EQ(gScenes[4].Zones[2], Zone{});
+  EXPECT_EQ(gScenes[4].Picture.Name, "p.bmp");
+}
+
 TEST_F(ProjectFile, ADotFolderIsTheProjectFilesOwnFolder) {
   ASSERT_TRUE(LoadText(
       "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\".\",\"z.wav\"\r\n\".\",\"o.wav\"\r\n"
