@@ -27,7 +27,18 @@ std::string Digits(long value) {
 }
 
 // The format has no escape: these would end the value early or split the line.
-bool Representable(std::string_view s) { return s.find_first_of("\"\r\n") == std::string_view::npos; }
+bool Representable(std::string_view s) {
+  for (char c : s)
+    if (c == '"' || c == '\r' || c == '\n') return false;
+  return true;
+}
+
+// find_first_of calls memchr once per character; this is the hot loop of the reader.
+bool HasLineBreak(std::string_view s) {
+  for (char c : s)
+    if (c == '\r' || c == '\n') return true;
+  return false;
+}
 
 // Names the first text that a project file cannot hold, or returns empty.
 std::string UnrepresentableField() {
@@ -139,7 +150,7 @@ class FieldReader {
       }
       *value = std::string(data_.substr(pos_ + 1, close - pos_ - 1));
       pos_ = close + 1;
-      if (value->find_first_of("\r\n") != std::string::npos) {
+      if (HasLineBreak(*value)) {
         problem_line_ = start_line;
         problem_ = "文字列の中に改行があります。";
         return false;
@@ -168,7 +179,7 @@ class FieldReader {
     number_line_ = line_;
     while (pos_ < data_.size() && data_[pos_] != ' ' && data_[pos_] != ',' && !AtLineEnd()) ++pos_;
     std::string_view token = data_.substr(begin, pos_ - begin);
-    number_text_ = Shown(token);
+    number_token_ = token;
     while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
     bool separated = pos_ >= data_.size() || data_[pos_] == ',' || AtLineEnd();
     if (!ParseNumber(token, value) || !separated) {
@@ -185,7 +196,7 @@ class FieldReader {
     if (!ReadNumber(&value)) return false;
     double scaled = RoundHalfEven(value) * factor;
     if (!(scaled >= -32768 && scaled <= 32767))
-      return FailAtNumber("数値「" + number_text_ + "」が大きすぎて、読み込めません。");
+      return FailAtNumber("数値「" + Shown(number_token_) + "」が大きすぎて、読み込めません。");
     *out = static_cast<int16_t>(scaled);
     return true;
   }
@@ -252,6 +263,13 @@ class FieldReader {
       j = k;
     }
     if (j != body.size()) return false;
+    if (j == digits && digits <= 9) {
+      // Plain whole numbers, nearly every field of a project file.
+      long whole = 0;
+      for (char c : body) whole = whole * 10 + (c - '0');
+      *value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+      return true;
+    }
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), *value);
     if (ec == std::errc::result_out_of_range) {
       *value = HUGE_VAL;  // too large either way; the range check reports it
@@ -268,7 +286,7 @@ class FieldReader {
   std::string problem_;
   int problem_line_ = 0;
   int number_line_ = 0;
-  std::string number_text_;
+  std::string_view number_token_;
 };
 
 // A hand-made file may hold a scene without a picture name or a slot with command 0. Both count as
