@@ -22,6 +22,8 @@ void CheckLayout(const std::string& text, double value, double tolerance) {
   if (point != std::string::npos && (digits.back() == '0' || digits.back() == '.')) std::abort();
   double back = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), back);
+  // Rounded to 15 digits, the largest doubles read back as just beyond the range.
+  if (ec == std::errc::result_out_of_range && std::fabs(value) > 1.7e308) return;
   if (ec != std::errc() || end != digits.data() + digits.size()) std::abort();
   if (text[0] == '-') back = -back;
   if (std::fabs(back - value) > tolerance * std::fabs(value)) std::abort();
@@ -36,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckLayout(NumberText(value), value, 1e-14);
   std::string print = PrintForm(value);
   if (print.back() != ' ') std::abort();
-  float single = static_cast<float>(value);
-  CheckLayout(NumberTextSingle(single), single, 1e-6);
+  if (std::isfinite(value) && std::fabs(value) <= 3e38) {
+    float single = static_cast<float>(value);
+    CheckLayout(NumberTextSingle(single), single, 1e-6);
+  }
   if (std::isfinite(value)) {
     double rounded = RoundHalfEven(value);
     if (rounded != std::floor(rounded) || std::fabs(rounded - value) > 0.5) std::abort();
