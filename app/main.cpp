@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   vemo::SaveScreenshotsWhenAsked();
 
   int status = app.exec();
+  delete vemo::frmSozai::Current();
   vemo::frmFolder::DestroyInstance();
   vemo::SetPrompts(nullptr);
   return status;
