@@ -61,7 +61,7 @@ void SplitPath(std::string_view s) {
   }
   // A native path in the root keeps "/" as its folder, so that FullPath gives it back.
   if (sep == 0 && s[0] == '/')
-    gCurFile.Dir.assign(1, '/');  // assigning "/" trips a false -Wrestrict of GCC 12 at -O3
+    gCurFile.Dir.assign(1, '/');  // not = "/": GCC 12 at -O2 reports a false -Wrestrict
   else
     gCurFile.Dir = std::string(s.substr(0, sep));
   gCurFile.Name = std::string(s.substr(sep + 1));

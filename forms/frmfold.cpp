@@ -1,0 +1,151 @@
+#include "forms/frmfold.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "forms/frmsozai.h"
+#include "platform/prompts.h"
+#include "platform/qt/application.h"
+#include "platform/qt/folders.h"
+#include "platform/qt/twips.h"
+
+namespace vemo {
+
+namespace {
+
+frmFolder* gFolder = nullptr;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+// Four lines around a rectangle: top, left, bottom, right.
+std::array<LineControl*, 4> Frame(QWidget* parent, const char* name, int left, int top, int right,
+                                  int bottom, QColor top_left, QColor bottom_right, int width) {
+  std::array<LineControl*, 4> lines;
+  const QColor colours[4] = {top_left, top_left, bottom_right, bottom_right};
+  for (int i = 0; i < 4; ++i) {
+    lines[i] = new LineControl(parent, colours[i], width);
+    lines[i]->setObjectName(QString("%1(%2)").arg(name).arg(i));
+  }
+  lines[0]->setEnds(left, top, right, top);
+  lines[1]->setEnds(left, top, left, bottom);
+  lines[2]->setEnds(left, bottom, right, bottom);
+  lines[3]->setEnds(right, top, right, bottom);
+  return lines;
+}
+
+}  // namespace
+
+frmFolder* frmFolder::Instance() {
+  if (!gFolder) gFolder = new frmFolder;
+  return gFolder;
+}
+
+void frmFolder::DestroyInstance() {
+  delete gFolder;
+  gFolder = nullptr;
+}
+
+frmFolder::frmFolder() : QDialog(nullptr) {
+  setObjectName("frmFolder");
+  setWindowTitle("素材フォルダ指定");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  PlaceTwips(this, 1125, 1620, 7260, 4800);
+  setFixedSize(size());
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, LightGrey());
+  setPalette(palette);
+  setAutoFillBackground(true);
+
+  Line1 = Frame(this, "Line1", 0, 0, 7260, 4800, Qt::white, EdgeGrey(), 2);
+  Line2 = Frame(this, "Line2", 180, 180, 5400, 4620, EdgeGrey(), Qt::white, 1);
+
+  Label2 = MakeLabel(this, "Label2", "フォルダ(&F):");
+  PlaceTwips(Label2, 360, 360, 2655, 315);
+  lblFolderName = MakeLabel(this, "lblFolderName", QString());
+  PlaceTwips(lblFolderName, 360, 720, 2655, 315);
+  dirFolder = new DirList(this);
+  dirFolder->setObjectName("dirFolder");
+  dirFolder->setFont(SystemFont());
+  PlaceTwips(dirFolder, 360, 1020, 2715, 2430);
+  Label1 = MakeLabel(this, "Label1", "ﾄﾞﾗｲﾌﾞ(&V):");
+  PlaceTwips(Label1, 360, 3720, 2295, 315);
+  drvFolder = new DriveList(this);
+  drvFolder->setObjectName("drvFolder");
+  drvFolder->setFont(SystemFont());
+  PlaceTwips(drvFolder, 360, 4020, 2715, 390);
+  Label4 = MakeLabel(this, "Label4", "フォルダの中身");
+  PlaceTwips(Label4, 3360, 300, 1815, 315);
+  Label3 = MakeLabel(this, "Label3", ".bmp; .mid; .wav");
+  PlaceTwips(Label3, 3360, 660, 1815, 315);
+  filFolder = new FileList(this);
+  filFolder->setObjectName("filFolder");
+  filFolder->setPattern("*.bmp;*.mid;*.wav");
+  filFolder->setEnabled(false);
+  PlaceTwips(filFolder, 3360, 1020, 1815, 2460);
+  cmdOk = new QPushButton("OK", this);
+  cmdOk->setObjectName("cmdOk");
+  cmdOk->setDefault(true);
+  cmdOk->setAutoDefault(false);
+  PlaceTwips(cmdOk, 5640, 300, 1335, 375);
+  cmdCancel = new QPushButton("ｷｬﾝｾﾙ", this);
+  cmdCancel->setObjectName("cmdCancel");
+  cmdCancel->setAutoDefault(false);
+  PlaceTwips(cmdCancel, 5640, 840, 1335, 375);
+
+  // Access keys of the captions go to the list below each.
+  Label2->setTextFormat(Qt::AutoText);
+  Label1->setTextFormat(Qt::AutoText);
+  Label2->setBuddy(dirFolder);
+  Label1->setBuddy(drvFolder);
+  setTabOrder(dirFolder, drvFolder);
+  setTabOrder(drvFolder, cmdOk);
+  setTabOrder(cmdOk, cmdCancel);
+
+  connect(drvFolder, &DriveList::driveChanged, this, &frmFolder::OnDriveChanged);
+  connect(dirFolder, &DirList::pathChanged, this, &frmFolder::OnFolderChanged);
+  connect(cmdOk, &QPushButton::clicked, this, &frmFolder::OnOk);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmFolder::reject);
+
+  if (!dirFolder->setPath(CurrentFolderOfDrive(drvFolder->drive())))
+    dirFolder->setPath(drvFolder->drive());
+}
+
+void frmFolder::OnDriveChanged(const QString& drive) {
+  QString error;
+  if (!dirFolder->setPath(CurrentFolderOfDrive(drive), &error)) {
+    // The lists stay on the folder they showed, and the drive list goes back to its drive.
+    drvFolder->setDrive(dirFolder->path());
+    Tell(QString("ドライブ %1 を読み込めません。\n%2").arg(drive, error).toStdString(),
+         kMessageTitle);
+  }
+}
+
+void frmFolder::OnFolderChanged(const QString& path) {
+  lblFolderName->setText(path);
+  filFolder->setPath(lblFolderName->text());
+}
+
+QString frmFolder::TakeBrowsedFolder() {
+  filFolder->setPath(dirFolder->path());
+  return dirFolder->path();
+}
+
+void frmFolder::OnOk() {
+  done(QDialog::Accepted);
+  // After a Cancel the file list holds the old folder's files; the new folder must bring its own.
+  QString folder = TakeBrowsedFolder();
+  if (mSozai) mSozai->SetFolder(folder);
+}
+
+void frmFolder::reject() {
+  if (mSozai) filFolder->setPath(mSozai->lblFolder->text());
+  QDialog::reject();
+}
+
+}  // namespace vemo

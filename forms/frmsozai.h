@@ -1,0 +1,69 @@
+// The materials window: the bitmaps, MIDI and WAVE files of one folder as a strip of cells, to be
+// dragged onto the windows that use them.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "platform/qt/controls.h"
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace vemo {
+
+class frmSozai : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int CELL_WIDTH = 2115;
+  static constexpr int CELL_HEIGHT = 1965;
+
+  // Shows the window, creating it at the first show and again after its close box destroyed it.
+  static frmSozai* ShowWindow();
+  // The window while it exists, else nullptr.
+  static frmSozai* Current();
+
+  frmSozai();
+  ~frmSozai() override;
+
+  // Sets the caption of lblFolder, which lays the window out again.
+  void SetFolder(const QString& folder);
+  void LayoutItems();
+  void ShowPage(int first);
+  void ShowItem(int c, int r, int k, int first);
+
+  ShapeControl* shpBack;
+  QPushButton* cmdReference;
+  QLabel* lblFolder;
+  QScrollBar* hscWork;
+  std::vector<ImageControl*> ImgObject;
+  std::vector<QLabel*> lblObject;
+  ImageControl* ImgMidi;
+  ImageControl* ImgWave;
+  ImageControl* imgDrop;
+  ImageControl* imgSabo;
+  std::array<LineControl*, 5> LinBorder;
+
+  bool mLayoutReady = false;
+  int mItemTop = 0;
+  int mAreaWidth = 0;
+  int mAreaHeight = 0;
+  int mColumns = 0;
+  int mRows = 0;
+  int mCapacity = 0;
+  int mLoaded = 0;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateItem(int k);
+  void OnItemPressed(int k, Qt::MouseButton button);
+  void OnItemDoubleClicked(int k);
+  int ClientWidth() const;
+  int ClientHeight() const;
+};
+
+}  // namespace vemo

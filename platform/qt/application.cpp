@@ -1,0 +1,92 @@
+#include "platform/qt/application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <cmath>
+
+#include "model/scenario.h"
+
+// Outside the namespace: the resource initialiser is a global function.
+static void InitResources() { Q_INIT_RESOURCE(vemo); }
+
+namespace vemo {
+
+const char kMessageTitle[] = "VEMOより";
+
+namespace {
+
+const char kJapaneseFamily[] = "Noto Sans CJK JP";
+
+QPalette ClassicPalette() {
+  QPalette p;
+  const QColor face = LightGrey();
+  p.setColor(QPalette::Window, face);
+  p.setColor(QPalette::WindowText, Qt::black);
+  p.setColor(QPalette::Button, face);
+  p.setColor(QPalette::ButtonText, Qt::black);
+  p.setColor(QPalette::Base, Qt::white);
+  p.setColor(QPalette::AlternateBase, face);
+  p.setColor(QPalette::Text, Qt::black);
+  p.setColor(QPalette::Light, Qt::white);
+  p.setColor(QPalette::Midlight, QColor(223, 223, 223));
+  p.setColor(QPalette::Mid, QColor(160, 160, 160));
+  p.setColor(QPalette::Dark, EdgeGrey());
+  p.setColor(QPalette::Shadow, Qt::black);
+  p.setColor(QPalette::Highlight, QColor(0, 0, 128));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
+  p.setColor(QPalette::ToolTipText, Qt::black);
+  // Disabled lists and labels keep readable grey text on their usual ground.
+  p.setColor(QPalette::Disabled, QPalette::Text, EdgeGrey());
+  p.setColor(QPalette::Disabled, QPalette::WindowText, EdgeGrey());
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, EdgeGrey());
+  return p;
+}
+
+}  // namespace
+
+QFont SystemFont() {
+  QFont font(kJapaneseFamily);
+  font.setPointSizeF(13.5);
+  return font;
+}
+
+void ReadScreenTwips() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  auto twips = [](qreal dpi) {
+    return static_cast<int16_t>(dpi > 0 ? std::lround(1440.0 / dpi) : 15);
+  };
+  gTwipsPerPixelX = twips(screen->logicalDotsPerInchX());
+  gTwipsPerPixelY = twips(screen->logicalDotsPerInchY());
+}
+
+void SetUpApplication(QApplication& app) {
+  InitResources();
+  app.setApplicationName("vemo");
+  app.setApplicationVersion(VEMO_VERSION);
+  app.setWindowIcon(QIcon(":/vemo/vemo.png"));
+  // The classic style draws the raised and sunken 3-D edges that the windows are laid out for.
+  if (QStyle* style = QStyleFactory::create("Windows")) app.setStyle(style);
+  app.setPalette(ClassicPalette());
+  QFont font(kJapaneseFamily);
+  font.setPointSizeF(9);
+  app.setFont(font);
+
+  // Japanese whatever the user's locale, also in Qt's own texts (context menus and the like).
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QLocale(QLocale::Japanese), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(translator);
+
+  ReadScreenTwips();
+}
+
+}  // namespace vemo

@@ -1,0 +1,114 @@
+#include "platform/qt/controls.h"
+
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/qt/twips.h"
+
+namespace vemo {
+
+namespace {
+QPoint ToTwips(const QMouseEvent* event) {
+  QPoint p = event->position().toPoint();
+  return QPoint(PixelsToTwipsX(p.x()), PixelsToTwipsY(p.y()));
+}
+}  // namespace
+
+LineControl::LineControl(QWidget* parent, const QColor& colour, int width_pixels)
+    : QWidget(parent), colour_(colour), width_(width_pixels) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineControl::setEnds(int x1, int y1, int x2, int y2) {
+  x1_ = x1, y1_ = y1, x2_ = x2, y2_ = y2;
+  int left = TwipsToPixelsX(std::min(x1, x2));
+  int right = TwipsToPixelsX(std::max(x1, x2));
+  int top = TwipsToPixelsY(std::min(y1, y2));
+  int bottom = TwipsToPixelsY(std::max(y1, y2));
+  if (y1 == y2) bottom = top + width_ - 1;
+  if (x1 == x2) right = left + width_ - 1;
+  if (const QWidget* p = parentWidget()) {
+    // A line on the right or bottom edge keeps its thickness inside the parent.
+    if (x1 == x2 && right > p->width() - 1) {
+      right = p->width() - 1;
+      left = right - width_ + 1;
+    }
+    if (y1 == y2 && bottom > p->height() - 1) {
+      bottom = p->height() - 1;
+      top = bottom - width_ + 1;
+    }
+    right = std::min(right, p->width() - 1);
+    bottom = std::min(bottom, p->height() - 1);
+  }
+  setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+void LineControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), colour_);
+}
+
+ShapeControl::ShapeControl(QWidget* parent, const QColor& fill) : QWidget(parent), fill_(fill) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ShapeControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), fill_);
+}
+
+ImageControl::ImageControl(QWidget* parent) : QFrame(parent) {}
+
+void ImageControl::setBorder(bool border) {
+  setFrameStyle(border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+  setLineWidth(1);
+}
+
+void ImageControl::setPicture(const QPixmap& picture) {
+  picture_ = picture;
+  if (!stretch_ && !picture_.isNull()) {
+    int f = 2 * frameWidth();
+    resize(picture_.width() + f, picture_.height() + f);
+  }
+  update();
+}
+
+bool ImageControl::loadPicture(const QString& file) {
+  QImageReader reader(file);
+  QImage image = reader.read();
+  if (image.isNull()) return false;
+  setPicture(QPixmap::fromImage(image));
+  return true;
+}
+
+void ImageControl::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  if (stretch_) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(contentsRect(), picture_);
+  } else {
+    painter.drawPixmap(contentsRect().topLeft(), picture_);
+  }
+}
+
+void ImageControl::mousePressEvent(QMouseEvent* event) {
+  emit mousePressed(event->button(), ToTwips(event));
+}
+
+void ImageControl::mouseMoveEvent(QMouseEvent* event) {
+  emit mouseMoved(event->buttons(), ToTwips(event));
+}
+
+void ImageControl::mouseReleaseEvent(QMouseEvent* event) {
+  emit mouseReleased(event->button(), ToTwips(event));
+}
+
+void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+}  // namespace vemo

@@ -1,0 +1,88 @@
+// Lines, filled rectangles and images: the drawing controls of the windows, placed in twips.
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+namespace vemo {
+
+// A horizontal or vertical line between two points in twips. A line on the parent's right or
+// bottom edge is drawn just inside it, so it stays visible.
+class LineControl : public QWidget {
+  Q_OBJECT
+ public:
+  LineControl(QWidget* parent, const QColor& colour, int width_pixels);
+
+  void setEnds(int x1, int y1, int x2, int y2);
+  int x1() const { return x1_; }
+  int y1() const { return y1_; }
+  int x2() const { return x2_; }
+  int y2() const { return y2_; }
+  const QColor& colour() const { return colour_; }
+  int lineWidth() const { return width_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor colour_;
+  int width_;
+  int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+};
+
+// A rectangle filled with one colour, without a border.
+class ShapeControl : public QWidget {
+  Q_OBJECT
+ public:
+  ShapeControl(QWidget* parent, const QColor& fill);
+  const QColor& fill() const { return fill_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor fill_;
+};
+
+// A picture that either sizes itself to the bitmap or stretches the bitmap to its own size, with
+// a tag text and mouse events whose positions are in twips.
+class ImageControl : public QFrame {
+  Q_OBJECT
+ public:
+  explicit ImageControl(QWidget* parent = nullptr);
+
+  void setStretch(bool stretch) { stretch_ = stretch; }
+  bool stretch() const { return stretch_; }
+  // A thin single border around the picture.
+  void setBorder(bool border);
+  void setPicture(const QPixmap& picture);
+  const QPixmap& picture() const { return picture_; }
+  // False when the file cannot be read as a picture; the picture stays as it was then.
+  bool loadPicture(const QString& file);
+  void setTag(const QString& tag) { tag_ = tag; }
+  const QString& tag() const { return tag_; }
+
+ signals:
+  void mousePressed(Qt::MouseButton button, QPoint twips);
+  void mouseMoved(Qt::MouseButtons buttons, QPoint twips);
+  void mouseReleased(Qt::MouseButton button, QPoint twips);
+  void doubleClicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  QPixmap picture_;
+  QString tag_;
+  bool stretch_ = false;
+};
+
+}  // namespace vemo

@@ -1,0 +1,73 @@
+// Drive, directory and file lists: the three lists of a classic folder browser.
+#pragma once
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+
+namespace vemo {
+
+// A drop-down list of the drives. driveChanged comes only from the user's choice.
+class DriveList : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit DriveList(QWidget* parent = nullptr);
+
+  QString drive() const;
+  // Selects the drive holding path (adds it when the list does not have it).
+  void setDrive(const QString& path);
+  // Replaces the offered drives, for tests that need a drive that cannot be read.
+  void setDrives(const QStringList& roots);
+
+ signals:
+  void driveChanged(const QString& drive);
+};
+
+// The folders from the root down to the open folder, then the subfolders of the open folder.
+// A double click opens a folder; a single click only highlights it.
+class DirList : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit DirList(QWidget* parent = nullptr);
+
+  // The open folder: a full path without a trailing separator, except for a root.
+  const QString& path() const { return path_; }
+  // Opens a folder and reports pathChanged when it differs from the open one. False with the
+  // system's reason when the folder cannot be read; the list stays as it was then.
+  bool setPath(const QString& path, QString* error = nullptr);
+  // The folder of list entry i.
+  QString folderAt(int i) const;
+
+ signals:
+  void pathChanged(const QString& path);
+
+ private:
+  void Open(QListWidgetItem* item);
+
+  QString path_;
+};
+
+// The files of one folder whose names match one of the patterns, in ascending order of name.
+class FileList : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit FileList(QWidget* parent = nullptr);
+
+  // Patterns separated by ";", such as "*.bmp;*.mid"; matched without regard to case.
+  void setPattern(const QString& patterns);
+  const QString& pattern() const { return pattern_; }
+  // Reads the folder again, also when it is the one already shown.
+  bool setPath(const QString& path, QString* error = nullptr);
+  const QString& path() const { return path_; }
+  // Bare file names, in the case the file system gives them.
+  QString entry(int i) const;
+
+ private:
+  bool Fill(QString* error);
+
+  QString path_;
+  QString pattern_ = "*.*";
+};
+
+}  // namespace vemo

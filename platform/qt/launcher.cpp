@@ -1,0 +1,44 @@
+#include "platform/qt/launcher.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include "platform/prompts.h"
+#include "platform/qt/application.h"
+
+namespace vemo {
+
+namespace {
+
+std::function<bool(Program, const QString&)> gLauncher;
+
+bool Start(Program program, const QString& path) {
+#ifdef Q_OS_WIN
+  // The path is one argument of its own: nothing in it can change what is run.
+  if (program == Program::Paint)
+    return QProcess::startDetached("mspaint.exe", {QDir::toNativeSeparators(path)});
+#else
+  (void)program;
+#endif
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace
+
+bool OpenInProgram(Program program, const QString& path) {
+  bool started =
+      QFileInfo(path).isFile() && (gLauncher ? gLauncher(program, path) : Start(program, path));
+  if (!started)
+    Tell(QString("ファイルを開くプログラムを起動できませんでした。\n%1").arg(path).toStdString(),
+         kMessageTitle);
+  return started;
+}
+
+void SetLauncherForTesting(std::function<bool(Program, const QString&)> runner) {
+  gLauncher = std::move(runner);
+}
+
+}  // namespace vemo

@@ -1,0 +1,18 @@
+// Positions and sizes are written in twips; widgets take pixels.
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace vemo {
+
+int TwipsToPixelsX(int twips);
+int TwipsToPixelsY(int twips);
+int PixelsToTwipsX(int pixels);
+int PixelsToTwipsY(int pixels);
+QRect TwipsRect(int left, int top, int width, int height);
+// Places a control in its parent; for a top-level window this sets its client area.
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
+
+}  // namespace vemo

@@ -1,0 +1,234 @@
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "platform/qt/twips.h"
+#include "tests/forms/formtest.h"
+
+namespace vemo::testing {
+namespace {
+
+using MaterialsWindow = WindowTest;
+
+QPoint CellTopLeft(int column, int row) {
+  return TwipsRect(180 + column * frmSozai::CELL_WIDTH, 780 + row * frmSozai::CELL_HEIGHT, 0, 0)
+      .topLeft();
+}
+
+// Client sizes in pixels at 15 twips per pixel. The item area starts 645 twips down (the bar
+// and two pixels); the scroll bar takes 18 pixels, 270 twips.
+TEST_F(MaterialsWindow, LaysOutWholeRowsAndNearestColumns) {
+  struct Case {
+    const char* what;
+    int files, width, height;
+    int columns, rows;
+    bool bar;
+    int maximum;
+  };
+  const Case cases[] = {
+      {"as many files as cells: no bar", 6, 423, 310, 3, 2, false, 0},
+      {"one more: the bar takes a row", 7, 423, 310, 3, 1, true, 5},
+      {"2 x 2 with the bar, 6 files", 6, 282, 325, 2, 2, true, 2},
+      {"2 x 2 with the bar, 5 files", 5, 282, 325, 2, 2, true, 1},
+      {"3.4 cells wide", 0, 479, 310, 3, 2, false, 0},
+      {"3.6 cells wide", 0, 508, 310, 4, 2, false, 0},
+      {"too small, one file: one cell", 1, 60, 60, 1, 1, true, 1},
+      {"too small, no file", 0, 60, 60, 0, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString folder = MakeFolder(dir.File(std::to_string(&c - cases)), Sounds(c.files));
+    frmSozai* w = OpenOn(folder, c.width, c.height);
+    EXPECT_EQ(w->mItemTop, 645);
+    EXPECT_EQ(w->mColumns, c.columns);
+    EXPECT_EQ(w->mRows, c.rows);
+    EXPECT_EQ(w->hscWork->isVisible(), c.bar);
+    if (c.bar) {
+      EXPECT_EQ(w->hscWork->maximum(), c.maximum);
+      EXPECT_EQ(w->hscWork->pageStep(), c.columns);
+      EXPECT_EQ(w->hscWork->geometry(), QRect(0, c.height - 18, c.width, 18));
+    }
+    EXPECT_EQ(w->hscWork->value(), 0);
+    // Down each column first, then the next column.
+    const int shown = std::min(c.files, c.columns * c.rows);
+    ASSERT_EQ(VisibleNames(w).size(), shown);
+    for (int k = 0; k < shown; ++k) {
+      EXPECT_EQ(w->lblObject[k]->text(), Q(Sounds(c.files)[k]));
+      EXPECT_EQ(w->ImgObject[k]->pos(), CellTopLeft(k / c.rows, k % c.rows)) << k;
+      EXPECT_EQ(w->ImgObject[k]->tag(), w->lblObject[k]->text());
+    }
+    delete w;
+  }
+}
+
+TEST_F(MaterialsWindow, ScrollsOneColumnAStep) {
+  struct Case {
+    int files, steps;
+    QStringList names;
+  };
+  // At the last position of 6 files the second column is empty; with 5 files the last page
+  // shows the third to the fifth file.
+  const Case cases[] = {
+      {6, 2, {"m04.mid", "m05.mid"}},
+      {5, 1, {"m02.mid", "m03.mid", "m04.mid"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files);
+    frmSozai* w = OpenOn(MakeFolder(dir.File(std::to_string(c.files)), Sounds(c.files)), 282, 325);
+    for (int i = 0; i < c.steps; ++i)
+      w->hscWork->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(w->hscWork->value(), w->hscWork->maximum());
+    EXPECT_EQ(VisibleNames(w), c.names);
+    EXPECT_EQ(w->ImgObject[0]->pos(), CellTopLeft(0, 0));
+    delete w;
+  }
+}
+
+TEST_F(MaterialsWindow, ReusesItemsAndStartsANewFolderAtItsFirstCell) {
+  frmSozai* w = OpenOn(MakeFolder(dir.File("large"), Sounds(8)), 282, 325);
+  w->hscWork->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  ASSERT_EQ(VisibleNames(w), QStringList({"m02.mid", "m03.mid", "m04.mid", "m05.mid"}));
+  EXPECT_EQ(w->mLoaded, 4);
+
+  frmFolder* chooser = frmFolder::Instance();
+  chooser->show();
+  ASSERT_TRUE(chooser->dirFolder->setPath(MakeFolder(dir.File("small"), {"a.wav", "b.bmp"})));
+  chooser->cmdOk->click();
+
+  EXPECT_EQ(w->hscWork->value(), 0);
+  EXPECT_FALSE(w->hscWork->isVisible());
+  EXPECT_EQ(VisibleNames(w), QStringList({"a.wav", "b.bmp"}));
+  EXPECT_EQ(w->ImgObject[0]->pos(), CellTopLeft(0, 0));
+  // The items of the larger folder stay, hidden.
+  EXPECT_EQ(w->mLoaded, 4);
+  ASSERT_EQ(w->ImgObject.size(), 4u);
+  EXPECT_FALSE(w->ImgObject[3]->isVisible());
+  EXPECT_FALSE(w->lblObject[3]->isVisible());
+}
+
+TEST_F(MaterialsWindow, ShowsThumbnailsTheSoundPicturesAndAStandInForABadBitmap) {
+  const std::string folder = dir.File("pictures");
+  std::filesystem::create_directories(folder);
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(Q(folder + "/a.bmp")));
+  WriteBytes(folder + "/b.bmp", "not a bitmap");
+  MakeFolder(folder, {"c.mid", "d.WAV"});
+  frmSozai* w = OpenOn(Q(folder), 900, 187);
+
+  ASSERT_EQ(VisibleNames(w), QStringList({"a.bmp", "b.bmp", "c.mid", "d.WAV"}));
+  EXPECT_EQ(w->ImgObject[0]->picture().toImage().pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_TRUE(SameImage(w->ImgObject[1]->picture().toImage(), QImage(":/vemo/nopicture.png")));
+  EXPECT_TRUE(SameImage(w->ImgObject[2]->picture().toImage(), w->ImgMidi->picture().toImage()));
+  EXPECT_TRUE(SameImage(w->ImgObject[3]->picture().toImage(), w->ImgWave->picture().toImage()));
+  EXPECT_FALSE(w->ImgMidi->picture().isNull());
+  // Every picture is stretched to the cell picture size.
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(w->ImgObject[k]->size(), QSize(121, 92)) << k;
+}
+
+TEST_F(MaterialsWindow, PressStartsADragThatCarriesTheMaterial) {
+  frmSozai* w = OpenOn(MakeFolder(dir.File("ソザイ"), {"a.bmp", "b.mid", "c.wav"}), 900, 187);
+  struct Started {
+    MaterialDrag material;
+    QObject* source;
+    QImage no_drop, drop_allowed;
+  };
+  std::vector<Started> drags;
+  SetDragRunnerForTesting([&](QDrag& drag) {
+    Started s;
+    EXPECT_TRUE(ReadMaterialMime(drag.mimeData(), &s.material));
+    s.source = drag.source();
+    s.no_drop = drag.dragCursor(Qt::IgnoreAction).toImage();
+    s.drop_allowed = drag.dragCursor(Qt::CopyAction).toImage();
+    drags.push_back(s);
+    return Qt::IgnoreAction;
+  });
+
+  QTest::mousePress(w->ImgObject[1], Qt::RightButton);
+  EXPECT_TRUE(drags.empty()) << "only the left button drags";
+
+  QTest::mousePress(w->ImgObject[1], Qt::LeftButton);
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(drags[0].material, (MaterialDrag{w->lblFolder->text(), "b.mid", KIND_MIDI}));
+  EXPECT_TRUE(w->lblFolder->text().endsWith("ソザイ"));
+  EXPECT_EQ(drags[0].source, w->ImgObject[1]);
+  EXPECT_TRUE(SameImage(drags[0].no_drop, w->imgSabo->picture().toImage()));
+  EXPECT_TRUE(SameImage(drags[0].drop_allowed, w->imgDrop->picture().toImage()));
+  EXPECT_FALSE(SameImage(drags[0].no_drop, drags[0].drop_allowed));
+  EXPECT_EQ(w->imgSabo->tag(), " 1");
+
+  QTest::mousePress(w->ImgObject[2], Qt::LeftButton);
+  ASSERT_EQ(drags.size(), 2u);
+  EXPECT_EQ(drags[1].material.kind, KIND_WAVE);
+  EXPECT_EQ(w->imgSabo->tag(), " 2");
+}
+
+TEST_F(MaterialsWindow, DoubleClickOpensTheFileOfTheCellInItsProgram) {
+  const QString folder = MakeFolder(dir.File("m"), {"a.bmp", "b.mid", "c.wav", "d.bmp", "e.mid"});
+  frmSozai* w = OpenOn(folder, 282, 325);  // 2 x 2 cells and the bar
+  std::vector<std::pair<Program, QString>> started;
+  SetLauncherForTesting([&](Program p, const QString& path) {
+    started.emplace_back(p, path);
+    return true;
+  });
+  SetDragRunnerForTesting([](QDrag&) { return Qt::IgnoreAction; });
+
+  QTest::mouseDClick(w->ImgObject[0], Qt::LeftButton);
+  QTest::mouseDClick(w->ImgObject[1], Qt::LeftButton);
+  // One column on, cell 1 holds the fourth file.
+  w->hscWork->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QTest::mouseDClick(w->ImgObject[1], Qt::LeftButton);
+  const std::vector<std::pair<Program, QString>> expected = {
+      {Program::Paint, folder + "/a.bmp"},
+      {Program::MediaPlayer, folder + "/b.mid"},
+      {Program::Paint, folder + "/d.bmp"},
+  };
+  EXPECT_EQ(started, expected);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(MaterialsWindow, AProgramThatCannotStartIsReportedWithThePath) {
+  const QString folder = MakeFolder(dir.File("m"), {"a.wav"});
+  frmSozai* w = OpenOn(folder);
+  SetLauncherForTesting([](Program, const QString&) { return false; });
+  SetDragRunnerForTesting([](QDrag&) { return Qt::IgnoreAction; });
+  QTest::mouseDClick(w->ImgObject[0], Qt::LeftButton);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].text.find((folder + "/a.wav").toStdString()), std::string::npos);
+  EXPECT_EQ(VisibleNames(w), QStringList({"a.wav"}));
+}
+
+TEST_F(MaterialsWindow, ComesBackAfterItsCloseBoxOnTheFolderLastBrowsed) {
+  const QString a = MakeFolder(dir.File("a"), {"x.bmp"});
+  const QString b = MakeFolder(dir.File("b"), {"y.mid"});
+  frmSozai* w = OpenOn(a);
+  frmFolder* chooser = frmFolder::Instance();
+  chooser->show();
+  ASSERT_TRUE(chooser->dirFolder->setPath(b));
+  chooser->cmdCancel->click();
+  ASSERT_EQ(chooser->filFolder->entry(0), "x.bmp");
+
+  w->close();
+  DeletePendingWindows();
+  ASSERT_EQ(frmSozai::Current(), nullptr);
+
+  w = frmSozai::ShowWindow();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->lblFolder->text(), b);
+  EXPECT_EQ(VisibleNames(w), QStringList({"y.mid"}));
+}
+
+TEST_F(MaterialsWindow, TopBarFollowsTheWidth) {
+  frmSozai* w = OpenOn(MakeFolder(dir.File("m"), {}), 700, 200);
+  EXPECT_EQ(w->shpBack->geometry(), QRect(0, 0, 700, 41));
+  EXPECT_EQ(w->LinBorder[1]->geometry(), QRect(0, 0, 700, 2));
+  EXPECT_EQ(w->LinBorder[2]->geometry(), QRect(698, 0, 2, 41));
+  EXPECT_EQ(w->LinBorder[3]->geometry(), QRect(0, 40, 700, 1));
+  EXPECT_EQ(w->LinBorder[4]->geometry(), QRect(0, 41, 700, 1));
+  EXPECT_EQ(w->LinBorder[4]->colour(), QColor(Qt::black));
+}
+
+}  // namespace
+}  // namespace vemo::testing

@@ -1,0 +1,219 @@
+#include <QDragEnterEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include "platform/qt/filelists.h"
+#include "platform/qt/folders.h"
+#include "platform/qt/messagebox.h"
+#include "tests/forms/formtest.h"
+
+namespace vemo::testing {
+namespace {
+
+TEST(FileList, MatchesAnyPatternWithoutRegardToCaseInNameOrder) {
+  TempDir dir;
+  MakeFolder(dir.path(),
+             {"b.BMP", "A.wav", "c.mid", "d.txt", "e.bmp.txt", ".hidden.bmp", "Zeta.Mid", "bmp"});
+  std::filesystem::create_directory(dir.File("folder.bmp"));
+  struct Case {
+    const char* pattern;
+    QStringList names;
+  };
+  const Case cases[] = {
+      // Names keep the case of the file system: a lower-cased name would name no file here.
+      {"*.bmp;*.mid;*.wav", {"A.wav", "b.BMP", "c.mid", "Zeta.Mid"}},
+      {"*.TXT", {"d.txt", "e.bmp.txt"}},
+      {"*.bmp", {"b.BMP"}},
+      {"*.png", {}},
+  };
+  FileList list;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    list.setPattern(c.pattern);
+    ASSERT_TRUE(list.setPath(Q(dir.path())));
+    QStringList names;
+    for (int i = 0; i < list.count(); ++i) names << list.entry(i);
+    EXPECT_EQ(names, c.names);
+  }
+  QString error;
+  EXPECT_FALSE(list.setPath(Q(dir.File("missing")), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(list.count(), 0);
+}
+
+TEST(DirList, ShowsTheChainToTheOpenFolderAndItsSubfolders) {
+  TempDir dir;
+  MakeFolder(dir.File("p/r"), {});
+  MakeFolder(dir.File("p/Q"), {});
+  MakeFolder(dir.File("p/.hidden"), {"f.txt"});
+  const QString p = Q(dir.File("p"));
+  DirList list;
+  QSignalSpy changes(&list, &DirList::pathChanged);
+  ASSERT_TRUE(list.setPath(p + "/"));
+  EXPECT_EQ(list.path(), p);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].toString(), p);
+
+  QStringList chain;
+  for (QString f = p; !f.isEmpty(); f = ParentFolder(f)) chain.prepend(f);
+  QStringList folders;
+  for (int i = 0; i < list.count(); ++i) folders << list.folderAt(i);
+  EXPECT_EQ(folders, chain + QStringList({p + "/Q", p + "/r"}));
+  EXPECT_EQ(list.item(0)->text(), "/");
+  EXPECT_EQ(list.item(list.count() - 1)->text(), "r");
+  EXPECT_EQ(list.currentRow(), chain.size() - 1) << "the open folder is highlighted";
+
+  ASSERT_TRUE(list.setPath(p));
+  EXPECT_EQ(changes.count(), 1) << "the same folder is no change";
+  QString error;
+  EXPECT_FALSE(list.setPath(p + "/missing", &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(list.path(), p);
+  EXPECT_EQ(list.count(), folders.size());
+}
+
+TEST(Folders, JoinsOneSeparatorAlsoAtARoot) {
+  EXPECT_EQ(JoinNative("/", "a.bmp"), "/a.bmp");
+  EXPECT_EQ(JoinNative("/data", "a.bmp"), "/data/a.bmp");
+  EXPECT_EQ(JoinNative("/data/", "a.bmp"), "/data/a.bmp");
+  EXPECT_EQ(ParentFolder("/data/x"), "/data");
+  EXPECT_EQ(ParentFolder("/"), "");
+}
+
+TEST(Folders, DrivesAreMountedFoldersAndIncludeTheRoot) {
+  const QStringList drives = MountedDrives();
+  EXPECT_TRUE(drives.contains("/"));
+  for (const QString& d : drives) EXPECT_TRUE(QFileInfo(d).isDir()) << d.toStdString();
+  EXPECT_TRUE(drives.contains(DriveOf(QDir::currentPath())));
+  EXPECT_EQ(CurrentFolderOfDrive(DriveOf(QDir::currentPath())), QDir::currentPath());
+}
+
+TEST(MaterialDragData, RoundTripsFolderNameAndKind) {
+  const MaterialDrag cases[] = {
+      {"/home/u/素材", "タイトル.bmp", KIND_BITMAP},
+      {"/", "a.mid", KIND_MIDI},
+      {"/x", "b c.WAV", KIND_WAVE},
+  };
+  for (const MaterialDrag& m : cases) {
+    std::unique_ptr<QMimeData> mime(BuildMaterialMime(m));
+    // The kind travels as number text, a blank and the digit.
+    EXPECT_TRUE(mime->data(kMaterialMimeType).endsWith(" " + QByteArray::number(m.kind)));
+    MaterialDrag read;
+    ASSERT_TRUE(ReadMaterialMime(mime.get(), &read));
+    EXPECT_EQ(read, m);
+  }
+  const QByteArray broken[] = {QByteArray("only a name"), QByteArray("/x\0a.bmp\0one", 12),
+                               QByteArray("/x\0a.bmp\0 1\0more", 16)};
+  for (const QByteArray& data : broken) {
+    QMimeData mime;
+    mime.setData(kMaterialMimeType, data);
+    MaterialDrag read;
+    EXPECT_FALSE(ReadMaterialMime(&mime, &read)) << data.toStdString();
+  }
+  QMimeData text;
+  text.setText("/x/a.bmp");
+  MaterialDrag read;
+  EXPECT_FALSE(ReadMaterialMime(&text, &read));
+  EXPECT_FALSE(ReadMaterialMime(nullptr, &read));
+}
+
+TEST(MaterialDragData, BecomesTheModelsCp932PathOrIsRefused) {
+  FilePath path;
+  ASSERT_TRUE(MaterialFilePath({"/素材", "a.bmp", KIND_BITMAP}, &path));
+  EXPECT_EQ(path, (FilePath{"/\x91\x66\x8d\xde", "a.bmp"}));
+  EXPECT_FALSE(MaterialFilePath({"/x", "\xF0\x9F\x98\x80.bmp", KIND_BITMAP}, &path));
+}
+
+// A drop target as the main window and the settings dialog build theirs.
+class SoundTarget : public QWidget {
+ public:
+  SoundTarget() { setAcceptDrops(true); }
+  MaterialDrag dropped;
+  int drops = 0;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* e) override { AcceptMaterial(e, {KIND_MIDI, KIND_WAVE}); }
+  void dragMoveEvent(QDragMoveEvent* e) override { AcceptMaterial(e, {KIND_MIDI, KIND_WAVE}); }
+  void dropEvent(QDropEvent* e) override {
+    if (AcceptMaterial(e, {KIND_MIDI, KIND_WAVE}, &dropped)) ++drops;
+  }
+};
+
+TEST(MaterialDragData, ATargetAcceptsExactlyItsKinds) {
+  SoundTarget target;
+  struct Case {
+    MaterialDrag material;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {{"/s", "a.mid", KIND_MIDI}, true},
+      {{"/s", "b.wav", KIND_WAVE}, true},
+      {{"/s", "c.bmp", KIND_BITMAP}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.material.name.toStdString());
+    std::unique_ptr<QMimeData> mime(BuildMaterialMime(c.material));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&target, &enter);
+    EXPECT_EQ(enter.isAccepted(), c.accepted);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&target, &drop);
+    EXPECT_EQ(drop.isAccepted(), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(target.dropped, c.material);
+    }
+  }
+  EXPECT_EQ(target.drops, 2);
+}
+
+TEST(MessageBox, HasJapaneseButtonsAndReturnsTheOnePressed) {
+  struct Case {
+    Buttons buttons;
+    QStringList texts;
+    Answer escape;
+  };
+  const Case cases[] = {
+      {Buttons::Ok, {"OK"}, Answer::Ok},
+      {Buttons::YesNo, {"はい", "いいえ"}, Answer::No},
+      {Buttons::YesNoCancel, {"はい", "いいえ", "キャンセル"}, Answer::Cancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts.join(",").toStdString());
+    const Message message{"シナリオを保存しますか？", "VEMOより", Icon::Question, c.buttons};
+    auto box = BuildMessageBox(message);
+    EXPECT_EQ(box->text(), QString::fromStdString(message.text));
+    EXPECT_EQ(box->windowTitle(), QString::fromStdString(message.title));
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    QStringList texts;
+    for (QAbstractButton* b : box->buttons()) texts << b->text();
+    texts.sort();
+    QStringList expected = c.texts;
+    expected.sort();
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(box->defaultButton()->text(), c.texts[0]);
+    EXPECT_EQ(AnswerOf(*box), c.escape) << "closing the box answers as its escape button";
+    for (QAbstractButton* b : box->buttons()) {
+      auto pressed = BuildMessageBox(message);
+      QAbstractButton* same = nullptr;
+      for (QAbstractButton* other : pressed->buttons()) {
+        if (other->text() == b->text()) same = other;
+      }
+      ASSERT_NE(same, nullptr);
+      same->click();
+      const Answer want = b->text() == "OK"       ? Answer::Ok
+                          : b->text() == "はい"   ? Answer::Yes
+                          : b->text() == "いいえ" ? Answer::No
+                                                  : Answer::Cancel;
+      EXPECT_EQ(AnswerOf(*pressed), want) << b->text().toStdString();
+    }
+  }
+  auto warning = BuildMessageBox({"x", "t", Icon::Exclamation, Buttons::Ok});
+  EXPECT_EQ(warning->icon(), QMessageBox::Warning);
+  EXPECT_EQ(warning->textFormat(), Qt::PlainText);
+}
+
+}  // namespace
+}  // namespace vemo::testing
