@@ -1,9 +1,15 @@
 // The editor. Until the main window exists it opens on the materials window.
 #include <QApplication>
+#include <QDir>
+#include <QStringList>
 
 #include "app/screenshots.h"
 #include "forms/frmfold.h"
 #include "forms/frmsozai.h"
+#include "model/paths.h"
+#include "model/project.h"
+#include "model/scenario.h"
+#include "platform/cp932.h"
 #include "platform/qt/application.h"
 #include "platform/qt/messagebox.h"
 
@@ -12,6 +18,15 @@ int main(int argc, char** argv) {
   vemo::SetUpApplication(app);
   vemo::MessageBoxPrompts prompts;
   vemo::SetPrompts(&prompts);
+
+  // The start-up argument is every argument joined by blanks, a project file to open.
+  QStringList args = app.arguments().mid(1);
+  std::string path;
+  if (!args.isEmpty() &&
+      vemo::Utf8ToCp932(QDir::current().absoluteFilePath(args.join(' ')).toStdString(), &path)) {
+    vemo::SplitPath(path);
+    vemo::LoadProject();
+  }
 
   vemo::frmSozai::ShowWindow();
   vemo::SaveScreenshotsWhenAsked();

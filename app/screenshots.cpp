@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "forms/frmfold.h"
+#include "forms/frmpictu.h"
 #include "forms/frmsozai.h"
+#include "model/scenario.h"
 
 namespace vemo {
 
@@ -35,6 +37,14 @@ void SaveOpenWindows(const QString& dir) {
 void SaveScreenshotsWhenAsked() {
   const QString dir = qEnvironmentVariable("VEMO_SCREENSHOTS");
   if (dir.isEmpty()) return;
+  // A loaded scenario: its first scene in the picture window, with zone 1 being edited.
+  if (!gScenes[1].Picture.Name.empty()) {
+    gCurScene = 1;
+    gCurZone = 1;
+    auto* picture = new FrmPicture;
+    picture->show();
+    picture->activateWindow();
+  }
   QTimer::singleShot(kSettleMs, [dir] {
     SaveOpenWindows(dir);
     frmSozai* sozai = frmSozai::Current();

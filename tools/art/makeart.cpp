@@ -160,20 +160,21 @@ QImage AppIcon() {
   return image;
 }
 
-// A small sample bitmap with 8 bits per pixel, so the file stays small.
+// A sample scene picture with 8 bits per pixel, so the file stays small, and large enough to
+// draw click zones on.
 bool SampleBitmap(const QString& dir, const char* name, QColor sky, QColor ground,
                   const char* label) {
-  QImage image(96, 72, QImage::Format_RGB32);
+  QImage image(240, 180, QImage::Format_RGB32);
   QPainter p(&image);
-  p.fillRect(0, 0, 96, 48, sky);
-  p.fillRect(0, 48, 96, 24, ground);
+  p.fillRect(0, 0, 240, 120, sky);
+  p.fillRect(0, 120, 240, 60, ground);
   p.setBrush(QColor(255, 255, 255));
   p.setPen(Qt::black);
-  p.drawRect(6, 6, 40, 16);
+  p.drawRect(15, 15, 100, 40);
   QFont font("DejaVu Sans");
-  font.setPixelSize(10);
+  font.setPixelSize(25);
   p.setFont(font);
-  p.drawText(QRect(6, 6, 40, 16), Qt::AlignCenter, label);
+  p.drawText(QRect(15, 15, 100, 40), Qt::AlignCenter, label);
   p.end();
   return Save(image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither), dir, name);
 }

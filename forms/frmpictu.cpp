@@ -1,0 +1,334 @@
+#include "forms/frmpictu.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+
+#include "model/numtext.h"
+#include "model/paths.h"
+#include "model/scenario.h"
+#include "platform/cp932.h"
+#include "platform/qt/application.h"
+#include "platform/qt/twips.h"
+#include "platform/textfile.h"
+
+namespace vemo {
+
+namespace {
+
+// Design size of the picture, the size the window keeps until a bitmap is read.
+constexpr int kDesignWidth = 3675;
+constexpr int kDesignHeight = 3195;
+
+std::function<QString()>& CaptionSource() {
+  static std::function<QString()> source = [] { return SceneListText(gCurScene); };
+  return source;
+}
+
+// Pixels covered by a shape; left and right edges are rounded on their own so that shapes that
+// touch in twips touch on the screen.
+QRect PixelRect(const Shape& s) {
+  int left = static_cast<int>(std::lround(s.Left / gTwipsPerPixelX));
+  int top = static_cast<int>(std::lround(s.Top / gTwipsPerPixelY));
+  int right = static_cast<int>(std::lround((s.Left + s.Width) / gTwipsPerPixelX));
+  int bottom = static_cast<int>(std::lround((s.Top + s.Height) / gTwipsPerPixelY));
+  return QRect(left, top, right - left, bottom - top);
+}
+
+int16_t ToField(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+
+Zone& CurrentZone() { return gScenes[gCurScene].Zones[gCurZone]; }
+
+Qt::CursorShape HoverPointer(int code) {
+  switch (code) {
+    case 2:
+    case 9:
+      return Qt::SizeFDiagCursor;
+    case 3:
+    case 8:
+      return Qt::SizeVerCursor;
+    case 4:
+    case 7:
+      return Qt::SizeBDiagCursor;
+    case 5:
+    case 6:
+      return Qt::SizeHorCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+QString SceneListText(int n) {
+  QString text = QString::fromUtf8("シーン") + QString::fromStdString(NumberText(n));
+  const std::string& name = gScenes[n].Picture.Name;
+  if (!name.empty()) text += " (" + QString::fromStdString(Cp932ToUtf8Lossy(name)) + ")";
+  return text;
+}
+
+PictureImage::PictureImage(FrmPicture* form) : QWidget(form), form_(form) {
+  setObjectName("imgPicture");
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureImage::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setClipRegion(event->region());
+  if (form_->unreadableFile().isEmpty()) {
+    painter.drawImage(0, 0, form_->picture());
+  } else {
+    painter.fillRect(rect(), QColor(255, 255, 255));
+    painter.setPen(Qt::black);
+    painter.setFont(SystemFont());
+    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                     QString::fromUtf8("画像を読み込めません\n") + form_->unreadableFile());
+  }
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  for (const Shape& s : form_->shpZones)
+    if (s.Visible) painter.drawRect(PixelRect(s).adjusted(0, 0, -1, -1));
+  if (form_->shpZone.Visible) {
+    // A solid border two pixels wide, inside the zone.
+    QRect r = PixelRect(form_->shpZone);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.drawRect(r.adjusted(1, 1, -2, -2));
+  }
+  // Handles invert the pixels under them.
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  for (const Shape* s : form_->Handles())
+    if (s->Visible) painter.fillRect(PixelRect(*s), Qt::white);
+}
+
+void PictureImage::mousePressEvent(QMouseEvent* event) {
+  QPointF p = event->position();
+  form_->PictureMouseDown(event->button(), p.x() * gTwipsPerPixelX, p.y() * gTwipsPerPixelY);
+}
+
+void PictureImage::mouseMoveEvent(QMouseEvent* event) {
+  QPointF p = event->position();
+  form_->PictureMouseMove(p.x() * gTwipsPerPixelX, p.y() * gTwipsPerPixelY);
+}
+
+void PictureImage::mouseReleaseEvent(QMouseEvent* event) { form_->PictureMouseUp(event->button()); }
+
+FrmPicture::FrmPicture(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  setObjectName("frmPicture");
+  setWindowTitle("Form1");
+  // The close box destroys the window; the main window makes a new one for the next show.
+  setAttribute(Qt::WA_DeleteOnClose);
+  imgPicture = new PictureImage(this);
+  QRect design = TwipsRect(0, 0, kDesignWidth, kDesignHeight);
+  imgPicture->setGeometry(design);
+  setFixedSize(design.size());
+  move(TwipsRect(4515, 675, 0, 0).topLeft());
+  for (Shape* s : Handles()) s->Width = s->Height = HANDLE_SIZE;
+  shpZone = {0, 0, 1335, 735, false};
+  for (Shape& s : shpZones) s = {0, 0, 1515, 555, false};
+}
+
+void FrmPicture::SetCaptionSource(std::function<QString()> source) {
+  CaptionSource() = std::move(source);
+}
+
+bool FrmPicture::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) {
+    RefreshPicture();
+    RedrawZones();
+  }
+  return QWidget::event(event);
+}
+
+void FrmPicture::RefreshPicture() {
+  setWindowTitle(CaptionSource()());
+  const FilePath& file = gScenes[gCurScene].Picture;
+  std::string native;
+  QImage image;
+  if (NativePath(FullPath(file), &native)) image.load(QString::fromStdString(native));
+  if (image.isNull()) {
+    unreadable_ = QString::fromStdString(Cp932ToUtf8Lossy(FullPath(file)));
+  } else {
+    unreadable_.clear();
+    picture_ = image;
+  }
+  // Client area exactly the picture; a picture that cannot be read keeps the last size.
+  QSize size = unreadable_.isEmpty() ? picture_.size() : imgPicture->size();
+  imgPicture->setGeometry(QRect(QPoint(0, 0), size));
+  setFixedSize(size);
+  imgPicture->update();
+}
+
+void FrmPicture::RedrawZones() {
+  ShowZones();
+  imgPicture->update();
+  if (gCurZone == ZONE_ON_ENTRY || gCurZone == ZONE_TIMER) {
+    HideFrame();
+    return;
+  }
+  shpZones[gCurZone - 1].Visible = false;
+  const Zone& z = CurrentZone();
+  if (z.X1 >= z.X2 || z.Y1 >= z.Y2) {
+    HideFrame();
+    return;
+  }
+  PlaceFrame();
+}
+
+void FrmPicture::ShowZones() {
+  for (int i = 1; i <= 10; ++i) {
+    Shape& s = shpZones[i - 1];
+    s.Visible = false;
+    const Zone& z = gScenes[gCurScene].Zones[i];
+    if (z.X1 < z.X2 && z.Y1 < z.Y2) s = {double(z.X1), double(z.Y1), double(z.X2 - z.X1), double(z.Y2 - z.Y1), true};
+  }
+}
+
+void FrmPicture::PlaceFrame() {
+  const double hw = RoundHalfEven(HANDLE_SIZE / 2.0);
+  const double hh = RoundHalfEven(HANDLE_SIZE / 2.0);
+  HideFrame();
+  const Zone& z = CurrentZone();
+  shpZone.Left = z.X1;
+  shpZone.Top = z.Y1;
+  shpZone.Width = z.X2 - z.X1;
+  shpZone.Height = z.Y2 - z.Y1;
+  const double top = z.Y1 - hh, middle = z.Y1 + (z.Y2 - z.Y1) / 2.0 - hh, bottom = z.Y2 - hh;
+  const double left = z.X1 - hw, centre = z.X1 + (z.X2 - z.X1) / 2.0 - hw, right = z.X2 - hw;
+  shpTopLeft.Top = shpTop.Top = shpTopRight.Top = top;
+  shpLeft.Top = shpRight.Top = middle;
+  shpBottomLeft.Top = shpBottom.Top = shpBottomRight.Top = bottom;
+  shpTopLeft.Left = shpLeft.Left = shpBottomLeft.Left = left;
+  shpTop.Left = shpBottom.Left = centre;
+  shpTopRight.Left = shpRight.Left = shpBottomRight.Left = right;
+  shpZone.Visible = true;
+  for (Shape* s : Handles()) s->Visible = true;
+}
+
+void FrmPicture::HideFrame() {
+  shpZone.Visible = false;
+  for (Shape* s : Handles()) s->Visible = false;
+}
+
+bool FrmPicture::InHandle(double x, double y, const Shape& s) {
+  return s.Left <= x && x < s.Left + s.Width && s.Top <= y && y < s.Top + s.Height;
+}
+
+int FrmPicture::HitTest(double x, double y) const {
+  if (!shpZone.Visible) return 0;
+  const std::pair<const Shape*, int> order[] = {
+      {&shpTopLeft, 2}, {&shpTopRight, 4}, {&shpBottomLeft, 7}, {&shpBottomRight, 9},
+      {&shpTop, 3},     {&shpLeft, 5},     {&shpRight, 6},      {&shpBottom, 8}};
+  for (const auto& [shape, code] : order)
+    if (InHandle(x, y, *shape)) return code;
+  const Shape &l = shpLeft, &r = shpRight, &t = shpTop, &b = shpBottom;
+  bool in_box = l.Left <= x && x < r.Left + r.Width && t.Top <= y && y < b.Top + b.Height;
+  bool in_band = x < l.Left + l.Width || x >= r.Left || y < t.Top + t.Height || y >= b.Top;
+  return in_box && in_band ? 1 : 0;
+}
+
+void FrmPicture::MoveLeftEdge(int x) {
+  Zone& z = CurrentZone();
+  int x1 = z.X1 + x - mLastX;
+  if (x1 > z.X2 - HANDLE_SIZE) x1 = z.X2 - HANDLE_SIZE;
+  z.X1 = ToField(x1);
+}
+
+void FrmPicture::MoveRightEdge(int x) {
+  Zone& z = CurrentZone();
+  int x2 = z.X2 + x - mLastX;
+  if (z.X1 + HANDLE_SIZE > x2) x2 = z.X1 + HANDLE_SIZE;
+  z.X2 = ToField(x2);
+}
+
+void FrmPicture::MoveTopEdge(int y) {
+  Zone& z = CurrentZone();
+  int y1 = z.Y1 + y - mLastY;
+  if (y1 > z.Y2 - HANDLE_SIZE) y1 = z.Y2 - HANDLE_SIZE;
+  z.Y1 = ToField(y1);
+}
+
+void FrmPicture::MoveBottomEdge(int y) {
+  Zone& z = CurrentZone();
+  int y2 = z.Y2 + y - mLastY;
+  if (z.Y1 + HANDLE_SIZE > y2) y2 = z.Y1 + HANDLE_SIZE;
+  z.Y2 = ToField(y2);
+}
+
+void FrmPicture::PictureMouseDown(Qt::MouseButton button, double x, double y) {
+  if (button != Qt::LeftButton) return;
+  int X = static_cast<int>(RoundHalfEven(x)), Y = static_cast<int>(RoundHalfEven(y));
+  mPressCode = HitTest(X, Y);
+  mLastX = X;
+  mLastY = Y;
+}
+
+void FrmPicture::PictureMouseMove(double x, double y) {
+  int X = static_cast<int>(RoundHalfEven(x)), Y = static_cast<int>(RoundHalfEven(y));
+  if (mPressCode == 0) {
+    int code = HitTest(X, Y);
+    if (code == mHoverCode) return;
+    setCursor(HoverPointer(code));
+    mHoverCode = code;
+    return;
+  }
+  QRegion before = FrameRegion();
+  switch (mPressCode) {
+    case 1:
+      MoveLeftEdge(X), MoveTopEdge(Y), MoveRightEdge(X), MoveBottomEdge(Y);
+      break;
+    case 2:
+      MoveLeftEdge(X), MoveTopEdge(Y);
+      break;
+    case 3:
+      MoveTopEdge(Y);
+      break;
+    case 4:
+      MoveRightEdge(X), MoveTopEdge(Y);
+      break;
+    case 5:
+      MoveLeftEdge(X);
+      break;
+    case 6:
+      MoveRightEdge(X);
+      break;
+    case 7:
+      MoveLeftEdge(X), MoveBottomEdge(Y);
+      break;
+    case 8:
+      MoveBottomEdge(Y);
+      break;
+    case 9:
+      MoveRightEdge(X), MoveBottomEdge(Y);
+      break;
+  }
+  PlaceFrame();
+  mLastX = X;
+  mLastY = Y;
+  // Only what the old and the new frame cover: large pictures stay smooth.
+  imgPicture->update(before | FrameRegion());
+}
+
+void FrmPicture::PictureMouseUp(Qt::MouseButton) { mPressCode = 0; }
+
+QRegion FrmPicture::FrameRegion() const {
+  QRegion region;
+  if (!shpZone.Visible) return region;
+  // The border and the handles only; the inside of a zone does not change during a drag.
+  QRect frame = PixelRect(shpZone).adjusted(-1, -1, 1, 1);
+  region += QRect(frame.left(), frame.top(), frame.width(), 4);
+  region += QRect(frame.left(), frame.bottom() - 3, frame.width(), 4);
+  region += QRect(frame.left(), frame.top(), 4, frame.height());
+  region += QRect(frame.right() - 3, frame.top(), 4, frame.height());
+  for (const Shape* s : Handles()) region += PixelRect(*s).adjusted(-1, -1, 1, 1);
+  return region;
+}
+
+}  // namespace vemo

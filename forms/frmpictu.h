@@ -1,0 +1,109 @@
+// The picture window: the scene's bitmap with its zones, and the zone editor.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QRegion;
+
+namespace vemo {
+
+// A rectangle shape of the window, in twips. Positions may be fractional: the handles sit at the
+// halves of the zone's width and height.
+struct Shape {
+  double Left = 0;
+  double Top = 0;
+  double Width = 0;
+  double Height = 0;
+  bool Visible = false;
+};
+
+class FrmPicture;
+
+// The picture: draws the bitmap and every shape, and receives every mouse event of the window.
+class PictureImage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PictureImage(FrmPicture* form);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  FrmPicture* form_;
+};
+
+// The text of scene n in the main window's scene list: "シーン", the number text and, when the
+// scene has a picture, its file name in parentheses.
+QString SceneListText(int n);
+
+class FrmPicture : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int HANDLE_SIZE = 135;  // twips, both directions
+
+  explicit FrmPicture(QWidget* parent = nullptr);
+
+  // The main window supplies the caption: the selected text of its scene list.
+  static void SetCaptionSource(std::function<QString()> source);
+
+  void RefreshPicture();
+  void RedrawZones();
+  void ShowZones();
+  void PlaceFrame();
+  void HideFrame();
+  int HitTest(double x, double y) const;
+  static bool InHandle(double x, double y, const Shape& s);
+  void MoveLeftEdge(int x);
+  void MoveRightEdge(int x);
+  void MoveTopEdge(int y);
+  void MoveBottomEdge(int y);
+
+  // Mouse handlers of the picture, positions in twips.
+  void PictureMouseDown(Qt::MouseButton button, double x, double y);
+  void PictureMouseMove(double x, double y);
+  void PictureMouseUp(Qt::MouseButton button);
+
+  // The bitmap shown, and the file name when it could not be read (empty otherwise).
+  const QImage& picture() const { return picture_; }
+  const QString& unreadableFile() const { return unreadable_; }
+
+  // The eight handles, in the order in which they are shown and hidden.
+  std::array<Shape*, 8> Handles() {
+    return {&shpTopLeft, &shpTop, &shpTopRight, &shpLeft,
+            &shpRight,   &shpBottomLeft, &shpBottom, &shpBottomRight};
+  }
+  std::array<const Shape*, 8> Handles() const {
+    return {&shpTopLeft, &shpTop, &shpTopRight, &shpLeft,
+            &shpRight,   &shpBottomLeft, &shpBottom, &shpBottomRight};
+  }
+
+  Shape shpZone;
+  Shape shpTopLeft, shpTop, shpTopRight, shpLeft, shpRight, shpBottomLeft, shpBottom,
+      shpBottomRight;
+  std::array<Shape, 10> shpZones;  // element i - 1 belongs to zone i
+  PictureImage* imgPicture;
+
+  int mPressCode = 0;
+  int mHoverCode = 0;
+  int mLastX = 0;
+  int mLastY = 0;
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  // The pixels that the frame and its handles cover now.
+  QRegion FrameRegion() const;
+
+  QImage picture_;
+  QString unreadable_;
+};
+
+}  // namespace vemo

@@ -1,0 +1,261 @@
+#include "forms/frmpictu.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QTest>
+
+#include "model/scenario.h"
+#include "support/tempdir.h"
+
+namespace vemo {
+namespace {
+
+using testing::TempDir;
+
+struct Rect {
+  int16_t X1, Y1, X2, Y2;
+  bool operator==(const Rect&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rect& r) {
+  return os << "(" << r.X1 << ", " << r.Y1 << ", " << r.X2 << ", " << r.Y2 << ")";
+}
+
+// Records the regions that a widget repaints and the pointer changes of another.
+class Watcher : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    if (event->type() == QEvent::CursorChange) ++pointer_changes;
+    return false;
+  }
+  QRegion painted;
+  int pointer_changes = 0;
+};
+
+class PictureWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gTwipsPerPixelX = gTwipsPerPixelY = 15;
+    NewProject();
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(image.save(QString::fromStdString(dir.File("pic.bmp")), "BMP"));
+    gScenes[1].Picture = {dir.path(), "pic.bmp"};
+    gCurScene = 1;
+    gCurZone = 1;
+    SetZone({300, 300, 1800, 1200});
+    form = new FrmPicture;
+    form->show();
+    form->RefreshPicture();
+    form->RedrawZones();
+  }
+  void TearDown() override { delete form.data(); }
+
+  static void SetZone(Rect r, int slot = 1) {
+    gScenes[1].Zones[slot] = {CMD_END, {}, r.X1, r.Y1, r.X2, r.Y2, 1};
+  }
+  static Rect ZoneRect(int slot = 1) {
+    const Zone& z = gScenes[1].Zones[slot];
+    return {z.X1, z.Y1, z.X2, z.Y2};
+  }
+  // A press, moves and a release on the picture, at pixel positions (15 twips each).
+  void Drag(QPoint from, std::initializer_list<QPoint> moves) {
+    QTest::mousePress(form->imgPicture, Qt::LeftButton, {}, from);
+    for (QPoint p : moves) QTest::mouseMove(form->imgPicture, p);
+    QTest::mouseRelease(form->imgPicture, Qt::LeftButton, {}, *std::prev(moves.end()));
+  }
+
+  TempDir dir;
+  QPointer<FrmPicture> form;
+};
+
+TEST_F(PictureWindow, SizesItsClientAreaToTheBitmapAndTakesTheSceneListCaption) {
+  EXPECT_EQ(form->size(), QSize(400, 300));
+  EXPECT_EQ(form->imgPicture->geometry(), QRect(0, 0, 400, 300));
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("シーン 1 (pic.bmp)"));
+  EXPECT_TRUE(form->unreadableFile().isEmpty());
+}
+
+TEST_F(PictureWindow, PlacesTheFrameOfANewZoneWithHandlesHangingOutside) {
+  SetZone({0, 0, 1335, 735});
+  form->RedrawZones();
+  struct Expected {
+    const Shape* shape;
+    double left, top;
+  };
+  const Expected handles[] = {
+      {&form->shpTopLeft, -68, -68},    {&form->shpTop, 599.5, -68},    {&form->shpTopRight, 1267, -68},
+      {&form->shpLeft, -68, 299.5},     {&form->shpRight, 1267, 299.5}, {&form->shpBottomLeft, -68, 667},
+      {&form->shpBottom, 599.5, 667},   {&form->shpBottomRight, 1267, 667}};
+  for (const Expected& e : handles) {
+    EXPECT_EQ(e.shape->Left, e.left);
+    EXPECT_EQ(e.shape->Top, e.top);
+    EXPECT_EQ(e.shape->Width, 135);
+    EXPECT_EQ(e.shape->Height, 135);
+    EXPECT_TRUE(e.shape->Visible);
+  }
+  EXPECT_TRUE(form->shpZone.Visible);
+  EXPECT_EQ(form->shpZone.Width, 1335);
+  EXPECT_EQ(form->shpZone.Height, 735);
+  EXPECT_FALSE(form->shpZones[0].Visible) << "the current zone is drawn by the frame";
+}
+
+TEST_F(PictureWindow, DragsMoveAndResizeTheZone) {
+  // The zone is 300, 300, 1800, 1200 twips: pixels 20, 20 to 120, 80.
+  struct Case {
+    const char* what;
+    Rect start;
+    QPoint press;
+    std::vector<QPoint> moves;
+    Rect end;
+  };
+  const Rect zone{300, 300, 1800, 1200};
+  const Case cases[] = {
+      {"border band moves it whole", zone, {50, 20}, {{60, 30}}, {450, 450, 1950, 1350}},
+      {"border band, two moves", zone, {20, 60}, {{15, 60}, {10, 55}}, {150, 225, 1650, 1125}},
+      {"top-left", zone, {20, 20}, {{25, 25}}, {375, 375, 1800, 1200}},
+      {"top", zone, {70, 20}, {{75, 10}}, {300, 150, 1800, 1200}},
+      {"top-right", zone, {120, 20}, {{130, 30}}, {300, 450, 1950, 1200}},
+      {"left", zone, {20, 50}, {{10, 40}}, {150, 300, 1800, 1200}},
+      {"right", zone, {120, 50}, {{130, 40}}, {300, 300, 1950, 1200}},
+      {"bottom-left", zone, {20, 80}, {{30, 90}}, {450, 300, 1800, 1350}},
+      {"bottom", zone, {70, 80}, {{60, 90}}, {300, 300, 1800, 1350}},
+      {"bottom-right", zone, {120, 80}, {{130, 90}}, {300, 300, 1950, 1350}},
+      {"right handle past the left edge", zone, {120, 50}, {{0, 50}}, {300, 300, 435, 1200}},
+      {"left handle past the right edge", zone, {20, 50}, {{200, 50}}, {1665, 300, 1800, 1200}},
+      {"bottom handle past the top", zone, {70, 80}, {{70, 0}}, {300, 300, 1800, 435}},
+      {"top handle past the bottom", zone, {70, 20}, {{70, 150}}, {300, 1065, 1800, 1200}},
+      {"minimum width widens to the right", {300, 300, 435, 1200}, {20, 60}, {{30, 60}}, {300, 300, 585, 1200}},
+      {"minimum width moves whole to the left", {300, 300, 435, 1200}, {20, 60}, {{10, 60}}, {150, 300, 285, 1200}},
+      {"minimum height widens downwards", {300, 300, 1800, 435}, {50, 20}, {{50, 30}}, {300, 300, 1800, 585}},
+      {"past the picture's corner", {0, 0, 1335, 735}, {2, 2}, {{1, 2}, {0, 1}}, {-30, -15, 1335, 735}},
+      {"interior press", zone, {70, 50}, {{90, 70}}, zone},
+      {"press outside the outer box", zone, {200, 200}, {{220, 220}}, zone},
+  };
+  for (const Case& c : cases) {
+    SetZone(c.start);
+    form->RedrawZones();
+    QTest::mousePress(form->imgPicture, Qt::LeftButton, {}, c.press);
+    for (QPoint p : c.moves) QTest::mouseMove(form->imgPicture, p);
+    QTest::mouseRelease(form->imgPicture, Qt::LeftButton, {}, c.moves.back());
+    EXPECT_EQ(ZoneRect(), c.end) << c.what;
+    EXPECT_EQ(form->mPressCode, 0) << c.what;
+  }
+  EXPECT_FALSE(gDirty) << "the window leaves gDirty alone";
+}
+
+TEST_F(PictureWindow, OnAMinimumSizeZoneCornersWinOverEdges) {
+  SetZone({300, 300, 435, 435});
+  form->RedrawZones();
+  struct Case {
+    double x, y;
+    int code;
+  };
+  // Points where a corner handle and an edge handle overlap, and the bare edges beside them.
+  const Case cases[] = {{330, 300, 2}, {420, 300, 4}, {330, 450, 7}, {420, 450, 9}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(form->HitTest(c.x, c.y), c.code) << c.x << ", " << c.y;
+    EXPECT_TRUE(FrmPicture::InHandle(c.x, c.y, c.y < 400 ? form->shpTop : form->shpBottom));
+  }
+  // A press there drags the corner: top-left moves the left and top edges only.
+  Drag({22, 20}, {{12, 10}});
+  EXPECT_EQ(ZoneRect(), (Rect{150, 150, 435, 435}));
+}
+
+TEST_F(PictureWindow, SetsThePointerOncePerHandle) {
+  Watcher watcher;
+  form->installEventFilter(&watcher);
+  QTest::mouseMove(form->imgPicture, {20, 20});  // top-left handle
+  EXPECT_EQ(form->cursor().shape(), Qt::SizeFDiagCursor);
+  const int once = watcher.pointer_changes;
+  EXPECT_GT(once, 0);
+  QTest::mouseMove(form->imgPicture, {21, 21});
+  QTest::mouseMove(form->imgPicture, {19, 22});
+  EXPECT_EQ(watcher.pointer_changes, once) << "set again over the same handle";
+  QTest::mouseMove(form->imgPicture, {70, 20});
+  EXPECT_EQ(form->cursor().shape(), Qt::SizeVerCursor);
+  QTest::mouseMove(form->imgPicture, {120, 50});
+  EXPECT_EQ(form->cursor().shape(), Qt::SizeHorCursor);
+  QTest::mouseMove(form->imgPicture, {120, 20});
+  EXPECT_EQ(form->cursor().shape(), Qt::SizeBDiagCursor);
+  QTest::mouseMove(form->imgPicture, {70, 50});
+  EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(watcher.pointer_changes, 5 * once);
+  // While dragging the pointer keeps the shape it had at the press.
+  QTest::mouseMove(form->imgPicture, {120, 80});
+  QTest::mousePress(form->imgPicture, Qt::LeftButton, {}, {120, 80});
+  QTest::mouseMove(form->imgPicture, {60, 40});
+  EXPECT_EQ(form->cursor().shape(), Qt::SizeFDiagCursor);
+  QTest::mouseRelease(form->imgPicture, Qt::LeftButton, {}, {60, 40});
+  form->removeEventFilter(&watcher);
+}
+
+TEST_F(PictureWindow, EntryAndTimerSlotsShowOnlyTheDottedFrames) {
+  SetZone({0, 0, 1335, 735}, 1);
+  SetZone({1500, 1500, 3000, 3000}, 4);
+  SetZone({150, 150, 450, 450}, 10);
+  SetZone({50, 0, 0, 0}, 11);
+  for (int16_t slot : {ZONE_ON_ENTRY, ZONE_TIMER}) {
+    gCurZone = slot;
+    form->RedrawZones();
+    EXPECT_FALSE(form->shpZone.Visible);
+    for (const Shape* s : form->Handles()) EXPECT_FALSE(s->Visible);
+    for (int i : {0, 3, 9}) EXPECT_TRUE(form->shpZones[i].Visible) << i;
+    EXPECT_FALSE(form->shpZones[1].Visible);
+    EXPECT_EQ(form->shpZones[3].Left, 1500);
+    EXPECT_EQ(form->shpZones[3].Width, 1500);
+    // Nothing to drag, and the pointer stays the arrow.
+    Drag({2, 2}, {{30, 30}});
+    EXPECT_EQ(ZoneRect(1), (Rect{0, 0, 1335, 735}));
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+  }
+}
+
+TEST_F(PictureWindow, ADragRepaintsOnlyAroundTheFrame) {
+  Watcher watcher;
+  form->imgPicture->installEventFilter(&watcher);
+  QApplication::processEvents();
+  watcher.painted = QRegion();
+  QTest::mousePress(form->imgPicture, Qt::LeftButton, {}, {50, 20});
+  QTest::mouseMove(form->imgPicture, {55, 25});
+  QApplication::processEvents();
+  QTest::mouseRelease(form->imgPicture, Qt::LeftButton, {}, {55, 25});
+  ASSERT_FALSE(watcher.painted.isEmpty());
+  EXPECT_FALSE(watcher.painted.contains(QPoint(300, 250))) << "far from the zone";
+  EXPECT_FALSE(watcher.painted.contains(QPoint(75, 55))) << "inside the zone";
+  EXPECT_TRUE(watcher.painted.contains(QPoint(25, 25))) << "the new top-left corner";
+  EXPECT_TRUE(watcher.painted.contains(QPoint(20, 20))) << "the old top-left corner";
+  form->imgPicture->removeEventFilter(&watcher);
+}
+
+TEST_F(PictureWindow, AnUnreadablePictureKeepsTheSizeAndTheZonesStayEditable) {
+  gScenes[1].Picture = {dir.path(), "missing.bmp"};
+  form->RefreshPicture();
+  form->RedrawZones();
+  EXPECT_EQ(form->size(), QSize(400, 300)) << "keeps its last size";
+  EXPECT_TRUE(form->unreadableFile().endsWith("missing.bmp"));
+  Drag({50, 20}, {{60, 30}});
+  EXPECT_EQ(ZoneRect(), (Rect{450, 450, 1950, 1350}));
+
+  // A window that never read a picture keeps the design size.
+  FrmPicture fresh;
+  fresh.RefreshPicture();
+  EXPECT_EQ(fresh.size(), QSize(3675 / 15, 3195 / 15));
+}
+
+TEST_F(PictureWindow, ActivationRefreshesThePictureAndTheZones) {
+  form->hide();
+  gScenes[1].Picture = {dir.path(), "pic.bmp"};
+  gCurZone = 4;
+  SetZone({150, 150, 600, 600}, 4);
+  form->show();
+  form->activateWindow();
+  QTRY_VERIFY_WITH_TIMEOUT(form->shpZone.Visible && form->shpZone.Left == 150, 2000);
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("シーン 1 (pic.bmp)"));
+}
+
+}  // namespace
+}  // namespace vemo
