@@ -1,14 +1,13 @@
-// The editor. Until the main window exists it opens on the materials window.
+// The editor: vemo [FILE.vem]
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
 
 #include "app/screenshots.h"
 #include "forms/frmfold.h"
+#include "forms/frmmain.h"
 #include "forms/frmsozai.h"
-#include "model/paths.h"
 #include "model/project.h"
-#include "model/scenario.h"
 #include "platform/cp932.h"
 #include "platform/qt/application.h"
 #include "platform/qt/messagebox.h"
@@ -19,21 +18,27 @@ int main(int argc, char** argv) {
   vemo::MessageBoxPrompts prompts;
   vemo::SetPrompts(&prompts);
 
-  // The start-up argument is every argument joined by blanks, a project file to open.
+  // The start-up argument is every argument joined by blanks: the project file to open, made
+  // absolute so that the script and the "." folders land next to it.
   QStringList args = app.arguments().mid(1);
-  std::string path;
-  if (!args.isEmpty() &&
-      vemo::Utf8ToCp932(QDir::current().absoluteFilePath(args.join(' ')).toStdString(), &path)) {
-    vemo::SplitPath(path);
-    vemo::LoadProject();
+  std::string startup;
+  if (!args.isEmpty()) {
+    QString path = QDir::current().absoluteFilePath(args.join(' '));
+    if (!vemo::Utf8ToCp932(path.toStdString(), &startup))
+      vemo::Tell("このファイル名はシフトJISで表せないため、開けません。\n" + path.toStdString(),
+                 vemo::VEMO_TITLE);
   }
 
-  vemo::frmSozai::ShowWindow();
-  vemo::SaveScreenshotsWhenAsked();
-
-  int status = app.exec();
-  delete vemo::frmSozai::Current();
-  vemo::frmFolder::DestroyInstance();
+  int status;
+  {
+    vemo::frmMain main_window;
+    main_window.Load(startup);
+    main_window.show();
+    vemo::SaveScreenshotsWhenAsked();
+    status = app.exec();
+    delete vemo::frmSozai::Current();
+    vemo::frmFolder::DestroyInstance();
+  }
   vemo::SetPrompts(nullptr);
   return status;
 }

@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "forms/frmfold.h"
-#include "forms/frmpictu.h"
+#include "forms/frmmain.h"
+#include <QRadioButton>
+#include <QGroupBox>
 #include "forms/frmsozai.h"
 #include "model/scenario.h"
 
@@ -37,13 +39,10 @@ void SaveOpenWindows(const QString& dir) {
 void SaveScreenshotsWhenAsked() {
   const QString dir = qEnvironmentVariable("VEMO_SCREENSHOTS");
   if (dir.isEmpty()) return;
-  // A loaded scenario: its first scene in the picture window, with zone 1 being edited.
-  if (!gScenes[1].Picture.Name.empty()) {
-    gCurScene = 1;
-    gCurZone = 1;
-    auto* picture = new FrmPicture;
-    picture->show();
-    picture->activateWindow();
+  // The materials window, and in the picture window the first click zone being edited.
+  frmSozai::ShowWindow();
+  if (frmMain* main = MainWindow(); main && main->fraCondition->isVisible()) {
+    main->optCondition[1]->click();
   }
   QTimer::singleShot(kSettleMs, [dir] {
     SaveOpenWindows(dir);

@@ -71,7 +71,7 @@ QString SceneListText(int n) {
   return text;
 }
 
-PictureImage::PictureImage(FrmPicture* form) : QWidget(form), form_(form) {
+PictureImage::PictureImage(frmPicture* form) : QWidget(form), form_(form) {
   setObjectName("imgPicture");
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -118,7 +118,7 @@ void PictureImage::mouseMoveEvent(QMouseEvent* event) {
 
 void PictureImage::mouseReleaseEvent(QMouseEvent* event) { form_->PictureMouseUp(event->button()); }
 
-FrmPicture::FrmPicture(QWidget* parent)
+frmPicture::frmPicture(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName("frmPicture");
@@ -135,11 +135,11 @@ FrmPicture::FrmPicture(QWidget* parent)
   for (Shape& s : shpZones) s = {0, 0, 1515, 555, false};
 }
 
-void FrmPicture::SetCaptionSource(std::function<QString()> source) {
+void frmPicture::SetCaptionSource(std::function<QString()> source) {
   CaptionSource() = std::move(source);
 }
 
-bool FrmPicture::event(QEvent* event) {
+bool frmPicture::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) {
     RefreshPicture();
     RedrawZones();
@@ -147,7 +147,7 @@ bool FrmPicture::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void FrmPicture::RefreshPicture() {
+void frmPicture::RefreshPicture() {
   setWindowTitle(CaptionSource()());
   const FilePath& file = gScenes[gCurScene].Picture;
   std::string native;
@@ -166,7 +166,7 @@ void FrmPicture::RefreshPicture() {
   imgPicture->update();
 }
 
-void FrmPicture::RedrawZones() {
+void frmPicture::RedrawZones() {
   ShowZones();
   imgPicture->update();
   if (gCurZone == ZONE_ON_ENTRY || gCurZone == ZONE_TIMER) {
@@ -182,7 +182,7 @@ void FrmPicture::RedrawZones() {
   PlaceFrame();
 }
 
-void FrmPicture::ShowZones() {
+void frmPicture::ShowZones() {
   for (int i = 1; i <= 10; ++i) {
     Shape& s = shpZones[i - 1];
     s.Visible = false;
@@ -191,7 +191,7 @@ void FrmPicture::ShowZones() {
   }
 }
 
-void FrmPicture::PlaceFrame() {
+void frmPicture::PlaceFrame() {
   const double hw = RoundHalfEven(HANDLE_SIZE / 2.0);
   const double hh = RoundHalfEven(HANDLE_SIZE / 2.0);
   HideFrame();
@@ -212,16 +212,16 @@ void FrmPicture::PlaceFrame() {
   for (Shape* s : Handles()) s->Visible = true;
 }
 
-void FrmPicture::HideFrame() {
+void frmPicture::HideFrame() {
   shpZone.Visible = false;
   for (Shape* s : Handles()) s->Visible = false;
 }
 
-bool FrmPicture::InHandle(double x, double y, const Shape& s) {
+bool frmPicture::InHandle(double x, double y, const Shape& s) {
   return s.Left <= x && x < s.Left + s.Width && s.Top <= y && y < s.Top + s.Height;
 }
 
-int FrmPicture::HitTest(double x, double y) const {
+int frmPicture::HitTest(double x, double y) const {
   if (!shpZone.Visible) return 0;
   const std::pair<const Shape*, int> order[] = {
       {&shpTopLeft, 2}, {&shpTopRight, 4}, {&shpBottomLeft, 7}, {&shpBottomRight, 9},
@@ -234,35 +234,35 @@ int FrmPicture::HitTest(double x, double y) const {
   return in_box && in_band ? 1 : 0;
 }
 
-void FrmPicture::MoveLeftEdge(int x) {
+void frmPicture::MoveLeftEdge(int x) {
   Zone& z = CurrentZone();
   int x1 = z.X1 + x - mLastX;
   if (x1 > z.X2 - HANDLE_SIZE) x1 = z.X2 - HANDLE_SIZE;
   z.X1 = ToField(x1);
 }
 
-void FrmPicture::MoveRightEdge(int x) {
+void frmPicture::MoveRightEdge(int x) {
   Zone& z = CurrentZone();
   int x2 = z.X2 + x - mLastX;
   if (z.X1 + HANDLE_SIZE > x2) x2 = z.X1 + HANDLE_SIZE;
   z.X2 = ToField(x2);
 }
 
-void FrmPicture::MoveTopEdge(int y) {
+void frmPicture::MoveTopEdge(int y) {
   Zone& z = CurrentZone();
   int y1 = z.Y1 + y - mLastY;
   if (y1 > z.Y2 - HANDLE_SIZE) y1 = z.Y2 - HANDLE_SIZE;
   z.Y1 = ToField(y1);
 }
 
-void FrmPicture::MoveBottomEdge(int y) {
+void frmPicture::MoveBottomEdge(int y) {
   Zone& z = CurrentZone();
   int y2 = z.Y2 + y - mLastY;
   if (z.Y1 + HANDLE_SIZE > y2) y2 = z.Y1 + HANDLE_SIZE;
   z.Y2 = ToField(y2);
 }
 
-void FrmPicture::PictureMouseDown(Qt::MouseButton button, double x, double y) {
+void frmPicture::PictureMouseDown(Qt::MouseButton button, double x, double y) {
   if (button != Qt::LeftButton) return;
   int X = static_cast<int>(RoundHalfEven(x)), Y = static_cast<int>(RoundHalfEven(y));
   mPressCode = HitTest(X, Y);
@@ -270,7 +270,7 @@ void FrmPicture::PictureMouseDown(Qt::MouseButton button, double x, double y) {
   mLastY = Y;
 }
 
-void FrmPicture::PictureMouseMove(double x, double y) {
+void frmPicture::PictureMouseMove(double x, double y) {
   int X = static_cast<int>(RoundHalfEven(x)), Y = static_cast<int>(RoundHalfEven(y));
   if (mPressCode == 0) {
     int code = HitTest(X, Y);
@@ -316,9 +316,9 @@ void FrmPicture::PictureMouseMove(double x, double y) {
   imgPicture->update(before | FrameRegion());
 }
 
-void FrmPicture::PictureMouseUp(Qt::MouseButton) { mPressCode = 0; }
+void frmPicture::PictureMouseUp(Qt::MouseButton) { mPressCode = 0; }
 
-QRegion FrmPicture::FrameRegion() const {
+QRegion frmPicture::FrameRegion() const {
   QRegion region;
   if (!shpZone.Visible) return region;
   // The border and the handles only; the inside of a zone does not change during a drag.

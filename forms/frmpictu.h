@@ -21,13 +21,13 @@ struct Shape {
   bool Visible = false;
 };
 
-class FrmPicture;
+class frmPicture;
 
 // The picture: draws the bitmap and every shape, and receives every mouse event of the window.
 class PictureImage : public QWidget {
   Q_OBJECT
  public:
-  explicit PictureImage(FrmPicture* form);
+  explicit PictureImage(frmPicture* form);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -36,19 +36,19 @@ class PictureImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  FrmPicture* form_;
+  frmPicture* form_;
 };
 
 // The text of scene n in the main window's scene list: "シーン", the number text and, when the
 // scene has a picture, its file name in parentheses.
 QString SceneListText(int n);
 
-class FrmPicture : public QWidget {
+class frmPicture : public QWidget {
   Q_OBJECT
  public:
   static constexpr int HANDLE_SIZE = 135;  // twips, both directions
 
-  explicit FrmPicture(QWidget* parent = nullptr);
+  explicit frmPicture(QWidget* parent = nullptr);
 
   // The main window supplies the caption: the selected text of its scene list.
   static void SetCaptionSource(std::function<QString()> source);

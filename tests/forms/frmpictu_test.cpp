@@ -47,7 +47,7 @@ class PictureWindow : public ::testing::Test {
     gCurScene = 1;
     gCurZone = 1;
     SetZone({300, 300, 1800, 1200});
-    form = new FrmPicture;
+    form = new frmPicture;
     form->show();
     form->RefreshPicture();
     form->RedrawZones();
@@ -69,7 +69,7 @@ class PictureWindow : public ::testing::Test {
   }
 
   TempDir dir;
-  QPointer<FrmPicture> form;
+  QPointer<frmPicture> form;
 };
 
 TEST_F(PictureWindow, SizesItsClientAreaToTheBitmapAndTakesTheSceneListCaption) {
@@ -158,7 +158,7 @@ TEST_F(PictureWindow, OnAMinimumSizeZoneCornersWinOverEdges) {
   const Case cases[] = {{330, 300, 2}, {420, 300, 4}, {330, 450, 7}, {420, 450, 9}};
   for (const Case& c : cases) {
     EXPECT_EQ(form->HitTest(c.x, c.y), c.code) << c.x << ", " << c.y;
-    EXPECT_TRUE(FrmPicture::InHandle(c.x, c.y, c.y < 400 ? form->shpTop : form->shpBottom));
+    EXPECT_TRUE(frmPicture::InHandle(c.x, c.y, c.y < 400 ? form->shpTop : form->shpBottom));
   }
   // A press there drags the corner: top-left moves the left and top edges only.
   Drag({22, 20}, {{12, 10}});
@@ -241,7 +241,7 @@ TEST_F(PictureWindow, AnUnreadablePictureKeepsTheSizeAndTheZonesStayEditable) {
   EXPECT_EQ(ZoneRect(), (Rect{450, 450, 1950, 1350}));
 
   // A window that never read a picture keeps the design size.
-  FrmPicture fresh;
+  frmPicture fresh;
   fresh.RefreshPicture();
   EXPECT_EQ(fresh.size(), QSize(3675 / 15, 3195 / 15));
 }

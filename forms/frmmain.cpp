@@ -1,0 +1,575 @@
+#include "forms/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "forms/frmpictu.h"
+#include "forms/frmsozai.h"
+#include "model/numtext.h"
+#include "model/paths.h"
+#include "model/project.h"
+#include "model/scenario.h"
+#include "platform/cp932.h"
+#include "platform/prompts.h"
+#include "platform/textfile.h"
+#include "platform/qt/application.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/dragdata.h"
+#include "platform/qt/twips.h"
+
+namespace vemo {
+
+namespace {
+
+frmMain* gMain = nullptr;
+
+const char kTitle[] = "ｖＥｍｏ";
+const char kDeletedText[] = "(素材からドラッグして下さい。)";
+const char kSetZone[] = "ゾーンの設定";
+const char kDeleteZone[] = "ゾーンの削除";
+const char* const kCommandTexts[] = {"何もしない", "別のシーンにジャンプ", "MIDI演奏", "WAVE再生",
+                                     "シナリオ終了"};
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Shown(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8Lossy(cp932)); }
+
+Zone& CurrentSlot() { return gScenes[gCurScene].Zones[gCurZone]; }
+
+template <typename W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height) {
+  widget->setObjectName(name);
+  PlaceTwips(widget, left, top, width, height);
+  return widget;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* text, int left, int top,
+                    int width, int height) {
+  return Place(new QPushButton(Text(text), parent), name, left, top, width, height);
+}
+
+QComboBox* List(QWidget* parent, const char* name, int left, int top, int width, int height,
+                bool white) {
+  auto* list = Place(new QComboBox(parent), name, left, top, width, height);
+  list->setEditable(false);
+  if (white) {
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Button, Qt::white);
+    list->setPalette(palette);
+  }
+  return list;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* text, int left, int top, int width,
+              int height, bool system_font) {
+  auto* label = Place(new QLabel(Text(text), parent), name, left, top, width, height);
+  if (system_font) label->setFont(SystemFont());
+  return label;
+}
+
+QGroupBox* Frame(QWidget* parent, const char* name, const char* title, int left, int top,
+                 int width, int height) {
+  auto* frame = Place(new QGroupBox(Text(title), parent), name, left, top, width, height);
+  frame->setFont(SystemFont());
+  return frame;
+}
+
+// What the project file cannot hold: a double quote ends a value early.
+bool Storable(const FilePath& p) {
+  return p.Dir.find('"') == std::string::npos && p.Name.find('"') == std::string::npos;
+}
+
+// The model's form of a dropped material, or a message saying why it cannot be used.
+bool DroppedFile(const MaterialDrag& material, FilePath* path) {
+  if (MaterialFilePath(material, path) && Storable(*path)) return true;
+  Tell("この素材は使えません。ファイル名かフォルダ名に、二重引用符かシフトJISにない文字が"
+       "含まれています。\n" +
+           (material.folder + "/" + material.name).toStdString(),
+       VEMO_TITLE);
+  return false;
+}
+
+}  // namespace
+
+frmMain* MainWindow() { return gMain; }
+
+frmMain::frmMain()
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint) {
+  gMain = this;
+  setObjectName("frmMain");
+  setWindowTitle(Text(kTitle));
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  client->setFixedSize(TwipsRect(0, 0, 4215, 6015).size());
+  client->setAutoFillBackground(true);
+  QPalette palette = client->palette();
+  palette.setColor(QPalette::Window, LightGrey());
+  client->setPalette(palette);
+  setCentralWidget(client);
+  BuildControls(client);
+  BuildMenus();
+  // Fixed size: the client area below the menu bar.
+  setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
+  move(TwipsRect(135, 915, 0, 0).topLeft());
+  frmPicture::SetCaptionSource([this] { return cmbScene->currentText(); });
+}
+
+frmMain::~frmMain() {
+  delete picture_.data();
+  if (gMain == this) gMain = nullptr;
+}
+
+void frmMain::BuildControls(QWidget* client) {
+  cmdOpen = Button(client, "cmdOpen", "開く", 0, 0, 855, 375);
+  cmdSave = Button(client, "cmdSave", "保存", 840, 0, 855, 375);
+  cmdSetting = Button(client, "cmdSetting", "ｼﾅﾘｵ", 1680, 0, 855, 375);
+  cmdSozai = Button(client, "cmdSozai", "素材", 2520, 0, 855, 375);
+  cmdMiral = Button(client, "cmdMiral", "Miral", 3360, 0, 855, 375);
+
+  // The raised panel below the button row.
+  struct Edge {
+    LineControl** line;
+    const char* name;
+    QColor colour;
+    int x1, y1, x2, y2;
+  };
+  const Edge edges[] = {{&Line4, "Line4", Qt::white, 0, 360, 4200, 360},
+                        {&Line1, "Line1", Qt::white, 0, 360, 0, 6000},
+                        {&Line2, "Line2", EdgeGrey(), 4200, 360, 4200, 6000},
+                        {&Line3, "Line3", EdgeGrey(), 0, 6000, 4200, 6000}};
+  for (const Edge& e : edges) {
+    *e.line = new LineControl(client, e.colour, 3);
+    (*e.line)->setObjectName(e.name);
+    (*e.line)->setEnds(e.x1, e.y1, e.x2, e.y2);
+  }
+
+  cmbScene = List(client, "cmbScene", 180, 540, 2895, 390, true);
+  cmdDelete = Button(client, "cmdDelete", "削除", 3240, 540, 795, 375);
+  cmdDelete->setEnabled(false);
+  fraPicture = Frame(client, "fraPicture", "背景のピクチャー", 180, 960, 3855, 735);
+  lblPicture = Label(fraPicture, "lblPicture", "", 120, 360, 3495, 315, false);
+  lblPicture->setFont(QApplication::font());
+
+  fraCondition = Frame(client, "fraCondition", "どんなとき", 180, 1740, 2895, 1455);
+  const struct {
+    const char* name;
+    const char* text;
+    int top, height;
+  } options[] = {{"optCondition0", "入ったとき", 300, 315},
+                 {"optCondition1", "クリックしたとき", 660, 375},
+                 {"optCondition2", "時間が経ったとき", 1080, 315}};
+  for (int i = 0; i < 3; ++i) {
+    optCondition[i] = Place(new QRadioButton(Text(options[i].text), fraCondition),
+                            options[i].name, 180, options[i].top, 2415, options[i].height);
+    optCondition[i]->setFont(QApplication::font());
+  }
+  optCondition[2]->setChecked(true);
+
+  lblCondition = Label(client, "lblCondition", "どのゾーン", 180, 3300, 3195, 255, true);
+  cmbZone = List(client, "cmbZone", 180, 3600, 1575, 390, false);
+  cmdZone = Button(client, "cmdZone", kSetZone, 2040, 3600, 1755, 435);
+  lblSec = Label(client, "lblSec", "0.0 sec", 300, 3660, 1215, 435, true);
+  hscTime = Place(new QScrollBar(Qt::Horizontal, client), "hscTime", 1620, 3660, 1455, 315);
+  hscTime->setRange(1, 600);
+  hscTime->setSingleStep(1);
+  hscTime->setPageStep(10);
+  hscTime->setValue(1);
+  lblCommand = Label(client, "lblCommand", "どうする", 180, 4140, 1455, 255, true);
+  lblCommand->hide();
+  cmbCommand = List(client, "cmbCommand", 180, 4440, 3135, 390, false);
+  cmbCommand->hide();
+  lblJump = Label(client, "lblJump", "どのシーンへ", 180, 4980, 1815, 255, true);
+  lblJump->hide();
+  cmbJump = List(client, "cmbJump", 180, 5280, 3135, 390, true);
+  fraObject = Frame(client, "fraObject", "", 180, 4920, 3855, 855);
+  lblObject = Label(fraObject, "lblObject", "", 120, 360, 3495, 315, false);
+  lblObject->setFont(QApplication::font());
+
+  // Keyboard order of the documented tab indexes; labels and frames take no focus.
+  QWidget* order[] = {cmbScene,        cmbZone,         cmbCommand, hscTime,  optCondition[0],
+                      optCondition[1], optCondition[2], cmbJump,    cmdOpen,  cmdSave,
+                      cmdSozai,        cmdMiral,        cmdSetting, cmdDelete, cmdZone};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+  for (QWidget* target : {static_cast<QWidget*>(fraPicture), static_cast<QWidget*>(lblPicture),
+                          static_cast<QWidget*>(fraObject), static_cast<QWidget*>(lblObject)}) {
+    target->setAcceptDrops(true);
+    target->installEventFilter(this);
+  }
+
+  // Only what the user does runs an operation; what the program selects runs nothing more.
+  connect(cmbScene, &QComboBox::activated, this, &frmMain::ChooseScene);
+  connect(cmdDelete, &QPushButton::clicked, this, &frmMain::DeletePicture);
+  for (int i = 0; i < 3; ++i)
+    connect(optCondition[i], &QRadioButton::clicked, this, [this, i] { ChooseCondition(i); });
+  connect(cmbZone, &QComboBox::activated, this, [this] { ChooseZone(); });
+  connect(cmdZone, &QPushButton::clicked, this, &frmMain::SetOrDeleteZone);
+  connect(cmbCommand, &QComboBox::activated, this, &frmMain::ChooseCommand);
+  connect(cmbJump, &QComboBox::activated, this, &frmMain::ChooseJump);
+  // The program sets the bar's value under a signal blocker, so this is the user's moves only.
+  connect(hscTime, &QScrollBar::valueChanged, this, &frmMain::ShowTime);
+  connect(cmdSozai, &QPushButton::clicked, this, [] { frmSozai::ShowWindow(); });
+}
+
+void frmMain::BuildMenus() {
+  auto menu = [this](const char* name, const char* title) {
+    QMenu* m = menuBar()->addMenu(Text(title));
+    m->setObjectName(name);
+    return m;
+  };
+  auto item = [this](QMenu* m, const char* name, const char* text, QKeySequence keys = {}) {
+    QAction* a = m->addAction(Text(text));
+    a->setObjectName(name);
+    a->setShortcut(keys);
+    return a;
+  };
+  mnScinario = menu("mnScinario", "ファイル(&F)");
+  mnNew = item(mnScinario, "mnNew", "新規作成(&N)");
+  mnOpen = item(mnScinario, "mnOpen", "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  mnSave = item(mnScinario, "mnSave", "保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S));
+  mnSaveAs = item(mnScinario, "mnSaveAs", "名前をつけて保存(&A)...", QKeySequence(Qt::CTRL | Qt::Key_A));
+  mnScinario->addSeparator()->setObjectName("mn0");
+  mnMiral = item(mnScinario, "mnMiral", "Miral作成(&T)", QKeySequence(Qt::CTRL | Qt::Key_T));
+  mnScinario->addSeparator()->setObjectName("mn01");
+  mnExit = item(mnScinario, "mnExit", "終了(&X)");
+  mnView = menu("mnView", "表示(&V)");
+  mnSozai = item(mnView, "mnSozai", "そざいウィンドウ(&O)");
+  mnSetting = item(mnView, "mnSetting", "シナリオ設定ウィンドウ(&S)");
+  mnHelp = menu("mnHelp", "ヘルプ(&H)");
+  mnAbout = item(mnHelp, "mnAbout", "Vemoについて(&A)...");
+  connect(mnSozai, &QAction::triggered, this, [] { frmSozai::ShowWindow(); });
+  connect(mnExit, &QAction::triggered, this, &QWidget::close);
+}
+
+frmPicture* frmMain::PictureWindow() {
+  if (!picture_) picture_ = new frmPicture;
+  return picture_;
+}
+
+void frmMain::Load(const std::string& startup_argument) {
+  // Beside the main window: level with its top, at its left plus its whole width.
+  QRect outer = frameGeometry();
+  PictureWindow()->move(outer.left() + outer.width(), outer.top());
+  ReadScreenTwips();
+  SplitPath(startup_argument);
+  if (gCurFile.Name.empty()) {
+    NewProject();
+  } else {
+    std::string native;
+    // A file that does not exist yet starts an empty scenario under its name; Save creates it.
+    if (NativePath(FullPath(gCurFile), &native) && !QFile::exists(QString::fromStdString(native)))
+      NewProject();
+    else
+      LoadProject();
+  }
+  cmbCommand->clear();
+  for (const char* text : kCommandTexts) cmbCommand->addItem(Text(text));
+  cmbZone->clear();
+  for (int i = 1; i <= 9; ++i) cmbZone->addItem(Text("ゾーン") + QString::fromStdString(NumberText(i)));
+  gCurScene = 1;
+  gCurZone = 0;
+  RefreshSceneLists();
+  gDirty = false;
+}
+
+void frmMain::UpdateTitle() {
+  if (gCurFile.Name.empty())
+    setWindowTitle(Text(kTitle));
+  else
+    setWindowTitle(Text(kTitle) + " (" + Shown(gCurFile.Name) + ")");
+}
+
+void frmMain::RefreshSceneLists() {
+  UpdateTitle();
+  cmbScene->clear();
+  cmbJump->clear();
+  for (int i = 1; i <= MAX_SCENE; ++i) {
+    cmbScene->addItem(SceneListText(i));
+    cmbJump->addItem(SceneListText(i));
+  }
+  cmbJump->setCurrentIndex(-1);
+  cmbScene->setCurrentIndex(gCurScene - 1);
+  ChooseScene(gCurScene - 1);
+}
+
+void frmMain::SetSceneEntry(int n) {
+  cmbScene->setItemText(n - 1, SceneListText(n));
+  cmbJump->setItemText(n - 1, SceneListText(n));
+}
+
+void frmMain::ChooseScene(int index) {
+  gDirty = true;
+  gCurScene = static_cast<int16_t>(index + 1);
+  const FilePath& picture = gScenes[gCurScene].Picture;
+  bool has_picture = !picture.Name.empty();
+  lblPicture->setText(has_picture ? Shown(FullPath(picture)) : Text(NO_FILE_TEXT));
+  cmdDelete->setEnabled(has_picture);
+  ShowSceneControls(has_picture);
+  ChooseCondition(0);
+}
+
+void frmMain::ShowSceneControls(bool visible) {
+  gCurZone = 0;
+  optCondition[0]->setChecked(true);
+  fraCondition->setVisible(visible);
+  lblCommand->setVisible(visible);
+  cmbCommand->setVisible(visible);
+  if (!visible) {
+    for (QWidget* w : {static_cast<QWidget*>(lblCondition), static_cast<QWidget*>(cmbZone),
+                       static_cast<QWidget*>(cmdZone), static_cast<QWidget*>(hscTime),
+                       static_cast<QWidget*>(lblSec), static_cast<QWidget*>(lblJump),
+                       static_cast<QWidget*>(cmbJump), static_cast<QWidget*>(fraObject)})
+      w->hide();
+  }
+  if (visible)
+    ShowPictureWindow();
+  else if (picture_)
+    picture_->hide();
+}
+
+void frmMain::ShowPictureWindow() {
+  frmPicture* picture = PictureWindow();
+  picture->show();
+  picture->raise();
+  picture->activateWindow();
+  // Activation arrives later, or not at all when the window is already active.
+  picture->RefreshPicture();
+  picture->RedrawZones();
+}
+
+void frmMain::ActivatePictureWindow() {
+  if (!picture_ || !picture_->isVisible()) return;
+  picture_->raise();
+  picture_->activateWindow();
+  picture_->RefreshPicture();
+  picture_->RedrawZones();
+}
+
+void frmMain::ChooseCondition(int option) {
+  gDirty = true;
+  optCondition[option]->setChecked(true);
+  QWidget* client = centralWidget();
+  if (option == 0) {
+    for (QWidget* w : {static_cast<QWidget*>(lblCondition), static_cast<QWidget*>(cmbZone),
+                       static_cast<QWidget*>(cmdZone), static_cast<QWidget*>(hscTime),
+                       static_cast<QWidget*>(lblSec)})
+      w->hide();
+    bool shown = fraCondition->isVisibleTo(client);
+    lblCommand->setVisible(shown);
+    cmbCommand->setVisible(shown);
+    gCurZone = ZONE_ON_ENTRY;
+  } else if (option == 1) {
+    lblCondition->setText(Text("どのゾーン"));
+    lblCondition->show();
+    cmbZone->show();
+    cmdZone->show();
+    for (QWidget* w : {static_cast<QWidget*>(hscTime), static_cast<QWidget*>(lblSec),
+                       static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand)})
+      w->hide();
+    gCurZone = 1;
+    cmbZone->setCurrentIndex(0);
+    ChooseZone();
+  } else {
+    lblCondition->setText(Text("どのくらいの時間"));
+    lblCondition->show();
+    cmbZone->hide();
+    cmdZone->hide();
+    for (QWidget* w : {static_cast<QWidget*>(hscTime), static_cast<QWidget*>(lblSec),
+                       static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand)})
+      w->show();
+    gCurZone = ZONE_TIMER;
+    Zone& timer = CurrentSlot();
+    if (timer.X1 < 1 || timer.X1 > 600) timer.X1 = 1;
+    {
+      QSignalBlocker quiet(hscTime);
+      hscTime->setValue(timer.X1);
+    }
+    ShowTime();
+  }
+  ShowZoneCommand();
+  ActivatePictureWindow();
+}
+
+void frmMain::ChooseZone() {
+  gCurZone = static_cast<int16_t>(cmbZone->currentIndex() + 1);
+  cmdZone->show();
+  const Zone& zone = CurrentSlot();
+  if (zone.X1 >= zone.X2) {
+    cmdZone->setText(Text(kSetZone));
+    for (QWidget* w : {static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand),
+                       static_cast<QWidget*>(lblJump), static_cast<QWidget*>(cmbJump),
+                       static_cast<QWidget*>(fraObject)})
+      w->hide();
+  } else {
+    cmdZone->setText(Text(kDeleteZone));
+    lblCommand->show();
+    cmbCommand->show();
+    ShowZoneCommand();
+  }
+  ActivatePictureWindow();
+}
+
+void frmMain::SetOrDeleteZone() {
+  Zone& zone = CurrentSlot();
+  if (cmdZone->text() == Text(kSetZone)) {
+    if (zone.X1 >= zone.X2) {
+      zone.X1 = 0;
+      zone.Y1 = 0;
+      zone.X2 = 1335;
+      zone.Y2 = 735;
+    }
+    zone.Command = CMD_JUMP;
+    zone.Material = FilePath{};
+    zone.Jump = gCurScene;  // a new zone first jumps to its own scene
+    gDirty = true;
+    lblCommand->show();
+    cmbCommand->setCurrentIndex(CMD_JUMP);
+    cmbCommand->show();
+    lblJump->show();
+    cmbJump->setCurrentIndex(gCurScene - 1);
+    cmbJump->show();
+    fraObject->hide();
+    cmdZone->setText(Text(kDeleteZone));
+  } else {
+    zone = Zone{};
+    for (QWidget* w : {static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand),
+                       static_cast<QWidget*>(fraObject), static_cast<QWidget*>(lblJump),
+                       static_cast<QWidget*>(cmbJump)})
+      w->hide();
+    cmdZone->setText(Text(kSetZone));
+  }
+  ActivatePictureWindow();
+}
+
+void frmMain::ChooseCommand(int entry) {
+  gDirty = true;
+  Zone& zone = CurrentSlot();
+  zone.Command = static_cast<int16_t>(entry);
+  // The jump and material controls belong to the command list and never show without it.
+  bool shown = cmbCommand->isVisibleTo(centralWidget());
+  if (entry == CMD_NONE || entry == CMD_END) {
+    fraObject->hide();
+    lblJump->hide();
+    cmbJump->hide();
+    zone.Material = FilePath{};
+  } else if (entry == CMD_JUMP) {
+    fraObject->hide();
+    lblJump->setVisible(shown);
+    cmbJump->setVisible(shown);
+    // Only a damaged file holds a target outside the scenes; it is shown like 0.
+    if (zone.Jump < 1 || zone.Jump > MAX_SCENE) zone.Jump = 1;
+    cmbJump->setCurrentIndex(zone.Jump - 1);
+    zone.Material = FilePath{};
+  } else {
+    lblJump->hide();
+    cmbJump->hide();
+    fraObject->setTitle(Text(entry == CMD_MIDI ? "再生するファイル(.mid)" : "演奏するファイル(.wav)"));
+    fraObject->setVisible(shown);
+    int16_t accepted = static_cast<int16_t>(entry - 1);
+    if (zone.Material.Name.empty()) {
+      lblObject->setText(Text(NO_FILE_TEXT));
+    } else if (MaterialKind(zone.Material.Name) == accepted) {
+      lblObject->setText(Shown(FullPath(zone.Material)));
+    } else {
+      zone.Material = FilePath{};
+      lblObject->setText(Text(NO_FILE_TEXT));
+    }
+  }
+}
+
+void frmMain::ChooseJump(int entry) { CurrentSlot().Jump = static_cast<int16_t>(entry + 1); }
+
+void frmMain::ShowTime() {
+  CurrentSlot().X1 = static_cast<int16_t>(hscTime->value());
+  lblSec->setText(QString::fromStdString(NumberTextSingle(hscTime->value() / 10.0f)) + " sec");
+}
+
+void frmMain::ShowZoneCommand() {
+  int command = CurrentSlot().Command;
+  // A code outside the list comes only from a damaged file; the script ends the scenario there.
+  if (command < CMD_NONE || command > CMD_END) command = CMD_END;
+  cmbCommand->setCurrentIndex(command);
+  ChooseCommand(command);
+}
+
+void frmMain::DeletePicture() {
+  gScenes[gCurScene].Picture = FilePath{};
+  SetSceneEntry(gCurScene);
+  ChooseScene(gCurScene - 1);
+  lblPicture->setText(Text(kDeletedText));
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+      if (watched == fraPicture || watched == lblPicture) return PictureDragEvent(event);
+      if (watched == fraObject || watched == lblObject) return MaterialDragEvent(event);
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::PictureDragEvent(QEvent* event) {
+  if (event->type() == QEvent::DragLeave) return true;
+  // Only bitmaps are accepted, so only a bitmap can be dropped here.
+  auto* drop = static_cast<QDropEvent*>(event);
+  MaterialDrag material;
+  if (AcceptMaterial(drop, {KIND_BITMAP}, &material) && event->type() == QEvent::Drop)
+    DropPicture(material);
+  return true;
+}
+
+void frmMain::DropPicture(const MaterialDrag& material) {
+  FilePath picture;
+  if (!DroppedFile(material, &picture)) return;
+  gDirty = true;
+  gScenes[gCurScene].Picture = picture;
+  lblPicture->setText(Shown(FullPath(picture)));
+  SetSceneEntry(gCurScene);
+  cmdDelete->setEnabled(true);
+  ChooseScene(gCurScene - 1);
+}
+
+bool frmMain::MaterialDragEvent(QEvent* event) {
+  if (event->type() == QEvent::DragLeave) return true;
+  auto* drop = static_cast<QDropEvent*>(event);
+  int16_t accepted = static_cast<int16_t>(cmbCommand->currentIndex() - 1);
+  MaterialDrag material;
+  bool suits = (accepted == KIND_MIDI || accepted == KIND_WAVE) &&
+               AcceptMaterial(drop, {accepted}, &material);
+  if (!suits) drop->ignore();
+  if (event->type() == QEvent::Drop && suits) DropMaterial(material);
+  return true;
+}
+
+void frmMain::DropMaterial(const MaterialDrag& material) {
+  FilePath file;
+  if (!DroppedFile(material, &file)) return;
+  CurrentSlot().Material = file;
+  lblObject->setText(Shown(FullPath(file)));
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  QApplication::quit();
+}
+
+}  // namespace vemo

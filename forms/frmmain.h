@@ -1,0 +1,98 @@
+// The main window: the scene list and picture, the condition, zone, time, command and jump
+// controls, and the menus.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <array>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace vemo {
+
+class LineControl;
+class frmPicture;
+struct MaterialDrag;
+
+class frmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  frmMain();
+  ~frmMain() override;
+
+  // Start-up: the picture window, the screen's twips, the project named by the start-up argument
+  // (CP932 bytes, already made absolute), the lists and scene 1.
+  void Load(const std::string& startup_argument);
+
+  void UpdateTitle();
+  void RefreshSceneLists();
+  // What choosing entry `index` of cmbScene does.
+  void ChooseScene(int index);
+  void ShowSceneControls(bool visible);
+  void ChooseCondition(int option);
+  void ChooseZone();
+  void SetOrDeleteZone();
+  void ChooseCommand(int entry);
+  void ChooseJump(int entry);
+  void ShowTime();
+  void ShowZoneCommand();
+  void DeletePicture();
+  // Makes the picture window redraw the current scene and slot, if it is shown.
+  void ActivatePictureWindow();
+
+  // The picture window; made afresh after its close box destroyed it.
+  frmPicture* PictureWindow();
+
+  QPushButton *cmdOpen, *cmdSave, *cmdSetting, *cmdSozai, *cmdMiral;
+  QComboBox* cmbScene;
+  QPushButton* cmdDelete;
+  QGroupBox* fraPicture;
+  QLabel* lblPicture;
+  QGroupBox* fraCondition;
+  std::array<QRadioButton*, 3> optCondition;
+  QLabel* lblCondition;
+  QComboBox* cmbZone;
+  QPushButton* cmdZone;
+  QLabel* lblSec;
+  QScrollBar* hscTime;
+  QLabel* lblCommand;
+  QComboBox* cmbCommand;
+  QLabel* lblJump;
+  QComboBox* cmbJump;
+  QGroupBox* fraObject;
+  QLabel* lblObject;
+  LineControl *Line1, *Line2, *Line3, *Line4;
+
+  QMenu *mnScinario, *mnView, *mnHelp;
+  QAction *mnNew, *mnOpen, *mnSave, *mnSaveAs, *mnMiral, *mnExit, *mnSozai, *mnSetting, *mnAbout;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls(QWidget* client);
+  void BuildMenus();
+  void ShowPictureWindow();
+  void SetSceneEntry(int n);
+  // Drag and drop on the picture frame and on the material frame.
+  bool PictureDragEvent(QEvent* event);
+  bool MaterialDragEvent(QEvent* event);
+  void DropPicture(const MaterialDrag& material);
+  void DropMaterial(const MaterialDrag& material);
+
+  QPointer<frmPicture> picture_;
+};
+
+// The main window of the running editor, for the windows that read its controls.
+frmMain* MainWindow();
+
+}  // namespace vemo

@@ -1,0 +1,362 @@
+#include "forms/frmmain.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "forms/frmpictu.h"
+#include "model/project.h"
+#include "model/scenario.h"
+#include "platform/cp932.h"
+#include "platform/qt/dragdata.h"
+#include "support/recordingprompts.h"
+#include "support/tempdir.h"
+
+namespace vemo {
+namespace {
+
+using testing::RecordingPrompts;
+using testing::TempDir;
+using testing::WriteBytes;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a.bmp", "b.bmp", "song.mid", "door.wav"}) WriteBytes(dir.File(name), "");
+  }
+  void TearDown() override { window.reset(); }
+
+  void Start(const std::string& argument = "") {
+    gCurFile = {};
+    window = std::make_unique<frmMain>();
+    window->Load(argument);
+    window->show();
+  }
+  // The user picks entry i of a list: the list shows it and reports the pick.
+  static void Pick(QComboBox* list, int i) {
+    list->setCurrentIndex(i);
+    emit list->activated(i);
+  }
+  // A material dragged from the materials window and dropped on target.
+  void Drop(QWidget* target, const QString& name, int16_t kind, const QString& folder = {}) {
+    std::unique_ptr<QMimeData> mime(
+        BuildMaterialMime({folder.isEmpty() ? QString::fromStdString(dir.path()) : folder, name, kind}));
+    QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+  }
+  bool Shown(QWidget* w) const { return w->isVisibleTo(window.get()); }
+  Zone& Slot(int scene, int slot) { return gScenes[scene].Zones[slot]; }
+
+  TempDir dir;
+  RecordingPrompts prompts;
+  std::unique_ptr<frmMain> window;
+};
+
+TEST_F(MainWindow, StartsEmptyWithoutArgument) {
+  Start();
+  EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ"));
+  ASSERT_EQ(window->cmbScene->count(), 100);
+  ASSERT_EQ(window->cmbJump->count(), 100);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(window->cmbScene->itemText(i), U("シーン ") + QString::number(i + 1));
+    EXPECT_EQ(window->cmbJump->itemText(i), window->cmbScene->itemText(i));
+  }
+  EXPECT_EQ(window->cmbScene->currentIndex(), 0);
+  EXPECT_EQ(window->lblPicture->text(), U(NO_FILE_TEXT));
+  EXPECT_FALSE(window->cmdDelete->isEnabled());
+  for (QWidget* w : {(QWidget*)window->fraCondition, (QWidget*)window->lblCondition,
+                     (QWidget*)window->cmbZone, (QWidget*)window->cmdZone, (QWidget*)window->hscTime,
+                     (QWidget*)window->lblSec, (QWidget*)window->lblCommand,
+                     (QWidget*)window->cmbCommand, (QWidget*)window->lblJump,
+                     (QWidget*)window->cmbJump, (QWidget*)window->fraObject})
+    EXPECT_FALSE(Shown(w)) << w->objectName().toStdString();
+  EXPECT_FALSE(window->PictureWindow()->isVisible());
+  EXPECT_FALSE(gDirty);
+  ASSERT_EQ(window->cmbZone->count(), 9) << "slot 10 is never offered";
+  EXPECT_EQ(window->cmbZone->itemText(8), U("ゾーン 9"));
+  ASSERT_EQ(window->cmbCommand->count(), 5);
+  EXPECT_EQ(window->cmbCommand->itemText(3), U("WAVE再生"));
+}
+
+TEST_F(MainWindow, StartsOnAProjectFileShowingSceneOne) {
+  gCurFile = {dir.path(), "p.vem"};
+  NewProject();
+  gScenes[1].Picture = {dir.path(), "a.bmp"};
+  Slot(1, 0) = {CMD_MIDI, {dir.path(), "song.mid"}, 0, 0, 0, 0, 1};
+  ASSERT_TRUE(SaveProject());
+  NewProject();
+  Start(dir.File("p.vem"));
+  EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ (p.vem)"));
+  EXPECT_EQ(window->cmbScene->itemText(0), U("シーン 1 (a.bmp)"));
+  EXPECT_EQ(window->lblPicture->text(), QString::fromStdString(dir.File("a.bmp")));
+  EXPECT_TRUE(window->cmdDelete->isEnabled());
+  EXPECT_TRUE(Shown(window->fraCondition));
+  EXPECT_TRUE(window->optCondition[0]->isChecked());
+  EXPECT_EQ(window->cmbCommand->currentText(), U("MIDI演奏"));
+  EXPECT_TRUE(Shown(window->fraObject));
+  EXPECT_EQ(window->lblObject->text(), QString::fromStdString(dir.File("song.mid")));
+  EXPECT_TRUE(window->PictureWindow()->isVisible());
+  EXPECT_EQ(window->PictureWindow()->windowTitle(), U("シーン 1 (a.bmp)"));
+  EXPECT_FALSE(gDirty);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(MainWindow, AMissingFileStartsAnEmptyScenarioUnderItsName) {
+  Start(dir.File("new.vem"));
+  EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ (new.vem)"));
+  EXPECT_EQ(gCurFile.Name, "new.vem");
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_FALSE(gDirty);
+}
+
+TEST_F(MainWindow, ADamagedFileIsReportedAndLeavesAnEmptyUntitledScenario) {
+  WriteBytes(dir.File("bad.vem"), "(Vemo)*\r\n\"\"\r\n");
+  Start(dir.File("bad.vem"));
+  EXPECT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ"));
+  EXPECT_FALSE(gDirty);
+}
+
+TEST_F(MainWindow, DroppingABitmapGivesTheScenePictureAndDeletingTakesItAway) {
+  Start();
+  Pick(window->cmbScene, 2);
+  EXPECT_EQ(gCurScene, 3);
+  Drop(window->lblPicture, "song.mid", KIND_MIDI);
+  EXPECT_TRUE(gScenes[3].Picture.Name.empty());
+  EXPECT_FALSE(window->cmdDelete->isEnabled());
+
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  EXPECT_EQ(gScenes[3].Picture, (FilePath{dir.path(), "a.bmp"}));
+  EXPECT_EQ(window->cmbScene->itemText(2), U("シーン 3 (a.bmp)"));
+  EXPECT_EQ(window->cmbJump->itemText(2), U("シーン 3 (a.bmp)"));
+  EXPECT_EQ(window->cmbScene->currentIndex(), 2);
+  EXPECT_EQ(window->lblPicture->text(), QString::fromStdString(dir.File("a.bmp")));
+  EXPECT_TRUE(window->cmdDelete->isEnabled());
+  EXPECT_TRUE(Shown(window->fraCondition));
+  EXPECT_TRUE(window->PictureWindow()->isVisible());
+
+  // A zone, then the picture is deleted: the zone stays and comes back with the next picture.
+  window->optCondition[1]->click();
+  window->cmdZone->click();
+  Zone zone = Slot(3, 1);
+  window->cmdDelete->click();
+  EXPECT_EQ(window->lblPicture->text(), U("(素材からドラッグして下さい。)"));
+  EXPECT_EQ(window->cmbScene->itemText(2), U("シーン 3"));
+  EXPECT_FALSE(window->cmdDelete->isEnabled());
+  EXPECT_FALSE(Shown(window->fraCondition));
+  EXPECT_FALSE(window->PictureWindow()->isVisible());
+  EXPECT_EQ(Slot(3, 1), zone);
+  Pick(window->cmbScene, 4);
+  EXPECT_EQ(window->lblPicture->text(), U(NO_FILE_TEXT));
+  Pick(window->cmbScene, 2);
+  Drop(window->lblPicture, "b.bmp", KIND_BITMAP);
+  window->optCondition[1]->click();
+  EXPECT_EQ(window->cmdZone->text(), U("ゾーンの削除"));
+  EXPECT_EQ(window->cmbCommand->currentIndex(), CMD_JUMP);
+}
+
+TEST_F(MainWindow, RefusesAMaterialWhoseNameTheFilesCannotHold) {
+  Start();
+  Drop(window->fraPicture, U("a\"b.bmp"), KIND_BITMAP);
+  Drop(window->fraPicture, U("한.bmp"), KIND_BITMAP);
+  EXPECT_EQ(prompts.messages.size(), 2u);
+  EXPECT_TRUE(gScenes[1].Picture.Name.empty());
+  EXPECT_FALSE(gDirty);
+  EXPECT_EQ(window->cmbScene->itemText(0), U("シーン 1"));
+}
+
+TEST_F(MainWindow, SettingAndDeletingAClickZone) {
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  window->optCondition[1]->click();
+  EXPECT_EQ(gCurZone, 1);
+  EXPECT_EQ(window->cmbZone->currentText(), U("ゾーン 1"));
+  EXPECT_EQ(window->cmdZone->text(), U("ゾーンの設定"));
+  EXPECT_FALSE(Shown(window->cmbCommand));
+  EXPECT_EQ(window->lblCondition->text(), U("どのゾーン"));
+
+  window->cmdZone->click();
+  EXPECT_EQ(Slot(1, 1), (Zone{CMD_JUMP, {}, 0, 0, 1335, 735, 1}));
+  EXPECT_EQ(window->cmbCommand->currentIndex(), CMD_JUMP);
+  EXPECT_TRUE(Shown(window->lblCommand));
+  EXPECT_TRUE(Shown(window->cmbJump));
+  EXPECT_EQ(window->cmbJump->currentIndex(), 0);
+  EXPECT_EQ(window->cmdZone->text(), U("ゾーンの削除"));
+  EXPECT_TRUE(window->PictureWindow()->shpZone.Visible);
+
+  gDirty = false;
+  window->cmdZone->click();
+  EXPECT_EQ(Slot(1, 1), Zone{});
+  EXPECT_FALSE(gDirty) << "deleting a zone leaves gDirty alone";
+  EXPECT_FALSE(Shown(window->cmbCommand));
+  EXPECT_EQ(window->cmdZone->text(), U("ゾーンの設定"));
+  EXPECT_FALSE(window->PictureWindow()->shpZone.Visible);
+}
+
+TEST_F(MainWindow, ChangingTheCommandKeepsOnlyASuitableMaterial) {
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  Pick(window->cmbCommand, CMD_MIDI);
+  EXPECT_EQ(window->fraObject->title(), U("再生するファイル(.mid)"));
+  EXPECT_EQ(window->lblObject->text(), U(NO_FILE_TEXT));
+  Drop(window->lblObject, "door.wav", KIND_WAVE);
+  EXPECT_TRUE(Slot(1, 0).Material.Name.empty()) << "a WAVE file does not suit MIDI";
+  gDirty = false;
+  Drop(window->fraObject, "song.mid", KIND_MIDI);
+  EXPECT_EQ(Slot(1, 0).Material, (FilePath{dir.path(), "song.mid"}));
+  EXPECT_EQ(window->lblObject->text(), QString::fromStdString(dir.File("song.mid")));
+  EXPECT_FALSE(gDirty) << "dropping a sound leaves gDirty alone";
+
+  Pick(window->cmbCommand, CMD_WAVE);
+  EXPECT_EQ(window->fraObject->title(), U("演奏するファイル(.wav)"));
+  EXPECT_TRUE(Slot(1, 0).Material.Name.empty());
+  EXPECT_EQ(window->lblObject->text(), U(NO_FILE_TEXT));
+  Pick(window->cmbCommand, CMD_MIDI);
+  EXPECT_TRUE(Slot(1, 0).Material.Name.empty()) << "switching back does not restore it";
+
+  Drop(window->fraObject, "song.mid", KIND_MIDI);
+  Pick(window->cmbCommand, CMD_JUMP);
+  EXPECT_TRUE(Slot(1, 0).Material.Name.empty());
+  EXPECT_TRUE(Shown(window->cmbJump));
+  EXPECT_FALSE(Shown(window->fraObject));
+  Pick(window->cmbJump, 41);
+  EXPECT_EQ(Slot(1, 0).Jump, 42);
+}
+
+TEST_F(MainWindow, TheTimeBarShowsSecondsAndKeepsItsValue) {
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  window->optCondition[2]->click();
+  EXPECT_EQ(gCurZone, ZONE_TIMER);
+  EXPECT_EQ(window->lblCondition->text(), U("どのくらいの時間"));
+  EXPECT_EQ(window->hscTime->value(), 1) << "a time of 0 becomes 1";
+  EXPECT_EQ(window->lblSec->text(), U(" .1 sec"));
+  struct Case {
+    int value;
+    const char* text;
+  };
+  const Case cases[] = {{15, " 1.5 sec"}, {10, " 1 sec"}, {600, " 60 sec"}};
+  gDirty = false;
+  for (const Case& c : cases) {
+    window->hscTime->setValue(c.value);
+    EXPECT_EQ(window->lblSec->text(), U(c.text));
+    EXPECT_EQ(Slot(1, ZONE_TIMER).X1, c.value);
+  }
+  // The user's click on the bar's left arrow.
+  QTest::mouseClick(window->hscTime, Qt::LeftButton, {}, QPoint(3, window->hscTime->height() / 2));
+  EXPECT_EQ(window->hscTime->value(), 599);
+  EXPECT_EQ(Slot(1, ZONE_TIMER).X1, 599);
+  window->hscTime->setValue(600);
+  EXPECT_FALSE(gDirty) << "moving the time bar leaves gDirty alone";
+  window->optCondition[0]->click();
+  window->optCondition[2]->click();
+  EXPECT_EQ(window->lblSec->text(), U(" 60 sec"));
+}
+
+TEST_F(MainWindow, EntryAndTimerSlotsShowTheirOwnTargets) {
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  Pick(window->cmbCommand, CMD_JUMP);
+  Pick(window->cmbJump, 4);
+  window->optCondition[2]->click();
+  Pick(window->cmbCommand, CMD_JUMP);
+  Pick(window->cmbJump, 9);
+  window->optCondition[0]->click();
+  EXPECT_EQ(window->cmbJump->currentIndex(), 4);
+  window->optCondition[2]->click();
+  EXPECT_EQ(window->cmbJump->currentIndex(), 9);
+  // Choosing other scenes and coming back shows the same.
+  Pick(window->cmbScene, 7);
+  Pick(window->cmbScene, 0);
+  EXPECT_EQ(window->cmbCommand->currentIndex(), CMD_JUMP);
+  EXPECT_EQ(window->cmbJump->currentIndex(), 4);
+  EXPECT_EQ(Slot(1, 0).Jump, 5);
+}
+
+TEST_F(MainWindow, WhatMarksTheScenarioAsChanged) {
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  window->optCondition[1]->click();
+  window->cmdZone->click();
+  Pick(window->cmbCommand, CMD_WAVE);
+  struct Case {
+    const char* action;
+    std::function<void()> run;
+    bool dirty;
+  };
+  const Case cases[] = {
+      {"choosing a scene", [&] { Pick(window->cmbScene, 0); }, true},
+      {"choosing a condition", [&] { window->optCondition[1]->click(); }, true},
+      {"choosing a zone with a rectangle", [&] { Pick(window->cmbZone, 0); }, true},
+      {"choosing a zone without a rectangle", [&] { Pick(window->cmbZone, 5); }, false},
+      {"setting a zone", [&] { window->cmdZone->click(); }, true},
+      {"choosing a command", [&] { Pick(window->cmbCommand, CMD_JUMP); }, true},
+      {"choosing a jump target", [&] { Pick(window->cmbJump, 3); }, false},
+      {"deleting a zone", [&] { window->cmdZone->click(); }, false},
+      {"moving the time bar", [&] { window->optCondition[2]->click(); gDirty = false; window->hscTime->setValue(30); }, false},
+      {"dropping a picture", [&] { Drop(window->fraPicture, "b.bmp", KIND_BITMAP); }, true},
+      {"deleting the picture", [&] { window->cmdDelete->click(); }, true},
+  };
+  for (const Case& c : cases) {
+    gDirty = false;
+    c.run();
+    EXPECT_EQ(gDirty, c.dirty) << c.action;
+  }
+}
+
+TEST_F(MainWindow, DisplayingASlotCorrectsOnlyWhatCannotBeShown) {
+  gCurFile = {dir.path(), "odd.vem"};
+  WriteBytes(dir.File("odd.vem"),
+             "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\"\",\"\"\r\n\"\",\"\"\r\n"
+             " 1 ,\".\",\"a.bmp\"\r\n 0 , 1 ,\"\",\"\", 0 , 0 , 0 , 0 , 250 \r\n"
+             "-1 , 9 ,\"\",\"\", 0 , 0 , 10 , 10 , 1 \r\n"
+             "-2 , 2 ,\".\",\"door.wav\", 0 , 0 , 10 , 10 , 1 \r\n 9999 \r\n");
+  Start(dir.File("odd.vem"));
+  EXPECT_EQ(window->cmbJump->currentIndex(), 0) << "a target outside the scenes shows as the first";
+  EXPECT_EQ(Slot(1, 0).Jump, 1);
+  window->optCondition[1]->click();
+  EXPECT_EQ(window->cmbCommand->currentIndex(), CMD_END) << "an unknown code shows as the end";
+  Pick(window->cmbZone, 1);
+  EXPECT_EQ(window->cmbCommand->currentIndex(), CMD_MIDI);
+  EXPECT_TRUE(Slot(1, 2).Material.Name.empty()) << "a WAVE file does not suit MIDI";
+}
+
+TEST_F(MainWindow, ThePictureWindowFollowsTheSelectedZone) {
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  window->optCondition[1]->click();
+  window->cmdZone->click();
+  frmPicture* picture = window->PictureWindow();
+  EXPECT_TRUE(picture->shpZone.Visible);
+  EXPECT_EQ(picture->shpZone.Width, 1335);
+  Pick(window->cmbZone, 1);
+  EXPECT_FALSE(picture->shpZone.Visible);
+  EXPECT_TRUE(picture->shpZones[0].Visible) << "zone 1 as a dotted frame";
+  window->optCondition[0]->click();
+  EXPECT_FALSE(picture->shpZone.Visible);
+  // Closing the picture window destroys it; the next scene display makes a new one.
+  picture->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Pick(window->cmbScene, 0);
+  EXPECT_TRUE(window->PictureWindow()->isVisible());
+}
+
+}  // namespace
+}  // namespace vemo
