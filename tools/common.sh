@@ -2,6 +2,7 @@
 # Packages the build and the tests need; anything missing is installed with apt-get.
 VEMO_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev nlohmann-json3-dev fonts-noto-cjk xvfb xauth
+  desktop-file-utils dpkg-dev shared-mime-info
   qt6-qpa-plugins qt6-translations-l10n)
 
 vemo_install() {

@@ -128,11 +128,12 @@ QImage NoPicture() {
   return image;
 }
 
-// The window icon: a film frame with a pointer on it.
-QImage AppIcon() {
-  QImage image = Blank(64);
+// The window icon: a film frame with a pointer on it, drawn on a 64-unit grid at any size.
+QImage AppIcon(int size = 64) {
+  QImage image = Blank(size);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 64.0, size / 64.0);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(30, 60, 140));
   p.drawRoundedRect(QRectF(4, 8, 56, 48), 6, 6);
@@ -253,6 +254,11 @@ int main(int argc, char** argv) {
   bool ok = Save(MidiPicture(), res, "midi.png") && Save(WavePicture(), res, "wave.png") &&
             Save(DropPicture(), res, "drop.png") && Save(NoDropPicture(), res, "nodrop.png") &&
             Save(NoPicture(), res, "nopicture.png") && Save(AppIcon(), res, "vemo.png");
+  // The desktop's icon sizes, for the installed tree.
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    QString dir = QDir(res).filePath(QString("icons/%1x%1").arg(size));
+    ok = ok && QDir().mkpath(dir) && Save(AppIcon(size), dir, "vemo.png");
+  }
   ok = ok && SampleBitmap(ex, "title.bmp", QColor(120, 180, 255), QColor(60, 160, 60), "TITLE") &&
        SampleBitmap(ex, "room.bmp", QColor(230, 210, 170), QColor(140, 90, 50), "ROOM") &&
        SampleBitmap(ex, "garden.bmp", QColor(180, 230, 255), QColor(40, 140, 40), "GARDEN") &&
