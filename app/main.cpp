@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
+#include <QTimer>
 
 #include "app/screenshots.h"
 #include "forms/frmfold.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     main_window.Load(startup);
     main_window.show();
     vemo::SaveScreenshotsWhenAsked();
+    // For start-up timings: end as soon as the windows are shown and the events handled.
+    if (qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_IDLE"))
+      QTimer::singleShot(0, &app, &QApplication::quit);
     status = app.exec();
     delete vemo::frmSozai::Current();
     vemo::frmFolder::DestroyInstance();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/project.h"
+#include "tests/bench/full_scenario.h"
 #include "model/scenario.h"
 #include "platform/textfile.h"
 #include "script/generator.h"
@@ -14,28 +15,6 @@
 
 namespace vemo {
 namespace {
-
-// 100 scenes, every slot in use, folders of about 200 characters.
-void BuildFullScenario(const std::string& dir) {
-  NewProject();
-  std::string folder = dir;
-  while (folder.size() < 200) folder += "/\x83\x5c\x83\x74\x83\x67 materials";
-  gSettings = {"Full scenario", "Bench", "Every slot in use", 0, {folder, "click.wav"},
-               {folder, "miss.wav"}};
-  for (int n = 1; n <= MAX_SCENE; ++n) {
-    Scene& scene = gScenes[n];
-    scene.Picture = {folder, "scene" + std::to_string(n) + ".bmp"};
-    for (int k = 0; k <= MAX_ZONE; ++k) {
-      int16_t command = static_cast<int16_t>(1 + (n + k) % 4);
-      FilePath material;
-      if (command == CMD_MIDI) material = {folder, "music" + std::to_string(k) + ".mid"};
-      if (command == CMD_WAVE) material = {folder, "sound" + std::to_string(k) + ".wav"};
-      int16_t x = static_cast<int16_t>(k * 150);
-      scene.Zones[k] = {command, material, x, x, static_cast<int16_t>(x + 1335),
-                        static_cast<int16_t>(x + 735), static_cast<int16_t>(n % 100 + 1)};
-    }
-  }
-}
 
 struct Fixture {
   Fixture() {

@@ -1,0 +1,35 @@
+// Start-up figures: `startup_helper minimal` shows one empty Qt window and ends when idle, the
+// baseline of the editor's start-up; `startup_helper project DIR` writes DIR/full.vem, the full
+// scenario, with a 640 x 480 picture for every scene.
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstring>
+
+#include "model/project.h"
+#include "model/scenario.h"
+#include "tests/bench/full_scenario.h"
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "minimal") == 0) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(281, 420);
+    window.show();
+    QTimer::singleShot(0, &app, &QApplication::quit);
+    return app.exec();
+  }
+  if (argc == 3 && std::strcmp(argv[1], "project") == 0) {
+    std::string dir = argv[2];
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 200));
+    if (!picture.save(QString::fromStdString(dir + "/scene.bmp"), "BMP")) return 1;
+    vemo::BuildFullScenario(dir, "scene.bmp");
+    vemo::gCurFile = {dir, "full.vem"};
+    return vemo::SaveProject() ? 0 : 1;
+  }
+  std::fprintf(stderr, "usage: startup_helper minimal | project DIR\n");
+  return 2;
+}
