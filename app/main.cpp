@@ -4,7 +4,9 @@
 #include <QStringList>
 
 #include "app/screenshots.h"
+#include "forms/frmabout.h"
 #include "forms/frmfold.h"
+#include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/paths.h"
 #include "model/project.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   vemo::SetUpApplication(app);
   vemo::MessageBoxPrompts prompts;
+  // The script generator waits while the settings dialog is open.
+  prompts.settings_open = &vemo::frmSetting::BringToFrontIfOpen;
   vemo::SetPrompts(&prompts);
 
   // The start-up argument is every argument joined by blanks, a project file to open.
@@ -32,6 +36,8 @@ int main(int argc, char** argv) {
   vemo::SaveScreenshotsWhenAsked();
 
   int status = app.exec();
+  delete vemo::frmAbout::Current();
+  vemo::frmSetting::DestroyInstance();
   delete vemo::frmSozai::Current();
   vemo::frmFolder::DestroyInstance();
   vemo::SetPrompts(nullptr);
