@@ -10,45 +10,45 @@ namespace vemo {
 
 namespace {
 
-// Remembers the last text of a box that the files can hold.
+// Puts a box back to its text from before an edit that added what the files cannot hold. A text
+// set by the program is taken as it is; OK checks it again.
 class Guard : public QObject {
  public:
-  Guard(QLineEdit* box, const QString& field) : QObject(box), box_(box), field_(field) {
-    Remember();
-    // textChanged also follows the program's setText, which must become the text to go back to.
+  Guard(QLineEdit* box, const QString& field)
+      : QObject(box), box_(box), field_(field), last_(box->text()) {
+    // The order of textEdited and textChanged is not relied on: the box's own text is read.
     connect(box, &QLineEdit::textChanged, this, [this] {
-      if (!checking_) Remember();
+      if (restoring_ || box_->text() == last_) return;
+      before_ = last_;
+      last_ = box_->text();
     });
     connect(box, &QLineEdit::textEdited, this, &Guard::Check);
     connect(box, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
-      if (!checking_ && box_->text() == text_) cursor_ = now;
+      if (restoring_) return;
+      cursor_text_ = box_->text();
+      cursor_ = now;
     });
   }
 
  private:
-  void Remember() {
-    if (!StorableText(box_->text(), nullptr)) return;
-    text_ = box_->text();
-    cursor_ = box_->cursorPosition();
-  }
-
   void Check(const QString& text) {
-    if (StorableText(text, nullptr)) {
-      Remember();
-      return;
-    }
-    checking_ = true;
-    box_->setText(text_);
-    box_->setCursorPosition(cursor_);
-    checking_ = false;
+    const QString before = last_ == text ? before_ : last_;
+    if (StorableText(text, nullptr) || !StorableText(before, nullptr)) return;
+    restoring_ = true;
+    box_->setText(before);
+    box_->setCursorPosition(cursor_text_ == before ? cursor_ : before.size());
+    restoring_ = false;
+    last_ = before;
     TellUnstorable(field_);
   }
 
   QLineEdit* box_;
   QString field_;
-  QString text_;
+  QString before_;
+  QString last_;
+  QString cursor_text_;
   int cursor_ = 0;
-  bool checking_ = false;
+  bool restoring_ = false;
 };
 
 }  // namespace

@@ -102,6 +102,27 @@ TEST_F(SettingsDialog, OkWritesWhatWasEditedAndLeavesUntouchedTextsByteForByte) 
   EXPECT_TRUE(prompts.messages.empty());
 }
 
+TEST_F(SettingsDialog, ATextThatIsNotCp932IsKeptUntouchedAndRefusedOnceEdited) {
+  gSettings.Title = "earlier";
+  frmSetting::ShowDialog()->cmdCancel->click();
+  gSettings.Title = "a\xff";
+  frmSetting* d = frmSetting::ShowDialog();
+  d->cmdOk->click();
+  EXPECT_EQ(gSettings.Title, "a\xff");
+
+  frmSetting::ShowDialog();
+  QTest::keyClick(d->txtTitle, Qt::Key_End);
+  QTest::keyClicks(d->txtTitle, "b");
+  // Editing goes on from the text shown, never from another scenario's.
+  EXPECT_EQ(d->txtTitle->text(), "a\uFFFDb");
+  EXPECT_TRUE(prompts.messages.empty());
+  d->cmdOk->click();
+  EXPECT_TRUE(d->isVisible());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text.rfind("タイトル", 0), 0u);
+  EXPECT_EQ(gSettings.Title, "a\xff");
+}
+
 TEST_F(SettingsDialog, CancelEscAndTheCloseBoxKeepTheSettings) {
   const ScenarioSettings before{"t", "c", "x", 1, {"/s", "in.wav"}, {"/s", "out.wav"}};
   for (const char* how : {"cancel", "esc", "close box"}) {
