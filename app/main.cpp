@@ -5,8 +5,10 @@
 #include <QTimer>
 
 #include "app/screenshots.h"
+#include "forms/frmabout.h"
 #include "forms/frmfold.h"
 #include "forms/frmmain.h"
+#include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/project.h"
 #include "platform/cp932.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   vemo::SetUpApplication(app);
   vemo::MessageBoxPrompts prompts;
+  // The script generator waits while the settings dialog is open.
+  prompts.settings_open = &vemo::frmSetting::BringToFrontIfOpen;
   vemo::SetPrompts(&prompts);
 
   // The start-up argument is every argument joined by blanks: the project file to open, made
@@ -40,6 +44,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_IDLE"))
       QTimer::singleShot(0, &app, &QApplication::quit);
     status = app.exec();
+    delete vemo::frmAbout::Current();
+    vemo::frmSetting::DestroyInstance();
     delete vemo::frmSozai::Current();
     vemo::frmFolder::DestroyInstance();
   }

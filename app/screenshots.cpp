@@ -1,16 +1,21 @@
 #include "app/screenshots.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPushButton>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 
+#include "forms/frmabout.h"
+#include "forms/frmfile.h"
 #include "forms/frmfold.h"
 #include "forms/frmmain.h"
-#include <QRadioButton>
-#include <QGroupBox>
+#include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/scenario.h"
 
@@ -34,6 +39,35 @@ void SaveOpenWindows(const QString& dir) {
     if (window->isVisible() && !window->objectName().isEmpty()) Save(window, dir);
 }
 
+// A modal dialog is taken from inside its own event loop and then cancelled; open returns once
+// it is closed.
+void SaveModal(const QString& dir, const std::function<void()>& open) {
+  QTimer::singleShot(kSettleMs, [dir] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      Save(dialog, dir);
+      dialog->reject();
+    }
+  });
+  open();
+}
+
+// The dialogs, one after the other, each on its own picture.
+void SaveDialogs(const QString& dir) {
+  frmSetting* setting = frmSetting::ShowDialog();
+  frmAbout* about = frmAbout::ShowBox(MainWindow());
+  QTimer::singleShot(kSettleMs, [dir, setting, about] {
+    Save(setting, dir);
+    Save(about, dir);
+    setting->reject();
+    about->close();
+    if (frmSozai* sozai = frmSozai::Current())
+      SaveModal(dir, [sozai] { sozai->cmdReference->click(); });
+    gFileMode = FILE_MODE_OPEN;
+    SaveModal(dir, [] { frmFile::ShowModal(); });
+    QApplication::quit();
+  });
+}
+
 }  // namespace
 
 void SaveScreenshotsWhenAsked() {
@@ -46,18 +80,7 @@ void SaveScreenshotsWhenAsked() {
   }
   QTimer::singleShot(kSettleMs, [dir] {
     SaveOpenWindows(dir);
-    frmSozai* sozai = frmSozai::Current();
-    if (!sozai) {
-      QApplication::quit();
-      return;
-    }
-    // The chooser is modal: its pictures are taken from inside its own event loop.
-    QTimer::singleShot(kSettleMs, [dir] {
-      Save(frmFolder::Instance(), dir);
-      frmFolder::Instance()->reject();
-      QApplication::quit();
-    });
-    sozai->cmdReference->click();
+    SaveDialogs(dir);
   });
 }
 

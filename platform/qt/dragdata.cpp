@@ -2,7 +2,9 @@
 
 #include <QDrag>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 #include <algorithm>
 
@@ -41,6 +43,21 @@ bool ReadMaterialMime(const QMimeData* mime, MaterialDrag* material) {
   material->folder = QString::fromUtf8(fields[0]);
   material->name = QString::fromUtf8(fields[1]);
   material->kind = static_cast<int16_t>(kind);
+  return true;
+}
+
+bool ReadFileMime(const QMimeData* mime, MaterialDrag* material) {
+  if (!mime || !mime->hasUrls()) return false;
+  const QList<QUrl> urls = mime->urls();
+  if (urls.size() != 1 || !urls[0].isLocalFile()) return false;
+  const QFileInfo file(urls[0].toLocalFile());
+  if (file.fileName().isEmpty()) return false;
+  material->folder = file.absolutePath();
+  material->name = file.fileName();
+  // The kind reads the name's last characters, which only its CP932 form walks correctly.
+  const std::string utf8 = file.fileName().toStdString();
+  std::string cp932;
+  material->kind = MaterialKind(Utf8ToCp932(utf8, &cp932) ? cp932 : utf8);
   return true;
 }
 

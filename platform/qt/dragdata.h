@@ -31,6 +31,9 @@ struct MaterialDrag {
 QMimeData* BuildMaterialMime(const MaterialDrag& material);
 // False when the data is not a material's.
 bool ReadMaterialMime(const QMimeData* mime, MaterialDrag* material);
+// One local file dragged from the desktop's file manager (text/uri-list), as a material of its
+// folder whose kind its name tells. False for anything else, several files included.
+bool ReadFileMime(const QMimeData* mime, MaterialDrag* material);
 // The model's form of the material: CP932 folder and name. False when either holds a character
 // CP932 cannot hold.
 bool MaterialFilePath(const MaterialDrag& material, FilePath* path);

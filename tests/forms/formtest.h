@@ -90,4 +90,12 @@ inline QStringList VisibleNames(const frmSozai* window) {
   return names;
 }
 
+// The widgets that Tab visits from start on, in order, until it comes back to start.
+inline std::vector<QWidget*> TabChain(QWidget* start) {
+  std::vector<QWidget*> chain{start};
+  for (QWidget* w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain())
+    if (w->focusPolicy() & Qt::TabFocus) chain.push_back(w);
+  return chain;
+}
+
 }  // namespace vemo::testing

@@ -1,0 +1,88 @@
+#include "forms/frmabout.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+#include "platform/qt/application.h"
+#include "platform/qt/twips.h"
+
+namespace vemo {
+
+namespace {
+
+QPointer<frmAbout> gAbout;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  return label;
+}
+
+}  // namespace
+
+frmAbout* frmAbout::ShowBox(QWidget* main_window) {
+  if (!gAbout) gAbout = new frmAbout(main_window);
+  gAbout->show();
+  gAbout->raise();
+  gAbout->activateWindow();
+  return gAbout;
+}
+
+frmAbout* frmAbout::Current() { return gAbout; }
+
+frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
+  setObjectName("frmAbout");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowTitle("Vemo について");
+  PlaceTwips(this, 0, 0, 5055, 2295);
+  setFixedSize(size());
+  if (main_window) move(main_window->pos() + QPoint(TwipsToPixelsX(1200), TwipsToPixelsY(1200)));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  setPalette(palette);
+  setAutoFillBackground(true);
+
+  const int bars[5][4] = {
+      {0, 0, 375, 2295},      {4680, 0, 375, 2295},   {240, 0, 4575, 255},
+      {240, 2040, 4575, 255}, {240, 1080, 4575, 135},
+  };
+  for (int i = 0; i < 5; ++i) {
+    Shape1[i] = new ShapeControl(this, LightGrey());
+    Shape1[i]->setObjectName(QString("Shape1(%1)").arg(i));
+    PlaceTwips(Shape1[i], bars[i][0], bars[i][1], bars[i][2], bars[i][3]);
+  }
+
+  const struct {
+    int index, x1, y1, x2, y2;
+    QColor colour;
+    int width;
+  } lines[8] = {
+      {0, 0, 2280, 5040, 2280, EdgeGrey(), 3},   {1, 0, 0, 5040, 0, Qt::white, 3},
+      {2, 360, 240, 4680, 240, EdgeGrey(), 2},   {3, 360, 1200, 360, 2040, EdgeGrey(), 2},
+      {4, 5040, 0, 5040, 2280, EdgeGrey(), 3},   {5, 0, 0, 0, 2280, Qt::white, 3},
+      {6, 360, 1200, 4680, 1200, EdgeGrey(), 2}, {8, 360, 240, 360, 1080, EdgeGrey(), 2},
+  };
+  for (const auto& l : lines) {
+    auto* line = new LineControl(this, l.colour, l.width);
+    line->setObjectName(QString("Line2(%1)").arg(l.index));
+    line->setEnds(l.x1, l.y1, l.x2, l.y2);
+    Line2[l.index] = line;
+  }
+
+  Image1 = new ImageControl(this);
+  Image1->setObjectName("Image1");
+  PlaceTwips(Image1, 600, 480, 480, 480);
+  const QIcon icon = main_window ? main_window->windowIcon() : QApplication::windowIcon();
+  Image1->setPicture(icon.pixmap(Image1->size()));
+  Label1 = MakeLabel(this, "Label1", "Vemo 1995.9");
+  PlaceTwips(Label1, 1860, 360, 1275, 270);
+  Label4 = MakeLabel(this, "Label4", "かんたんMiralシナリオ作成ツール");
+  PlaceTwips(Label4, 645, 1320, 3645, 270);
+}
+
+}  // namespace vemo

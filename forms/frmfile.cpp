@@ -1,0 +1,228 @@
+#include "forms/frmfile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "model/scenario.h"
+#include "platform/cp932.h"
+#include "platform/prompts.h"
+#include "platform/qt/application.h"
+#include "platform/qt/folders.h"
+#include "platform/qt/textinput.h"
+#include "platform/qt/twips.h"
+
+namespace vemo {
+
+namespace {
+
+std::function<void(frmFile&)> gRunner;
+
+const struct {
+  const char* text;
+  const char* pattern;
+} kTypes[] = {
+    {"Vemoﾌｧｲﾙ (*.vem)", "*.vem"},
+    {"すべてのﾌｧｲﾙ(*.*)", "*.*"},
+};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+}  // namespace
+
+void frmFile::ShowModal(QWidget* parent) {
+  // Whatever ends the dialog, only OK counts as a choice.
+  gFileCancelled = true;
+  frmFile dialog(parent);
+  if (gRunner) {
+    dialog.show();
+    gRunner(dialog);
+    if (dialog.isVisible()) dialog.reject();
+    return;
+  }
+  dialog.exec();
+}
+
+void frmFile::SetRunnerForTesting(std::function<void(frmFile&)> runner) {
+  gRunner = std::move(runner);
+}
+
+frmFile::frmFile(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmFile");
+  setWindowTitle(gFileMode == FILE_MODE_OPEN ? "ファイルを開く" : "ファイルの保存");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+  PlaceTwips(this, 525, 1560, 7935, 4515);
+  setFixedSize(size());
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, LightGrey());
+  setPalette(palette);
+  setAutoFillBackground(true);
+
+  const struct {
+    int x1, y1, x2, y2;
+    QColor colour;
+  } edges[4] = {
+      {0, 0, 7920, 0, Qt::white},
+      {0, 0, 0, 4500, Qt::white},
+      {7920, 0, 7920, 4500, EdgeGrey()},
+      {0, 4500, 7920, 4500, EdgeGrey()},
+  };
+  for (int i = 0; i < 4; ++i) {
+    Line1[i] = new LineControl(this, edges[i].colour, 3);
+    Line1[i]->setObjectName(QString("Line1(%1)").arg(i));
+    Line1[i]->setEnds(edges[i].x1, edges[i].y1, edges[i].x2, edges[i].y2);
+  }
+
+  Label1 = MakeLabel(this, "Label1", "ファイル名");
+  PlaceTwips(Label1, 300, 180, 2595, 375);
+  txtFile = new QLineEdit(this);
+  txtFile->setObjectName("txtFile");
+  GuardStorableText(txtFile, "ファイル名");
+  PlaceTwips(txtFile, 300, 540, 2595, 405);
+  filFile = new FileList(this);
+  filFile->setObjectName("filFile");
+  PlaceTwips(filFile, 300, 1020, 2595, 2190);
+  Label2 = MakeLabel(this, "Label2", "ファイルの種類");
+  PlaceTwips(Label2, 240, 3420, 2655, 375);
+  cmbType = new QComboBox(this);
+  cmbType->setObjectName("cmbType");
+  PlaceTwips(cmbType, 240, 3780, 2655, 390);
+  Label3 = MakeLabel(this, "Label3", "フォルダ");
+  PlaceTwips(Label3, 3300, 180, 2655, 375);
+  lblDir = MakeLabel(this, "lblDir", QString());
+  PlaceTwips(lblDir, 3300, 540, 2655, 375);
+  dirDir = new DirList(this);
+  dirDir->setObjectName("dirDir");
+  PlaceTwips(dirDir, 3300, 1020, 2655, 2130);
+  Label4 = MakeLabel(this, "Label4", "ドライブ:");
+  PlaceTwips(Label4, 3360, 3420, 2715, 375);
+  drvDrive = new DriveList(this);
+  drvDrive->setObjectName("drvDrive");
+  PlaceTwips(drvDrive, 3300, 3780, 2655, 390);
+  cmdOk = new QPushButton("OK", this);
+  cmdOk->setObjectName("cmdOk");
+  cmdOk->setDefault(true);
+  cmdOk->setAutoDefault(false);
+  PlaceTwips(cmdOk, 6120, 180, 1635, 495);
+  cmdCancel = new QPushButton("ｷｬﾝｾﾙ", this);
+  cmdCancel->setObjectName("cmdCancel");
+  cmdCancel->setAutoDefault(false);
+  PlaceTwips(cmdCancel, 6120, 780, 1635, 495);
+
+  setTabOrder(txtFile, filFile);
+  setTabOrder(filFile, cmbType);
+  setTabOrder(cmbType, dirDir);
+  setTabOrder(dirDir, drvDrive);
+  setTabOrder(drvDrive, cmdOk);
+  setTabOrder(cmdOk, cmdCancel);
+
+  for (const auto& type : kTypes) cmbType->addItem(type.text);
+  cmbType->setCurrentIndex(0);
+  OnTypeChosen(0);
+  // The lists open at the process's current folder, which the last dialog left where it was.
+  drvDrive->setDrive(QDir::currentPath());
+  if (!dirDir->setPath(QDir::currentPath())) dirDir->setPath(drvDrive->drive());
+  OnFolderChanged(dirDir->path());
+  txtFile->setFocus();
+
+  connect(cmbType, &QComboBox::activated, this, &frmFile::OnTypeChosen);
+  connect(drvDrive, &DriveList::driveChanged, this, &frmFile::OnDriveChanged);
+  connect(dirDir, &DirList::pathChanged, this, &frmFile::OnFolderChanged);
+  connect(filFile, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { txtFile->setText(item->text()); });
+  connect(filFile, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    txtFile->setText(item->text());
+    OnOk();
+  });
+  connect(cmdOk, &QPushButton::clicked, this, &frmFile::OnOk);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmFile::reject);
+}
+
+void frmFile::OnTypeChosen(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kTypes))) return;
+  txtFile->setText(kTypes[index].pattern);
+  filFile->setPattern(kTypes[index].pattern);
+}
+
+void frmFile::OnDriveChanged(const QString& drive) {
+  QString error;
+  if (!dirDir->setPath(CurrentFolderOfDrive(drive), &error)) {
+    // The lists stay on the folder they showed, and the drive list goes back to its drive.
+    drvDrive->setDrive(dirDir->path());
+    Tell(QString("ドライブ %1 を読み込めません。\n%2").arg(drive, error).toStdString(),
+         kMessageTitle);
+  }
+}
+
+void frmFile::OnFolderChanged(const QString& path) {
+  filFile->setPath(path);
+  lblDir->setText(path);
+  // So that the next dialog opens here.
+  QDir::setCurrent(path);
+}
+
+bool frmFile::FileExists() const {
+  // Asked of the file system: a pattern match would find "A.VEM" for "a.vem", and "?" would
+  // match other names, though only the typed name is opened or written.
+  return QFileInfo(JoinNative(dirDir->path(), txtFile->text())).isFile();
+}
+
+void frmFile::BackToName() { txtFile->setFocus(); }
+
+void frmFile::OnOk() {
+  const QString name = txtFile->text();
+  // A pattern confirmed unchanged, or no name at all.
+  if (name.isEmpty() || name.contains('*') || name.contains(';') || name.contains('>')) {
+    BackToName();
+    return;
+  }
+  FilePath chosen;
+  if (!StorableText(name, &chosen.Name)) {
+    TellUnstorable("ファイル名");
+    BackToName();
+    return;
+  }
+  // The folder is never written into a file, so only its CP932 form matters.
+  if (!Utf8ToCp932(dirDir->path().toStdString(), &chosen.Dir)) {
+    TellUnstorable("フォルダ名");
+    BackToName();
+    return;
+  }
+  if (gFileMode == FILE_MODE_OPEN && !FileExists()) {
+    Tell(QString("ファイル%1が見つかりません。\nファイル名およびパス名を確認してください。")
+             .arg(name)
+             .toStdString(),
+         "ファイルを開く");
+    BackToName();
+    return;
+  }
+  if (gFileMode == FILE_MODE_SAVE && FileExists()) {
+    const Message question{"上書きしてもいいですか？", "ファイルを保存する", Icon::Question,
+                           Buttons::YesNo};
+    if (CurrentPrompts().Ask(question) != Answer::Yes) {
+      BackToName();
+      return;
+    }
+  }
+  gCurFile = chosen;
+  gFileCancelled = false;
+  accept();
+}
+
+void frmFile::reject() {
+  gFileCancelled = true;
+  QDialog::reject();
+}
+
+}  // namespace vemo

@@ -1,0 +1,271 @@
+#include "forms/frmsetti.h"
+
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "model/paths.h"
+#include "platform/cp932.h"
+#include "platform/qt/application.h"
+#include "platform/qt/dragdata.h"
+#include "platform/qt/textinput.h"
+#include "platform/qt/twips.h"
+
+namespace vemo {
+
+namespace {
+
+frmSetting* gSetting = nullptr;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& field) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(name);
+  GuardStorableText(box, field);
+  return box;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  // Enter always means Ok, whichever button has the focus.
+  button->setAutoDefault(false);
+  return button;
+}
+
+// A project file holds each path between double quotes on one line. No CP932 trail byte is a
+// quote or a line break, so the bytes can be scanned one by one.
+bool Storable(const FilePath& path) {
+  for (const std::string* s : {&path.Dir, &path.Name})
+    if (s->find_first_of("\"\r\n") != std::string::npos) return false;
+  return true;
+}
+
+}  // namespace
+
+frmSetting* frmSetting::ShowDialog() {
+  if (!gSetting) gSetting = new frmSetting;
+  if (!gSetting->isVisible()) {
+    gSetting->LoadSettings();
+    gSetting->txtTitle->setFocus();
+  }
+  gSetting->show();
+  gSetting->raise();
+  gSetting->activateWindow();
+  return gSetting;
+}
+
+frmSetting* frmSetting::Current() { return gSetting; }
+
+void frmSetting::DestroyInstance() {
+  delete gSetting;
+  gSetting = nullptr;
+}
+
+bool frmSetting::BringToFrontIfOpen() {
+  if (!gSetting || !gSetting->isVisible()) return false;
+  gSetting->raise();
+  gSetting->activateWindow();
+  return true;
+}
+
+void frmSetting::ReloadIfOpen() {
+  if (gSetting && gSetting->isVisible()) gSetting->LoadSettings();
+}
+
+frmSetting::frmSetting() : QDialog(nullptr) {
+  setObjectName("frmSetting");
+  setWindowTitle("シナリオの設定");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  PlaceTwips(this, 2175, 1680, 7275, 5115);
+  setFixedSize(size());
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, LightGrey());
+  setPalette(palette);
+  setAutoFillBackground(true);
+
+  const struct {
+    int x1, y1, x2, y2;
+    QColor colour;
+  } edges[4] = {
+      {0, 0, 7200, 0, Qt::white},
+      {0, 0, 0, 5100, Qt::white},
+      {7260, 0, 7260, 5100, EdgeGrey()},
+      {0, 5100, 7260, 5100, EdgeGrey()},
+  };
+  for (int i = 0; i < 4; ++i) {
+    Line1[i] = new LineControl(this, edges[i].colour, 3);
+    Line1[i]->setObjectName(QString("Line1(%1)").arg(i));
+    Line1[i]->setEnds(edges[i].x1, edges[i].y1, edges[i].x2, edges[i].y2);
+  }
+
+  Label1 = MakeLabel(this, "Label1", "タイトル");
+  PlaceTwips(Label1, 240, 300, 960, 270);
+  txtTitle = MakeTextBox(this, "txtTitle", "タイトル");
+  PlaceTwips(txtTitle, 1500, 240, 3675, 435);
+  Label2 = MakeLabel(this, "Label2", "作  者");
+  PlaceTwips(Label2, 240, 900, 660, 270);
+  txtCreator = MakeTextBox(this, "txtCreator", "作者");
+  PlaceTwips(txtCreator, 1500, 840, 3675, 435);
+  Label3 = MakeLabel(this, "Label3", "コメント");
+  PlaceTwips(Label3, 240, 1500, 960, 270);
+  txtComment = MakeTextBox(this, "txtComment", "コメント");
+  PlaceTwips(txtComment, 1500, 1440, 3675, 435);
+  chkPath = new QCheckBox("Miral作成時にパスを書かない", this);
+  chkPath->setObjectName("chkPath");
+  PlaceTwips(chkPath, 360, 2220, 4095, 435);
+
+  Frame1 = new QGroupBox("選択ゾーン内をクリックしたときの音(.wav)", this);
+  Frame1->setObjectName("Frame1");
+  PlaceTwips(Frame1, 180, 2940, 4995, 915);
+  lblZone = MakeLabel(Frame1, "lblZone", QString());
+  PlaceTwips(lblZone, 660, 420, 3975, 375);
+  cmdDelete1 = MakeButton(this, "cmdDelete1", "削除");
+  PlaceTwips(cmdDelete1, 5400, 3300, 795, 375);
+  Frame2 = new QGroupBox("選択ゾーン外をクリックしたときの音(.wav)", this);
+  Frame2->setObjectName("Frame2");
+  PlaceTwips(Frame2, 180, 4020, 4995, 915);
+  lblOutOfZone = MakeLabel(Frame2, "lblOutOfZone", QString());
+  PlaceTwips(lblOutOfZone, 660, 420, 3975, 375);
+  cmdDelete2 = MakeButton(this, "cmdDelete2", "削除");
+  PlaceTwips(cmdDelete2, 5400, 4380, 795, 375);
+
+  cmdOk = MakeButton(this, "cmdOk", "Ok");
+  cmdOk->setDefault(true);
+  PlaceTwips(cmdOk, 5460, 240, 1455, 495);
+  cmdCancel = MakeButton(this, "cmdCancel", "Cancel");
+  PlaceTwips(cmdCancel, 5460, 840, 1455, 495);
+
+  setTabOrder(txtTitle, txtCreator);
+  setTabOrder(txtCreator, txtComment);
+  setTabOrder(txtComment, chkPath);
+  setTabOrder(chkPath, cmdOk);
+  setTabOrder(cmdOk, cmdCancel);
+  setTabOrder(cmdCancel, cmdDelete1);
+  setTabOrder(cmdDelete1, cmdDelete2);
+
+  // The frame and the label inside it are one target.
+  for (QWidget* target : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(lblZone),
+                          static_cast<QWidget*>(Frame2), static_cast<QWidget*>(lblOutOfZone)}) {
+    target->setAcceptDrops(true);
+    target->installEventFilter(this);
+  }
+
+  connect(cmdDelete1, &QPushButton::clicked, this, [this] { OnDelete(0); });
+  connect(cmdDelete2, &QPushButton::clicked, this, [this] { OnDelete(1); });
+  connect(cmdOk, &QPushButton::clicked, this, &frmSetting::OnOk);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmSetting::reject);
+}
+
+void frmSetting::LoadSettings() {
+  QLineEdit* boxes[3] = {txtTitle, txtCreator, txtComment};
+  const std::string* texts[3] = {&gSettings.Title, &gSettings.Creator, &gSettings.Comment};
+  for (int i = 0; i < 3; ++i) {
+    mLoaded[i] = {QString::fromStdString(Cp932ToUtf8Lossy(*texts[i])), *texts[i]};
+    boxes[i]->setText(mLoaded[i].shown);
+  }
+  chkPath->setChecked(gSettings.NoPath == 1);
+  mZoneSound = gSettings.ZoneSound;
+  mOutOfZoneSound = gSettings.OutOfZoneSound;
+  ShowSound(0);
+  ShowSound(1);
+}
+
+void frmSetting::ShowSound(int which) {
+  const FilePath& sound = which == 0 ? mZoneSound : mOutOfZoneSound;
+  QLabel* label = which == 0 ? lblZone : lblOutOfZone;
+  QPushButton* button = which == 0 ? cmdDelete1 : cmdDelete2;
+  if (sound.Name.empty()) {
+    label->setText(NO_FILE_TEXT);
+    button->setEnabled(false);
+  } else {
+    label->setText(QString::fromStdString(Cp932ToUtf8Lossy(FullPath(sound))));
+    button->setEnabled(true);
+  }
+}
+
+void frmSetting::OnDelete(int which) {
+  (which == 0 ? mZoneSound : mOutOfZoneSound) = FilePath{};
+  ShowSound(which);
+}
+
+void frmSetting::OnOk() {
+  QLineEdit* boxes[3] = {txtTitle, txtCreator, txtComment};
+  const char* fields[3] = {"タイトル", "作者", "コメント"};
+  std::string texts[3];
+  for (int i = 0; i < 3; ++i) {
+    if (boxes[i]->text() == mLoaded[i].shown) {
+      texts[i] = mLoaded[i].bytes;
+    } else if (!StorableText(boxes[i]->text(), &texts[i])) {
+      TellUnstorable(fields[i]);
+      boxes[i]->setFocus();
+      return;
+    }
+  }
+  gSettings.Title = texts[0];
+  gSettings.Creator = texts[1];
+  gSettings.Comment = texts[2];
+  gSettings.NoPath = chkPath->isChecked() ? 1 : 0;
+  gSettings.ZoneSound = mZoneSound;
+  gSettings.OutOfZoneSound = mOutOfZoneSound;
+  accept();
+}
+
+bool frmSetting::AcceptSound(QDropEvent* event, MaterialDrag* sound) {
+  if (AcceptMaterial(event, {KIND_WAVE}, sound)) return true;
+  MaterialDrag file;
+  if (ReadFileMime(event->mimeData(), &file) && file.kind == KIND_WAVE) {
+    if (event->possibleActions() & Qt::CopyAction)
+      event->setDropAction(Qt::CopyAction);
+    else
+      event->setDropAction(event->proposedAction());
+    event->accept();
+    if (sound) *sound = file;
+    return true;
+  }
+  event->ignore();
+  return false;
+}
+
+void frmSetting::TakeSound(int which, const MaterialDrag& sound) {
+  FilePath path;
+  if (!MaterialFilePath(sound, &path) || !Storable(path)) {
+    TellUnstorable("音のファイル名");
+    return;
+  }
+  (which == 0 ? mZoneSound : mOutOfZoneSound) = path;
+  ShowSound(which);
+}
+
+bool frmSetting::eventFilter(QObject* watched, QEvent* event) {
+  int which = -1;
+  if (watched == Frame1 || watched == lblZone) which = 0;
+  if (watched == Frame2 || watched == lblOutOfZone) which = 1;
+  if (which < 0) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+      // The pointer shows the drop-allowed picture exactly while a WAVE file is over the sound.
+      AcceptSound(static_cast<QDropEvent*>(event), nullptr);
+      return true;
+    case QEvent::Drop: {
+      MaterialDrag sound;
+      if (AcceptSound(static_cast<QDropEvent*>(event), &sound)) TakeSound(which, sound);
+      return true;
+    }
+    default:
+      return QDialog::eventFilter(watched, event);
+  }
+}
+
+}  // namespace vemo

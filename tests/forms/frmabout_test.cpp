@@ -1,0 +1,64 @@
+#include "forms/frmabout.h"
+
+#include <QLabel>
+#include <QPointer>
+
+#include "tests/forms/formtest.h"
+
+namespace vemo::testing {
+namespace {
+
+class AboutBox : public WindowTest {
+ protected:
+  void TearDown() override {
+    delete frmAbout::Current();
+    WindowTest::TearDown();
+  }
+};
+
+TEST_F(AboutBox, ShowsNameVersionAndDescriptionOnItsBars) {
+  QWidget main;
+  main.setWindowIcon(QIcon(":/vemo/vemo.png"));
+  frmAbout* box = frmAbout::ShowBox(&main);
+  EXPECT_EQ(box->windowTitle(), "Vemo について");
+  EXPECT_EQ(box->size(), QSize(337, 153));
+  EXPECT_EQ(box->palette().color(QPalette::Window), QColor(Qt::white));
+  EXPECT_EQ(box->Label1->text(), "Vemo 1995.9");
+  EXPECT_EQ(box->Label4->text(), "かんたんMiralシナリオ作成ツール");
+  EXPECT_EQ(box->Label1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(box->Label4->geometry(), QRect(43, 88, 243, 18));
+  EXPECT_EQ(box->Image1->geometry(), QRect(40, 32, 32, 32));
+  EXPECT_EQ(box->Image1->picture().size(), QSize(32, 32));
+  EXPECT_EQ(box->Shape1[4]->geometry(), QRect(16, 72, 305, 9));
+  EXPECT_EQ(box->Shape1[4]->fill(), QColor(192, 192, 192));
+  EXPECT_EQ(box->Line2[7], nullptr);
+  // The edges lie over the bars.
+  EXPECT_GT(box->children().indexOf(box->Line2[2]), box->children().indexOf(box->Shape1[2]));
+  // The bottom and right edges stay inside the box, 3 pixels wide.
+  EXPECT_EQ(box->Line2[0]->geometry(), QRect(0, 150, 337, 3));
+  EXPECT_EQ(box->Line2[4]->geometry(), QRect(334, 0, 3, 153));
+}
+
+TEST_F(AboutBox, OneBoxPlacedFromTheMainWindowAndPlacedAgainAfterClosing) {
+  QWidget main;
+  main.move(100, 50);
+  QPointer<frmAbout> box = frmAbout::ShowBox(&main);
+  EXPECT_EQ(box->pos(), QPoint(180, 130));
+  EXPECT_TRUE(box->isVisible());
+
+  // Showing it again only brings the open box forward, where the user left it.
+  box->move(300, 300);
+  main.move(0, 0);
+  EXPECT_EQ(frmAbout::ShowBox(&main), box.data());
+  EXPECT_EQ(box->pos(), QPoint(300, 300));
+
+  box->close();
+  DeletePendingWindows();
+  EXPECT_TRUE(box.isNull());
+  EXPECT_EQ(frmAbout::Current(), nullptr);
+  frmAbout* again = frmAbout::ShowBox(&main);
+  EXPECT_EQ(again->pos(), QPoint(80, 80));
+}
+
+}  // namespace
+}  // namespace vemo::testing
