@@ -14,8 +14,12 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "forms/frmabout.h"
+#include "forms/frmfile.h"
 #include "forms/frmpictu.h"
+#include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
+#include "script/generator.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/project.h"
@@ -221,7 +225,11 @@ void frmMain::BuildControls(QWidget* client) {
   connect(cmbJump, &QComboBox::activated, this, &frmMain::ChooseJump);
   // The program sets the bar's value under a signal blocker, so this is the user's moves only.
   connect(hscTime, &QScrollBar::valueChanged, this, &frmMain::ShowTime);
+  connect(cmdOpen, &QPushButton::clicked, this, &frmMain::Open);
+  connect(cmdSave, &QPushButton::clicked, this, &frmMain::Save);
+  connect(cmdSetting, &QPushButton::clicked, this, &frmMain::ShowSettings);
   connect(cmdSozai, &QPushButton::clicked, this, [] { frmSozai::ShowWindow(); });
+  connect(cmdMiral, &QPushButton::clicked, this, &frmMain::Generate);
 }
 
 void frmMain::BuildMenus() {
@@ -250,8 +258,15 @@ void frmMain::BuildMenus() {
   mnSetting = item(mnView, "mnSetting", "シナリオ設定ウィンドウ(&S)");
   mnHelp = menu("mnHelp", "ヘルプ(&H)");
   mnAbout = item(mnHelp, "mnAbout", "Vemoについて(&A)...");
-  connect(mnSozai, &QAction::triggered, this, [] { frmSozai::ShowWindow(); });
+  connect(mnNew, &QAction::triggered, this, &frmMain::New);
+  connect(mnOpen, &QAction::triggered, this, &frmMain::Open);
+  connect(mnSave, &QAction::triggered, this, &frmMain::Save);
+  connect(mnSaveAs, &QAction::triggered, this, &frmMain::SaveAs);
+  connect(mnMiral, &QAction::triggered, this, &frmMain::Generate);
   connect(mnExit, &QAction::triggered, this, &QWidget::close);
+  connect(mnSozai, &QAction::triggered, this, [] { frmSozai::ShowWindow(); });
+  connect(mnSetting, &QAction::triggered, this, &frmMain::ShowSettings);
+  connect(mnAbout, &QAction::triggered, this, &frmMain::ShowAbout);
 }
 
 frmPicture* frmMain::PictureWindow() {
@@ -567,7 +582,90 @@ void frmMain::DropMaterial(const MaterialDrag& material) {
   lblObject->setText(Shown(FullPath(file)));
 }
 
+namespace {
+
+Message SavePrompt(Buttons buttons) {
+  return {"シナリオを保存しますか？", VEMO_TITLE, Icon::Question, buttons};
+}
+
+}  // namespace
+
+bool frmMain::SavePromptAllowsToGoOn() {
+  if (!gDirty) return true;
+  switch (CurrentPrompts().Ask(SavePrompt(Buttons::YesNoCancel))) {
+    case Answer::Yes:
+      // The author asked to keep the work: without a save the command must not discard it.
+      return Save();
+    case Answer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void frmMain::New() {
+  if (!SavePromptAllowsToGoOn()) return;
+  gCurFile.Name.clear();
+  gCurFile.Dir.clear();
+  NewProject();
+  gCurScene = 1;
+  gCurZone = 0;
+  RefreshSceneLists();
+  gDirty = false;
+  frmSetting::ReloadIfOpen();
+}
+
+void frmMain::Open() {
+  if (!SavePromptAllowsToGoOn()) return;
+  gFileMode = FILE_MODE_OPEN;
+  frmFile::ShowModal(this);
+  if (!gFileCancelled) {
+    LoadProject();
+    RefreshSceneLists();
+    frmSetting::ReloadIfOpen();
+  }
+  gDirty = false;
+}
+
+bool frmMain::Save() {
+  if (gCurFile.Name.empty()) return SaveAs();
+  if (!SaveProject()) return false;
+  gDirty = false;
+  return true;
+}
+
+bool frmMain::SaveAs() {
+  FilePath before = gCurFile;
+  gFileMode = FILE_MODE_SAVE;
+  frmFile::ShowModal(this);
+  if (gFileCancelled) return false;
+  if (!SaveProject()) {
+    // Nothing was written under the new name: the scenario still belongs to the old one.
+    gCurFile = before;
+    return false;
+  }
+  gDirty = false;
+  UpdateTitle();
+  return true;
+}
+
+void frmMain::Generate() {
+  if (gDirty && CurrentPrompts().Ask(SavePrompt(Buttons::YesNo)) == Answer::Yes) Save();
+  GenerateScript();
+}
+
+void frmMain::ShowSettings() {
+  frmSetting::ShowDialog();
+  gDirty = true;
+}
+
+void frmMain::ShowAbout() { frmAbout::ShowBox(this); }
+
 void frmMain::closeEvent(QCloseEvent* event) {
+  // Asked again after a Yes whose save did not happen; No ends at once.
+  while (gDirty && CurrentPrompts().Ask(SavePrompt(Buttons::YesNo)) == Answer::Yes && !Save()) {
+  }
+  // Closing cannot be refused: everything ends here, without the other windows' handlers.
   event->accept();
   QApplication::quit();
 }

@@ -48,6 +48,17 @@ class frmMain : public QMainWindow {
   // Makes the picture window redraw the current scene and slot, if it is shown.
   void ActivatePictureWindow();
 
+  // The commands of the menus and the button row.
+  void New();
+  void Open();
+  // Both return whether the scenario was written; a failed or cancelled save leaves it marked
+  // as changed and the title as it was.
+  bool Save();
+  bool SaveAs();
+  void Generate();
+  void ShowSettings();
+  void ShowAbout();
+
   // The picture window; made afresh after its close box destroyed it.
   frmPicture* PictureWindow();
 
@@ -82,6 +93,9 @@ class frmMain : public QMainWindow {
   void BuildControls(QWidget* client);
   void BuildMenus();
   void ShowPictureWindow();
+  // The question before New and Open (with Cancel): false when the command must stop, because
+  // the author cancelled or asked to save and the save did not happen.
+  bool SavePromptAllowsToGoOn();
   void SetSceneEntry(int n);
   // Drag and drop on the picture frame and on the material frame.
   bool PictureDragEvent(QEvent* event);

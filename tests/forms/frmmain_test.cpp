@@ -21,53 +21,16 @@
 #include "platform/qt/dragdata.h"
 #include "support/recordingprompts.h"
 #include "support/tempdir.h"
+#include "tests/forms/maintest.h"
 
 namespace vemo {
 namespace {
 
-using testing::RecordingPrompts;
-using testing::TempDir;
 using testing::WriteBytes;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class MainWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* name : {"a.bmp", "b.bmp", "song.mid", "door.wav"}) WriteBytes(dir.File(name), "");
-  }
-  void TearDown() override { window.reset(); }
-
-  void Start(const std::string& argument = "") {
-    gCurFile = {};
-    window = std::make_unique<frmMain>();
-    window->Load(argument);
-    window->show();
-  }
-  // The user picks entry i of a list: the list shows it and reports the pick.
-  static void Pick(QComboBox* list, int i) {
-    list->setCurrentIndex(i);
-    emit list->activated(i);
-  }
-  // A material dragged from the materials window and dropped on target.
-  void Drop(QWidget* target, const QString& name, int16_t kind, const QString& folder = {}) {
-    std::unique_ptr<QMimeData> mime(
-        BuildMaterialMime({folder.isEmpty() ? QString::fromStdString(dir.path()) : folder, name, kind}));
-    QPoint at(5, 5);
-    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(target, &drop);
-  }
-  bool Shown(QWidget* w) const { return w->isVisibleTo(window.get()); }
-  Zone& Slot(int scene, int slot) { return gScenes[scene].Zones[slot]; }
-
-  TempDir dir;
-  RecordingPrompts prompts;
-  std::unique_ptr<frmMain> window;
-};
+using MainWindow = testing::MainWindowTest;
 
 TEST_F(MainWindow, StartsEmptyWithoutArgument) {
   Start();

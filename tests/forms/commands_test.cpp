@@ -1,0 +1,268 @@
+// The file commands, the save prompt and a whole session, through the real windows.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+
+#include "forms/frmpictu.h"
+#include "model/project.h"
+#include "tests/forms/maintest.h"
+
+namespace vemo::testing {
+namespace {
+
+const std::string kFixtures = VEMO_FIXTURES;
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const Message kAskSave{"シナリオを保存しますか？", "VEMOより", Icon::Question, Buttons::YesNo};
+const Message kAskSaveOrCancel{"シナリオを保存しますか？", "VEMOより", Icon::Question,
+                               Buttons::YesNoCancel};
+
+class Commands : public MainWindowTest {
+ protected:
+  // The open/save dialog answers with this name in the current folder, or is cancelled.
+  void FileDialogChooses(const QString& name) {
+    frmFile::SetRunnerForTesting([name](frmFile& d) {
+      d.txtFile->setText(name);
+      d.cmdOk->click();
+    });
+  }
+  void FileDialogCancels() {
+    frmFile::SetRunnerForTesting([](frmFile& d) { d.cmdCancel->click(); });
+  }
+  // A titled scenario with one scene, saved, then changed.
+  void StartChanged() {
+    Start();
+    Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+    gCurFile = {dir.path(), "mine.vem"};
+    window->UpdateTitle();
+    ASSERT_TRUE(SaveProject());
+    saved = ReadBytes(dir.File("mine.vem"));
+    Pick(window->cmbScene, 4);
+    Drop(window->fraPicture, "b.bmp", KIND_BITMAP);
+    ASSERT_TRUE(gDirty);
+  }
+
+  std::string saved;
+};
+
+TEST_F(Commands, TheSavePromptAsksWhoItShouldAndDoesWhatTheAnswerSays) {
+  struct Case {
+    const char* what;
+    std::function<void(frmMain&)> command;
+    std::vector<Answer> answers;
+    std::vector<Message> asked;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"New, Cancel: nothing changes", [](frmMain& w) { w.New(); }, {Answer::Cancel}, {kAskSaveOrCancel},
+       [&] {
+         EXPECT_TRUE(gDirty);
+         EXPECT_EQ(gCurFile, (FilePath{dir.path(), "mine.vem"}));
+         EXPECT_EQ(gCurScene, 5);
+         EXPECT_EQ(gScenes[1].Picture.Name, "a.bmp");
+         EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved);
+       }},
+      {"New, No: an empty scenario", [](frmMain& w) { w.New(); }, {Answer::No}, {kAskSaveOrCancel},
+       [&] {
+         EXPECT_FALSE(gDirty);
+         EXPECT_EQ(gCurFile, FilePath{});
+         EXPECT_TRUE(gScenes[1].Picture.Name.empty());
+         EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ"));
+         EXPECT_EQ(window->cmbScene->currentIndex(), 0);
+         EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved);
+       }},
+      {"New, Yes: saved first", [](frmMain& w) { w.New(); }, {Answer::Yes}, {kAskSaveOrCancel},
+       [&] {
+         EXPECT_NE(ReadBytes(dir.File("mine.vem")), saved);
+         EXPECT_TRUE(gScenes[1].Picture.Name.empty());
+       }},
+      {"Open, No, dialog cancelled: the old scenario stays, unchanged", [](frmMain& w) { w.Open(); },
+       {Answer::No}, {kAskSaveOrCancel},
+       [&] {
+         EXPECT_FALSE(gDirty);
+         EXPECT_EQ(gScenes[1].Picture.Name, "a.bmp");
+       }},
+      {"Open, Cancel", [](frmMain& w) { w.Open(); }, {Answer::Cancel}, {kAskSaveOrCancel},
+       [&] { EXPECT_TRUE(gDirty); }},
+      {"Generate, No: the script of the unsaved scenario", [](frmMain& w) { w.Generate(); },
+       {Answer::No}, {kAskSave},
+       [&] {
+         EXPECT_TRUE(gDirty);
+         EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved);
+         EXPECT_TRUE(std::filesystem::exists(dir.File("mine.MRL")));
+         EXPECT_EQ(gCurScene, 5);
+       }},
+      {"Generate, Yes: saved, then generated", [](frmMain& w) { w.Generate(); }, {Answer::Yes},
+       {kAskSave},
+       [&] {
+         EXPECT_FALSE(gDirty);
+         EXPECT_NE(ReadBytes(dir.File("mine.vem")), saved);
+         EXPECT_TRUE(std::filesystem::exists(dir.File("mine.MRL")));
+       }},
+      {"Exit, No: ends without writing", [](frmMain& w) { w.close(); }, {Answer::No}, {kAskSave},
+       [&] { EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved); }},
+      {"Exit, Yes: saved", [](frmMain& w) { w.close(); }, {Answer::Yes}, {kAskSave},
+       [&] { EXPECT_NE(ReadBytes(dir.File("mine.vem")), saved); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartChanged();
+    FileDialogCancels();
+    prompts.messages.clear();
+    prompts.answers.assign(c.answers.begin(), c.answers.end());
+    c.command(*window);
+    EXPECT_EQ(prompts.messages, c.asked);
+    c.check();
+    std::filesystem::remove(dir.File("mine.MRL"));
+  }
+}
+
+TEST_F(Commands, NothingIsAskedWhenNothingChanged) {
+  Start();
+  for (auto command : {&frmMain::New, &frmMain::Generate}) {
+    (window.get()->*command)();
+    EXPECT_FALSE(gDirty);
+  }
+  window->close();
+  // Only the generator's own complaint about scene 1.
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].title, "ｖＥｍｏより");
+}
+
+TEST_F(Commands, AYesWhoseSaveDoesNotHappenLosesNothing) {
+  // Untitled and changed: Yes opens the save dialog, which is cancelled.
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  FileDialogCancels();
+  for (auto command : {&frmMain::New, &frmMain::Open}) {
+    prompts.answers = {Answer::Yes};
+    (window.get()->*command)();
+    EXPECT_EQ(gScenes[1].Picture.Name, "a.bmp") << "the scenario the author asked to keep";
+    EXPECT_TRUE(gDirty);
+  }
+  // Exit asks again after such a Yes; No then ends at once.
+  prompts.messages.clear();
+  prompts.answers = {Answer::Yes, Answer::No};
+  window->close();
+  EXPECT_EQ(prompts.messages, (std::vector<Message>{kAskSave, kAskSave}));
+}
+
+TEST_F(Commands, AFailedSaveKeepsTheScenarioMarkedAndTheTitle) {
+  StartChanged();
+  ::chmod(dir.File("mine.vem").c_str(), 0444);
+  EXPECT_FALSE(window->Save());
+  EXPECT_TRUE(gDirty);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].text.find("mine.vem"), std::string::npos);
+
+  // Save As onto a read-only file: the scenario still belongs to its old name.
+  std::filesystem::create_directory(dir.File("ro"));
+  WriteBytes(dir.File("ro/other.vem"), "x");
+  ::chmod(dir.File("ro/other.vem").c_str(), 0444);
+  frmFile::SetRunnerForTesting([this](frmFile& d) {
+    d.dirDir->setPath(QString::fromStdString(dir.File("ro")));
+    d.txtFile->setText("other.vem");
+    d.cmdOk->click();
+  });
+  prompts.answers = {Answer::Yes};  // replace the existing file
+  EXPECT_FALSE(window->SaveAs());
+  EXPECT_EQ(gCurFile, (FilePath{dir.path(), "mine.vem"}));
+  EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ (mine.vem)"));
+  EXPECT_TRUE(gDirty);
+  EXPECT_EQ(ReadBytes(dir.File("ro/other.vem")), "x");
+}
+
+TEST_F(Commands, TheSettingsWindowCountsAsAChangeAndFollowsNewAndOpen) {
+  Start();
+  gSettings.Title = "first";
+  window->cmdSetting->click();
+  EXPECT_TRUE(gDirty);
+  frmSetting* settings = frmSetting::Current();
+  ASSERT_TRUE(settings && settings->isVisible());
+  EXPECT_EQ(settings->txtTitle->text(), "first");
+  prompts.answers = {Answer::No};
+  window->New();
+  EXPECT_EQ(settings->txtTitle->text(), "") << "an OK now cannot carry the old title over";
+  // While it is open, the generator only brings it to the front.
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  prompts.settings_open = true;
+  prompts.answers = {Answer::No};
+  window->Generate();
+  EXPECT_FALSE(std::filesystem::exists(dir.File("VEMO.MRL")));
+}
+
+TEST_F(Commands, AWholeSessionFromNothingToAScriptAndBack) {
+  Start();
+  // Two scenes with pictures.
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  Pick(window->cmbScene, 1);
+  Drop(window->lblPicture, "b.bmp", KIND_BITMAP);
+  // Scene 1: a click zone that jumps to scene 2, dragged in the picture window; a timer.
+  Pick(window->cmbScene, 0);
+  window->optCondition[1]->click();
+  window->cmdZone->click();
+  Pick(window->cmbJump, 1);
+  frmPicture* picture = window->PictureWindow();
+  QTest::mousePress(picture->imgPicture, Qt::LeftButton, {}, QPoint(20, 2));
+  QTest::mouseMove(picture->imgPicture, QPoint(30, 12));
+  QTest::mouseRelease(picture->imgPicture, Qt::LeftButton, {}, QPoint(30, 12));
+  EXPECT_EQ(Slot(1, 1).X1, 150);
+  window->optCondition[2]->click();
+  window->hscTime->setValue(50);
+  Pick(window->cmbCommand, CMD_JUMP);
+  Pick(window->cmbJump, 1);
+  // Scene 2 plays a WAVE file on entry.
+  Pick(window->cmbScene, 1);
+  Pick(window->cmbCommand, CMD_WAVE);
+  Drop(window->fraObject, "door.wav", KIND_WAVE);
+  // The settings.
+  window->cmdSetting->click();
+  frmSetting* settings = frmSetting::Current();
+  // Japanese arrives from the input method as a committed string.
+  QInputMethodEvent typed;
+  typed.setCommitString(U("はじめて"));
+  QApplication::sendEvent(settings->txtTitle, &typed);
+  QTest::keyClicks(settings->txtCreator, "Vemo");
+  settings->cmdOk->click();
+
+  FileDialogChooses("first.vem");
+  ASSERT_TRUE(window->SaveAs());
+  EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ (first.vem)"));
+  window->Generate();
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0].text;
+
+  // The folder of this run stands as @DIR@ in the expected project file.
+  std::string project = ReadBytes(dir.File("first.vem"));
+  for (std::size_t at; (at = project.find(dir.path())) != std::string::npos;)
+    project.replace(at, dir.path().size(), "@DIR@");
+  std::string script = ReadBytes(dir.File("first.MRL"));
+  // VEMO_UPDATE_GOLDEN=1 writes the expected files anew, to be read and committed.
+  if (qEnvironmentVariableIsSet("VEMO_UPDATE_GOLDEN")) {
+    WriteBytes(kFixtures + "/session.vem", project);
+    WriteBytes(kFixtures + "/session.MRL", script);
+  }
+  EXPECT_EQ(project, ReadBytes(kFixtures + "/session.vem"));
+  EXPECT_EQ(script, ReadBytes(kFixtures + "/session.MRL"));
+
+  // New, then Open the saved file: the same scene shows.
+  window->New();
+  EXPECT_TRUE(gScenes[1].Picture.Name.empty());
+  FileDialogChooses("first.vem");
+  window->Open();
+  EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ (first.vem)"));
+  EXPECT_EQ(window->cmbScene->currentText(), U("シーン 1 (a.bmp)"));
+  EXPECT_EQ(window->lblPicture->text(), QString::fromStdString(dir.File("a.bmp")));
+  window->optCondition[1]->click();
+  EXPECT_EQ(window->cmdZone->text(), U("ゾーンの削除"));
+  EXPECT_EQ(window->cmbJump->currentIndex(), 1);
+}
+
+}  // namespace
+}  // namespace vemo::testing
