@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     vemo::SaveScreenshotsWhenAsked();
     // For start-up timings: end as soon as the windows are shown and the events handled.
     if (qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_IDLE"))
-      QTimer::singleShot(0, &app, &QApplication::quit);
+      QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     status = app.exec();
     delete vemo::frmAbout::Current();
     vemo::frmSetting::DestroyInstance();

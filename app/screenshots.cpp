@@ -64,7 +64,7 @@ void SaveDialogs(const QString& dir) {
       SaveModal(dir, [sozai] { sozai->cmdReference->click(); });
     gFileMode = FILE_MODE_OPEN;
     SaveModal(dir, [] { frmFile::ShowModal(); });
-    QApplication::quit();
+    QCoreApplication::exit(0);  // ends without asking the windows to close
   });
 }
 

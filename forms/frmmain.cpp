@@ -665,9 +665,10 @@ void frmMain::closeEvent(QCloseEvent* event) {
   // Asked again after a Yes whose save did not happen; No ends at once.
   while (gDirty && CurrentPrompts().Ask(SavePrompt(Buttons::YesNo)) == Answer::Yes && !Save()) {
   }
-  // Closing cannot be refused: everything ends here, without the other windows' handlers.
+  // Closing cannot be refused: everything ends here. exit, unlike quit, does not ask the windows
+  // to close, so no other window's handler runs and this one does not run twice.
   event->accept();
-  QApplication::quit();
+  QCoreApplication::exit(0);
 }
 
 }  // namespace vemo
