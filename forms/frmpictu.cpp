@@ -1,6 +1,7 @@
 #include "forms/frmpictu.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -152,12 +153,22 @@ void frmPicture::RefreshPicture() {
   const FilePath& file = gScenes[gCurScene].Picture;
   std::string native;
   QImage image;
-  if (NativePath(FullPath(file), &native)) image.load(QString::fromStdString(native));
+  QFileInfo info;
+  if (NativePath(FullPath(file), &native)) info = QFileInfo(QString::fromStdString(native));
+  // Every activation refreshes; the same unchanged file is not decoded again.
+  LoadedFile loaded{info.absoluteFilePath(), info.lastModified(), info.size()};
+  if (unreadable_.isEmpty() && !picture_.isNull() && loaded == loaded_ && info.exists()) {
+    image = picture_;
+  } else if (!native.empty()) {
+    image.load(info.filePath());
+  }
   if (image.isNull()) {
     unreadable_ = QString::fromStdString(Cp932ToUtf8Lossy(FullPath(file)));
+    loaded_ = {};
   } else {
     unreadable_.clear();
     picture_ = image;
+    loaded_ = loaded;
   }
   // Client area exactly the picture; a picture that cannot be read keeps the last size.
   QSize size = unreadable_.isEmpty() ? picture_.size() : imgPicture->size();

@@ -1,6 +1,7 @@
 // The picture window: the scene's bitmap with its zones, and the zone editor.
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -102,8 +103,17 @@ class frmPicture : public QWidget {
   // The pixels that the frame and its handles cover now.
   QRegion FrameRegion() const;
 
+  // The file the picture was read from, to tell whether it changed since.
+  struct LoadedFile {
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    bool operator==(const LoadedFile&) const = default;
+  };
+
   QImage picture_;
   QString unreadable_;
+  LoadedFile loaded_;
 };
 
 }  // namespace vemo

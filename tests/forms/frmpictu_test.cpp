@@ -246,6 +246,18 @@ TEST_F(PictureWindow, AnUnreadablePictureKeepsTheSizeAndTheZonesStayEditable) {
   EXPECT_EQ(fresh.size(), QSize(3675 / 15, 3195 / 15));
 }
 
+TEST_F(PictureWindow, ARefreshReadsTheFileAgainOnlyWhenItChanged) {
+  const QImage first = form->picture();
+  form->RefreshPicture();
+  EXPECT_EQ(form->picture().constBits(), first.constBits()) << "decoded again though unchanged";
+  QImage other(120, 90, QImage::Format_RGB32);
+  other.fill(Qt::red);
+  ASSERT_TRUE(other.save(QString::fromStdString(dir.File("pic.bmp")), "BMP"));
+  form->RefreshPicture();
+  EXPECT_EQ(form->size(), QSize(120, 90));
+  EXPECT_EQ(form->picture().pixelColor(5, 5), QColor(Qt::red));
+}
+
 TEST_F(PictureWindow, ActivationRefreshesThePictureAndTheZones) {
   form->hide();
   gScenes[1].Picture = {dir.path(), "pic.bmp"};
