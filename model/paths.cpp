@@ -18,7 +18,7 @@ bool IsWindowsFolder(std::string_view dir) {
   if (dir.size() >= 2 && dir[1] == ':' &&
       ((dir[0] >= 'A' && dir[0] <= 'Z') || (dir[0] >= 'a' && dir[0] <= 'z')))
     return true;
-  return Cp932FindLastOf(dir, "\\") != std::string_view::npos;
+  return Cp932Contains(dir, '\\');
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {

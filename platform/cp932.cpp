@@ -24,10 +24,19 @@ std::size_t Cp932FindLastOf(std::string_view s, std::string_view set) {
   std::size_t found = std::string_view::npos;
   for (std::size_t i = 0; i < s.size();) {
     std::size_t size = Cp932CharSize(s, i);
-    if (size == 1 && set.find(s[i]) != std::string_view::npos) found = i;
+    // The sets are one or two characters; a memchr per character would cost more than this.
+    if (size == 1)
+      for (char c : set)
+        if (c == s[i]) found = i;
     i += size;
   }
   return found;
+}
+
+bool Cp932Contains(std::string_view s, char c) {
+  for (std::size_t i = 0; i < s.size(); i += Cp932CharSize(s, i))
+    if (s[i] == c && Cp932CharSize(s, i) == 1) return true;
+  return false;
 }
 
 std::string AsciiLower(std::string_view s) {

@@ -23,6 +23,9 @@ std::size_t Cp932LastCharsOffset(std::string_view s, std::size_t n);
 // is never taken for one of them.
 std::size_t Cp932FindLastOf(std::string_view s, std::string_view set);
 
+// Whether the ASCII character c occurs as a character of its own (never as a trail byte).
+bool Cp932Contains(std::string_view s, char c);
+
 // Lower-cases ASCII letters only; double-byte characters stay as they are.
 std::string AsciiLower(std::string_view s);
 

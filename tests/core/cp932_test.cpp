@@ -28,6 +28,8 @@ TEST(Cp932, ATrailByteIsNeverASeparator) {
   EXPECT_EQ(Cp932FindLastOf(kSo, "\\"), std::string::npos);
   EXPECT_EQ(Cp932FindLastOf("C:\\" + kHyo + kSo, "\\"), 2u);
   EXPECT_EQ(Cp932FindLastOf("a\\b/" + kSo, "\\/"), 3u);
+  EXPECT_FALSE(Cp932Contains(kSo + kHyo, '\\'));
+  EXPECT_TRUE(Cp932Contains(kSo + "\\", '\\'));
 }
 
 TEST(Cp932, LowerCasesAsciiLettersOnly) {
