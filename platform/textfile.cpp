@@ -17,6 +17,7 @@ namespace vemo {
 namespace {
 
 long long gFailAtByte = -1;
+int gCreateFailure = 0;
 
 std::string Reason(int err) { return std::strerror(err); }
 
@@ -47,6 +48,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 void SetWriteFailureAtForTesting(long long byte) { gFailAtByte = byte; }
+
+void SetCreateFailureForTesting(int err) { gCreateFailure = err; }
 
 bool NativePath(std::string_view cp932_path, std::string* native) {
   return Cp932ToUtf8(cp932_path, native);
@@ -113,7 +116,7 @@ bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::strin
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   std::string temp = folder + (folder.back() == '/' ? "" : "/") + ".vemo-save-XXXXXX";
-  int fd = ::mkstemp(temp.data());
+  int fd = gCreateFailure ? (errno = gCreateFailure, -1) : ::mkstemp(temp.data());
   if (fd < 0) {
     *error = Reason(errno);
     return false;

@@ -20,5 +20,8 @@ bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::strin
 // Test seam: the next writes fail with "no space left" once this many bytes are written.
 // A negative value turns it off.
 void SetWriteFailureAtForTesting(long long byte);
+// Test seam: the next temporary files cannot be created, failing with err (0 turns it off); as
+// the system would in a folder that only permissions protect, which root may write anyway.
+void SetCreateFailureForTesting(int err);
 
 }  // namespace vemo
