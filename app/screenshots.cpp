@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QPushButton>
 #include <QGroupBox>
+#include <QImage>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
@@ -37,6 +39,26 @@ void Save(QWidget* window, const QString& dir) {
 void SaveOpenWindows(const QString& dir) {
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->isVisible() && !window->objectName().isEmpty()) Save(window, dir);
+}
+
+// The editor as the author sees it: every open window at its place on one picture.
+void SaveDesktop(const QString& dir) {
+  QRect area;
+  QList<QWidget*> windows;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && !window->objectName().isEmpty()) {
+      windows << window;
+      area |= window->geometry();
+    }
+  if (windows.isEmpty()) return;
+  QImage desktop(area.size() + QSize(16, 16), QImage::Format_RGB32);
+  desktop.fill(QColor(0, 128, 128));
+  QPainter painter(&desktop);
+  for (QWidget* window : windows)
+    painter.drawPixmap(window->geometry().topLeft() - area.topLeft() + QPoint(8, 8), window->grab());
+  painter.end();
+  QString path = QDir(dir).filePath("editor.png");
+  if (desktop.save(path)) std::printf("%s\n", qPrintable(path));
 }
 
 // A modal dialog is taken from inside its own event loop and then cancelled; open returns once
@@ -80,6 +102,7 @@ void SaveScreenshotsWhenAsked() {
   }
   QTimer::singleShot(kSettleMs, [dir] {
     SaveOpenWindows(dir);
+    SaveDesktop(dir);
     SaveDialogs(dir);
   });
 }

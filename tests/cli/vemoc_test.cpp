@@ -184,6 +184,15 @@ TEST_F(Vemoc, ExportThenImportGivesTheSameProjectFileBack) {
       << run.out.substr(0, 80);
 }
 
+TEST_F(Vemoc, TheSampleScenarioIsSoundAndGivesItsCheckedInScript) {
+  const std::string examples = VEMO_SOURCE_DIR "/examples";
+  Outcome run = vemoc("check '" + examples + "/sample.vem'");
+  EXPECT_EQ(run.status, 0) << run.out;
+  run = vemoc("generate -o sample.MRL '" + examples + "/sample.vem'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir.File("sample.MRL")), ReadBytes(examples + "/sample.MRL"));
+}
+
 TEST_F(Vemoc, ImportRefusesWhatAProjectFileCannotHold) {
   WriteBytes(dir.File("old.vem"), "old");
   struct Case {
