@@ -57,32 +57,15 @@ void frmFile::SetRunnerForTesting(std::function<void(frmFile&)> runner) {
 }
 
 frmFile::frmFile(QWidget* parent) : QDialog(parent) {
-  setObjectName("frmFile");
-  setWindowTitle(gFileMode == FILE_MODE_OPEN ? "ファイルを開く" : "ファイルの保存");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  SetUpFixedDialog(this, "frmFile",
+                   gFileMode == FILE_MODE_OPEN ? "ファイルを開く" : "ファイルの保存", 525, 1560,
+                   7935, 4515);
   setModal(true);
-  PlaceTwips(this, 525, 1560, 7935, 4515);
-  setFixedSize(size());
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, LightGrey());
-  setPalette(palette);
-  setAutoFillBackground(true);
-
-  const struct {
-    int x1, y1, x2, y2;
-    QColor colour;
-  } edges[4] = {
-      {0, 0, 7920, 0, Qt::white},
-      {0, 0, 0, 4500, Qt::white},
-      {7920, 0, 7920, 4500, EdgeGrey()},
-      {0, 4500, 7920, 4500, EdgeGrey()},
-  };
-  for (int i = 0; i < 4; ++i) {
-    Line1[i] = new LineControl(this, edges[i].colour, 3);
-    Line1[i]->setObjectName(QString("Line1(%1)").arg(i));
-    Line1[i]->setEnds(edges[i].x1, edges[i].y1, edges[i].x2, edges[i].y2);
-  }
+  const LineSpec edges[] = {{0, 0, 7920, 0, Qt::white, 3},
+                            {0, 0, 0, 4500, Qt::white, 3},
+                            {7920, 0, 7920, 4500, EdgeGrey(), 3},
+                            {0, 4500, 7920, 4500, EdgeGrey(), 3}};
+  Line1 = MakeLines(this, "Line1", edges);
 
   Label1 = MakeLabel(this, "Label1", "ファイル名");
   PlaceTwips(Label1, 300, 180, 2595, 375);

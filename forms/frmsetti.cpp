@@ -83,31 +83,12 @@ void frmSetting::ReloadIfOpen() {
 }
 
 frmSetting::frmSetting() : QDialog(nullptr) {
-  setObjectName("frmSetting");
-  setWindowTitle("シナリオの設定");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  PlaceTwips(this, 2175, 1680, 7275, 5115);
-  setFixedSize(size());
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, LightGrey());
-  setPalette(palette);
-  setAutoFillBackground(true);
-
-  const struct {
-    int x1, y1, x2, y2;
-    QColor colour;
-  } edges[4] = {
-      {0, 0, 7200, 0, Qt::white},
-      {0, 0, 0, 5100, Qt::white},
-      {7260, 0, 7260, 5100, EdgeGrey()},
-      {0, 5100, 7260, 5100, EdgeGrey()},
-  };
-  for (int i = 0; i < 4; ++i) {
-    Line1[i] = new LineControl(this, edges[i].colour, 3);
-    Line1[i]->setObjectName(QString("Line1(%1)").arg(i));
-    Line1[i]->setEnds(edges[i].x1, edges[i].y1, edges[i].x2, edges[i].y2);
-  }
+  SetUpFixedDialog(this, "frmSetting", "シナリオの設定", 2175, 1680, 7275, 5115);
+  const LineSpec edges[] = {{0, 0, 7200, 0, Qt::white, 3},
+                            {0, 0, 0, 5100, Qt::white, 3},
+                            {7260, 0, 7260, 5100, EdgeGrey(), 3},
+                            {0, 5100, 7260, 5100, EdgeGrey(), 3}};
+  Line1 = MakeLines(this, "Line1", edges);
 
   Label1 = MakeLabel(this, "Label1", "タイトル");
   PlaceTwips(Label1, 240, 300, 960, 270);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/qt/application.h"
 #include "platform/qt/twips.h"
 
 namespace vemo {
@@ -109,6 +110,20 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* event) {
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+void SetUpFixedDialog(QWidget* dialog, const char* name, const QString& title, int left, int top,
+                      int width, int height) {
+  dialog->setObjectName(name);
+  dialog->setWindowTitle(title);
+  dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  PlaceTwips(dialog, left, top, width, height);
+  dialog->setFixedSize(dialog->size());
+  QPalette palette = dialog->palette();
+  palette.setColor(QPalette::Window, LightGrey());
+  dialog->setPalette(palette);
+  dialog->setAutoFillBackground(true);
 }
 
 }  // namespace vemo

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <array>
+#include <cstddef>
 
 namespace vemo {
 
@@ -84,5 +86,28 @@ class ImageControl : public QFrame {
   QString tag_;
   bool stretch_ = false;
 };
+
+// One line of a window's 3-D edges, in twips.
+struct LineSpec {
+  int x1, y1, x2, y2;
+  QColor colour;
+  int width_pixels;
+};
+// The lines of specs, named name(0), name(1), ... in their order.
+template <std::size_t N>
+std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
+                                      const LineSpec (&specs)[N]) {
+  std::array<LineControl*, N> lines;
+  for (std::size_t i = 0; i < N; ++i) {
+    lines[i] = new LineControl(parent, specs[i].colour, specs[i].width_pixels);
+    lines[i]->setObjectName(QString("%1(%2)").arg(name).arg(i));
+    lines[i]->setEnds(specs[i].x1, specs[i].y1, specs[i].x2, specs[i].y2);
+  }
+  return lines;
+}
+
+// A dialog of fixed size on the light grey ground, placed in twips.
+void SetUpFixedDialog(QWidget* dialog, const char* name, const QString& title, int left, int top,
+                      int width, int height);
 
 }  // namespace vemo
