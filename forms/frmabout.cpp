@@ -13,10 +13,8 @@ namespace {
 
 QPointer<frmAbout> gAbout;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
+QLabel* CentredLabel(QWidget* parent, const char* name, const QString& text) {
+  QLabel* label = MakeLabel(parent, name, text);
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   return label;
 }
@@ -79,9 +77,9 @@ frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
   PlaceTwips(Image1, 600, 480, 480, 480);
   const QIcon icon = main_window ? main_window->windowIcon() : QApplication::windowIcon();
   Image1->setPicture(icon.pixmap(Image1->size()));
-  Label1 = MakeLabel(this, "Label1", "Vemo 1995.9");
+  Label1 = CentredLabel(this, "Label1", "Vemo 1995.9");
   PlaceTwips(Label1, 1860, 360, 1275, 270);
-  Label4 = MakeLabel(this, "Label4", "かんたんMiralシナリオ作成ツール");
+  Label4 = CentredLabel(this, "Label4", "かんたんMiralシナリオ作成ツール");
   PlaceTwips(Label4, 645, 1320, 3645, 270);
 }
 

@@ -30,13 +30,6 @@ const struct {
     {"すべてのﾌｧｲﾙ(*.*)", "*.*"},
 };
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 }  // namespace
 
 void frmFile::ShowModal(QWidget* parent) {

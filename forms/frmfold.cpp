@@ -15,13 +15,6 @@ namespace {
 
 frmFolder* gFolder = nullptr;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 // Four lines around a rectangle: top, left, bottom, right.
 std::array<LineControl*, 4> Frame(QWidget* parent, const char* name, int left, int top, int right,
                                   int bottom, QColor top_left, QColor bottom_right, int width) {

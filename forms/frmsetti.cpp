@@ -20,13 +20,6 @@ namespace {
 
 frmSetting* gSetting = nullptr;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& field) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);

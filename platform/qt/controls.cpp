@@ -1,6 +1,7 @@
 #include "platform/qt/controls.h"
 
 #include <QImageReader>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -110,6 +111,13 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* event) {
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
 }
 
 void SetUpFixedDialog(QWidget* dialog, const char* name, const QString& title, int left, int top,

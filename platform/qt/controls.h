@@ -10,6 +10,8 @@
 #include <array>
 #include <cstddef>
 
+class QLabel;
+
 namespace vemo {
 
 // A horizontal or vertical line between two points in twips. A line on the parent's right or
@@ -105,6 +107,9 @@ std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
   }
   return lines;
 }
+
+// A label showing its text as it stands (never as markup).
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
 
 // A dialog of fixed size on the light grey ground, placed in twips.
 void SetUpFixedDialog(QWidget* dialog, const char* name, const QString& title, int left, int top,
