@@ -2,6 +2,7 @@
 // decoding and scaling only that page's bitmaps, a scroll step back to a page already seen, and
 // the resident memory after scrolling through the whole folder.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
@@ -53,14 +54,13 @@ long ResidentBytes() {
     if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
     std::fclose(f);
   }
-  return resident * 4096;
+  return resident * sysconf(_SC_PAGESIZE);
 }
 
 long gResidentAtStart = 0;
 
-// The window as the user gets it: folder chosen, window shown, laid out and painted.
+// The window as the user gets it on the folder chosen before: shown, laid out and painted.
 frmSozai* Open() {
-  frmFolder::Instance()->dirFolder->setPath(QString::fromStdString(Folder().path()));
   frmSozai* window = frmSozai::ShowWindow();
   window->resize(kWidth, kHeight);
   QApplication::processEvents();
@@ -105,10 +105,15 @@ void BM_DecodeAndScalePage(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < page; ++i) {
       QImageReader reader(JoinNative(folder, FileName(i)));
-      QImage image = reader.read();
-      QPixmap scaled =
-          QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-      benchmark::DoNotOptimize(scaled);
+      const QImage image = reader.read();
+      // Scaled as a stretching image control paints, the cheapest scaling that shows the cell.
+      QImage scaled(size, QImage::Format_RGB32);
+      QPainter painter(&scaled);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(QRect(QPoint(0, 0), size), image);
+      painter.end();
+      QPixmap pixmap = QPixmap::fromImage(std::move(scaled));
+      benchmark::DoNotOptimize(pixmap);
     }
   }
   state.counters["cells"] = page;
@@ -157,6 +162,7 @@ int main(int argc, char** argv) {
   vemo::SetUpApplication(app);
   benchmark::Initialize(&argc, argv);
   vemo::MakeBitmaps();
+  vemo::frmFolder::Instance()->dirFolder->setPath(QString::fromStdString(vemo::Folder().path()));
   vemo::gResidentAtStart = vemo::ResidentBytes();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
