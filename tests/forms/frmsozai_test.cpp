@@ -1,8 +1,11 @@
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 
 #include "platform/qt/twips.h"
 #include "tests/forms/formtest.h"
@@ -126,6 +129,78 @@ TEST_F(MaterialsWindow, ShowsThumbnailsTheSoundPicturesAndAStandInForABadBitmap)
   EXPECT_FALSE(w->ImgMidi->picture().isNull());
   // Every picture is stretched to the cell picture size.
   for (int k = 0; k < 4; ++k) EXPECT_EQ(w->ImgObject[k]->size(), QSize(121, 92)) << k;
+}
+
+// Detail finer than a cell pixel, where one way of scaling differs from another.
+QImage DetailedPicture(int width, int height, QColor colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  QPainter painter(&image);
+  for (int x = 0; x < width; x += 7) painter.drawLine(x, 0, width - x, height);
+  painter.drawText(image.rect(), Qt::AlignCenter, "p0001.bmp");
+  return image;
+}
+
+TEST_F(MaterialsWindow, KeepsACellSizedThumbnailThatLooksLikeTheStretchedBitmap) {
+  const std::string folder = dir.File("big");
+  std::filesystem::create_directories(folder);
+  const QImage full = DetailedPicture(640, 480, Qt::yellow);
+  ASSERT_TRUE(full.save(Q(folder + "/a.bmp")));
+  frmSozai* w = OpenOn(Q(folder), 900, 187);
+
+  ImageControl* item = w->ImgObject[0];
+  EXPECT_EQ(item->picture().size(), item->contentsRect().size()) << "not the whole bitmap";
+  ImageControl stretched(w);
+  stretched.setStretch(true);
+  stretched.setBorder(true);
+  stretched.setGeometry(item->geometry());
+  stretched.setPicture(QPixmap::fromImage(full));
+  EXPECT_TRUE(SameImage(item->grab().toImage(), stretched.grab().toImage()));
+}
+
+QImage Filled(QSize size, QColor colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+TEST_F(MaterialsWindow, AChangedBitmapShowsItsNewPictureWhenItsPageIsShownAgain) {
+  using Clock = std::filesystem::file_time_type::clock;
+  struct Case {
+    const char* what;
+    bool readable_before;
+    QSize after;
+    bool keep_time;  // the same modification time, only the size tells
+  };
+  const Case cases[] = {
+      {"same size, later time", true, {40, 30}, false},
+      {"other size, same time", true, {60, 30}, true},
+      {"unreadable, then a bitmap", false, {40, 30}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir.File(std::to_string(&c - cases));
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/a.bmp";
+    if (c.readable_before)
+      ASSERT_TRUE(Filled({40, 30}, Qt::red).save(Q(file)));
+    else
+      WriteBytes(file, "not a bitmap");
+    const auto before = Clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(file, before);
+    frmSozai* w = OpenOn(Q(folder), 900, 187);
+    const QImage first = w->ImgObject[0]->picture().toImage();
+
+    // Shown again unchanged: the same picture.
+    w->ShowPage(0);
+    EXPECT_TRUE(SameImage(w->ImgObject[0]->picture().toImage(), first));
+
+    ASSERT_TRUE(Filled(c.after, Qt::blue).save(Q(file)));
+    std::filesystem::last_write_time(file, c.keep_time ? before : before + std::chrono::seconds(1));
+    w->ShowPage(0);
+    EXPECT_EQ(w->ImgObject[0]->picture().toImage().pixelColor(1, 1), QColor(Qt::blue));
+    delete w;
+  }
 }
 
 TEST_F(MaterialsWindow, PressStartsADragThatCarriesTheMaterial) {
