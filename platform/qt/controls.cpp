@@ -1,6 +1,5 @@
 #include "platform/qt/controls.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -73,14 +72,6 @@ void ImageControl::setPicture(const QPixmap& picture) {
     resize(picture_.width() + f, picture_.height() + f);
   }
   update();
-}
-
-bool ImageControl::loadPicture(const QString& file) {
-  QImageReader reader(file);
-  QImage image = reader.read();
-  if (image.isNull()) return false;
-  setPicture(QPixmap::fromImage(image));
-  return true;
 }
 
 void ImageControl::paintEvent(QPaintEvent* event) {
