@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace vemo {

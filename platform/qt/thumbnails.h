@@ -19,8 +19,6 @@ class ThumbnailCache {
   // picture. The file is read again when its size or modification time has changed.
   QPixmap Get(const QString& file, QSize size);
 
-  qsizetype bytes() const { return cache_.totalCost(); }
-
  private:
   struct Stamp {
     std::intmax_t size = -1;
