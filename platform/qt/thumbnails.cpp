@@ -27,7 +27,9 @@ QPixmap ThumbnailCache::Get(const QString& file, QSize size) {
   entry->stamp = stamp;
   entry->size = size;
   QImageReader reader(file);
-  const QImage full = reader.read();
+  // The pixmap holds what a picture control would: a palette index past the end of a damaged
+  // file's palette is clamped here, where drawing the decoded image would read beyond it.
+  const QPixmap full = QPixmap::fromImage(reader.read());
   if (!full.isNull()) {
     // Drawn as the image control's paint draws a stretched picture, not with QImage::scaled,
     // whose area averaging gives other pixels.
@@ -36,7 +38,7 @@ QPixmap ThumbnailCache::Get(const QString& file, QSize size) {
     scaled.fill(Qt::transparent);
     QPainter painter(&scaled);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(0, 0), size), full);
+    painter.drawPixmap(QRect(QPoint(0, 0), size), full);
     painter.end();
     entry->picture = QPixmap::fromImage(std::move(scaled));
   }

@@ -105,12 +105,12 @@ void BM_DecodeAndScalePage(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < page; ++i) {
       QImageReader reader(JoinNative(folder, FileName(i)));
-      const QImage image = reader.read();
+      const QPixmap image = QPixmap::fromImage(reader.read());
       // Scaled as a stretching image control paints, the cheapest scaling that shows the cell.
       QImage scaled(size, QImage::Format_RGB32);
       QPainter painter(&scaled);
       painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      painter.drawImage(QRect(QPoint(0, 0), size), image);
+      painter.drawPixmap(QRect(QPoint(0, 0), size), image);
       painter.end();
       QPixmap pixmap = QPixmap::fromImage(std::move(scaled));
       benchmark::DoNotOptimize(pixmap);

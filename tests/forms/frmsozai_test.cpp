@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/qt/folders.h"
 #include "platform/qt/twips.h"
 #include "tests/forms/formtest.h"
 
@@ -141,21 +142,54 @@ QImage DetailedPicture(int width, int height, QColor colour) {
   return image;
 }
 
+// An 8-bit bitmap whose pixels use indexes far past its two-colour palette, as damaged files do.
+std::string IndexesPastThePalette() {
+  const int width = 64, height = 48, palette = 2, offset = 14 + 40 + 4 * palette;
+  std::string bytes;
+  auto put = [&](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i));
+  };
+  bytes += "BM";
+  put(offset + width * height, 4);
+  put(0, 4);
+  put(offset, 4);
+  put(40, 4);
+  put(width, 4);
+  put(height, 4);
+  put(1, 2);
+  put(8, 2);
+  put(0, 4);
+  put(width * height, 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(palette, 4);
+  put(0, 4);
+  put(0x000000FF, 4);
+  put(0x0000FF00, 4);
+  for (int i = 0; i < width * height; ++i) bytes += static_cast<char>(i % 2 ? 0 : 200 + i % 50);
+  return bytes;
+}
+
 TEST_F(MaterialsWindow, KeepsACellSizedThumbnailThatLooksLikeTheStretchedBitmap) {
   const std::string folder = dir.File("big");
   std::filesystem::create_directories(folder);
-  const QImage full = DetailedPicture(640, 480, Qt::yellow);
-  ASSERT_TRUE(full.save(Q(folder + "/a.bmp")));
+  ASSERT_TRUE(DetailedPicture(640, 480, Qt::yellow).save(Q(folder + "/a.bmp")));
+  WriteBytes(folder + "/b.bmp", IndexesPastThePalette());
   frmSozai* w = OpenOn(Q(folder), 900, 187);
 
-  ImageControl* item = w->ImgObject[0];
-  EXPECT_EQ(item->picture().size(), item->contentsRect().size()) << "not the whole bitmap";
-  ImageControl stretched(w);
-  stretched.setStretch(true);
-  stretched.setBorder(true);
-  stretched.setGeometry(item->geometry());
-  stretched.setPicture(QPixmap::fromImage(full));
-  EXPECT_TRUE(SameImage(item->grab().toImage(), stretched.grab().toImage()));
+  for (int k = 0; k < 2; ++k) {
+    ImageControl* item = w->ImgObject[k];
+    SCOPED_TRACE(item->tag().toStdString());
+    EXPECT_EQ(item->picture().size(), item->contentsRect().size()) << "not the whole bitmap";
+    ImageControl stretched(w);
+    stretched.setStretch(true);
+    stretched.setBorder(true);
+    stretched.setGeometry(item->geometry());
+    const QImage full(JoinNative(w->lblFolder->text(), item->tag()));
+    ASSERT_FALSE(full.isNull());
+    stretched.setPicture(QPixmap::fromImage(full));
+    EXPECT_TRUE(SameImage(item->grab().toImage(), stretched.grab().toImage()));
+  }
 }
 
 QImage Filled(QSize size, QColor colour) {
