@@ -108,6 +108,7 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
   ImgWave = MakeImage(this, "ImgWave", ":/vemo/wave.png", 2640, 1320, 480, 480);
   imgDrop = MakeImage(this, "imgDrop", ":/vemo/drop.png", 2640, 780, 480, 480);
   imgSabo = MakeImage(this, "imgSabo", ":/vemo/nodrop.png", 2100, 780, 480, 480);
+  mNoPicture = QPixmap(":/vemo/nopicture.png");
 
   setTabOrder(cmdReference, hscWork);
   cmdReference->setFocus();
@@ -240,11 +241,14 @@ void frmSozai::ShowItem(int c, int r, int k, int first) {
   ImageControl* picture = ImgObject[k];
   picture->move(picture0.x() + TwipsToPixelsX(x), picture0.y() + TwipsToPixelsY(y));
   switch (KindOf(name)) {
-    case KIND_BITMAP:
-      // A bitmap that cannot be read shows a plain stand-in; the rest of the page goes on.
-      if (!picture->loadPicture(JoinNative(lblFolder->text(), name)))
-        picture->setPicture(QPixmap(":/vemo/nopicture.png"));
+    case KIND_BITMAP: {
+      // Scaled once to the cell, so that a page seen before needs no file read. A bitmap that
+      // cannot be read shows a plain stand-in; the rest of the page goes on.
+      const QSize cell = picture->contentsRect().size() * picture->devicePixelRatioF();
+      const QPixmap thumbnail = mThumbnails.Get(JoinNative(lblFolder->text(), name), cell);
+      picture->setPicture(thumbnail.isNull() ? mNoPicture : thumbnail);
       break;
+    }
     case KIND_MIDI:
       picture->setPicture(ImgMidi->picture());
       break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/qt/controls.h"
+#include "platform/qt/thumbnails.h"
 
 class QLabel;
 class QPushButton;
@@ -64,6 +65,11 @@ class frmSozai : public QWidget {
   void OnItemDoubleClicked(int k);
   int ClientWidth() const;
   int ClientHeight() const;
+
+  // A cell picture takes about 43 KB: this keeps some 780 cells, many pages back, and bounds the
+  // memory of a folder of thousands of bitmaps.
+  ThumbnailCache mThumbnails{32 * 1024 * 1024};
+  QPixmap mNoPicture;
 };
 
 }  // namespace vemo

@@ -1,6 +1,5 @@
 #include "platform/qt/controls.h"
 
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,14 +74,6 @@ void ImageControl::setPicture(const QPixmap& picture) {
     resize(picture_.width() + f, picture_.height() + f);
   }
   update();
-}
-
-bool ImageControl::loadPicture(const QString& file) {
-  QImageReader reader(file);
-  QImage image = reader.read();
-  if (image.isNull()) return false;
-  setPicture(QPixmap::fromImage(image));
-  return true;
 }
 
 void ImageControl::paintEvent(QPaintEvent* event) {

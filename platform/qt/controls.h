@@ -65,8 +65,6 @@ class ImageControl : public QFrame {
   void setBorder(bool border);
   void setPicture(const QPixmap& picture);
   const QPixmap& picture() const { return picture_; }
-  // False when the file cannot be read as a picture; the picture stays as it was then.
-  bool loadPicture(const QString& file);
   void setTag(const QString& tag) { tag_ = tag; }
   const QString& tag() const { return tag_; }
 

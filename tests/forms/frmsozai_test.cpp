@@ -1,9 +1,13 @@
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 
+#include "platform/qt/folders.h"
 #include "platform/qt/twips.h"
 #include "tests/forms/formtest.h"
 
@@ -126,6 +130,111 @@ TEST_F(MaterialsWindow, ShowsThumbnailsTheSoundPicturesAndAStandInForABadBitmap)
   EXPECT_FALSE(w->ImgMidi->picture().isNull());
   // Every picture is stretched to the cell picture size.
   for (int k = 0; k < 4; ++k) EXPECT_EQ(w->ImgObject[k]->size(), QSize(121, 92)) << k;
+}
+
+// Detail finer than a cell pixel, where one way of scaling differs from another.
+QImage DetailedPicture(int width, int height, QColor colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  QPainter painter(&image);
+  for (int x = 0; x < width; x += 7) painter.drawLine(x, 0, width - x, height);
+  painter.drawText(image.rect(), Qt::AlignCenter, "p0001.bmp");
+  return image;
+}
+
+// An 8-bit bitmap whose pixels use indexes far past its two-colour palette, as damaged files do.
+std::string IndexesPastThePalette() {
+  const int width = 64, height = 48, palette = 2, offset = 14 + 40 + 4 * palette;
+  std::string bytes;
+  auto put = [&](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i));
+  };
+  bytes += "BM";
+  put(offset + width * height, 4);
+  put(0, 4);
+  put(offset, 4);
+  put(40, 4);
+  put(width, 4);
+  put(height, 4);
+  put(1, 2);
+  put(8, 2);
+  put(0, 4);
+  put(width * height, 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(palette, 4);
+  put(0, 4);
+  put(0x000000FF, 4);
+  put(0x0000FF00, 4);
+  for (int i = 0; i < width * height; ++i) bytes += static_cast<char>(i % 2 ? 0 : 200 + i % 50);
+  return bytes;
+}
+
+TEST_F(MaterialsWindow, KeepsACellSizedThumbnailThatLooksLikeTheStretchedBitmap) {
+  const std::string folder = dir.File("big");
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(DetailedPicture(640, 480, Qt::yellow).save(Q(folder + "/a.bmp")));
+  WriteBytes(folder + "/b.bmp", IndexesPastThePalette());
+  frmSozai* w = OpenOn(Q(folder), 900, 187);
+
+  for (int k = 0; k < 2; ++k) {
+    ImageControl* item = w->ImgObject[k];
+    SCOPED_TRACE(item->tag().toStdString());
+    EXPECT_EQ(item->picture().size(), item->contentsRect().size()) << "not the whole bitmap";
+    ImageControl stretched(w);
+    stretched.setStretch(true);
+    stretched.setBorder(true);
+    stretched.setGeometry(item->geometry());
+    const QImage full(JoinNative(w->lblFolder->text(), item->tag()));
+    ASSERT_FALSE(full.isNull());
+    stretched.setPicture(QPixmap::fromImage(full));
+    EXPECT_TRUE(SameImage(item->grab().toImage(), stretched.grab().toImage()));
+  }
+}
+
+QImage Filled(QSize size, QColor colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+TEST_F(MaterialsWindow, AChangedBitmapShowsItsNewPictureWhenItsPageIsShownAgain) {
+  using Clock = std::filesystem::file_time_type::clock;
+  struct Case {
+    const char* what;
+    bool readable_before;
+    QSize after;
+    bool keep_time;  // the same modification time, only the size tells
+  };
+  const Case cases[] = {
+      {"same size, later time", true, {40, 30}, false},
+      {"other size, same time", true, {60, 30}, true},
+      {"unreadable, then a bitmap", false, {40, 30}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir.File(std::to_string(&c - cases));
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/a.bmp";
+    if (c.readable_before)
+      ASSERT_TRUE(Filled({40, 30}, Qt::red).save(Q(file)));
+    else
+      WriteBytes(file, "not a bitmap");
+    const auto before = Clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(file, before);
+    frmSozai* w = OpenOn(Q(folder), 900, 187);
+    const QImage first = w->ImgObject[0]->picture().toImage();
+
+    // Shown again unchanged: the same picture.
+    w->ShowPage(0);
+    EXPECT_TRUE(SameImage(w->ImgObject[0]->picture().toImage(), first));
+
+    ASSERT_TRUE(Filled(c.after, Qt::blue).save(Q(file)));
+    std::filesystem::last_write_time(file, c.keep_time ? before : before + std::chrono::seconds(1));
+    w->ShowPage(0);
+    EXPECT_EQ(w->ImgObject[0]->picture().toImage().pixelColor(1, 1), QColor(Qt::blue));
+    delete w;
+  }
 }
 
 TEST_F(MaterialsWindow, PressStartsADragThatCarriesTheMaterial) {
