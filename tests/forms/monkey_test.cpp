@@ -676,7 +676,7 @@ class Monkey : public MainWindowTest {
     bool loaded = LoadProject();
     std::string problem;
     if (!loaded)
-      problem = "the saved file does not load";
+      problem = "the saved file does not load: " + answering->last_told;
     else if (gScenes != AsTheFileKeepsIt(before.scenes))
       problem = "the scenes come back changed";
     else if (gSettings != before.settings)
