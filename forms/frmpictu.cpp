@@ -40,7 +40,13 @@ QRect PixelRect(const Shape& s) {
   return QRect(left, top, right - left, bottom - top);
 }
 
-int16_t ToField(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+// An edge is stored in whole pixels in the project file and read back times the factor, so it
+// stays within the largest multiple of the factor that a 16-bit field holds: an edge dragged
+// further would save a file that can no longer be opened.
+int16_t ToField(int value, int factor) {
+  const int limit = 32767 / std::max(factor, 1) * std::max(factor, 1);
+  return static_cast<int16_t>(std::clamp(value, -limit, limit));
+}
 
 Zone& CurrentZone() { return gScenes[gCurScene].Zones[gCurZone]; }
 
@@ -249,28 +255,28 @@ void frmPicture::MoveLeftEdge(int x) {
   Zone& z = CurrentZone();
   int x1 = z.X1 + x - mLastX;
   if (x1 > z.X2 - HANDLE_SIZE) x1 = z.X2 - HANDLE_SIZE;
-  z.X1 = ToField(x1);
+  z.X1 = ToField(x1, gTwipsPerPixelX);
 }
 
 void frmPicture::MoveRightEdge(int x) {
   Zone& z = CurrentZone();
   int x2 = z.X2 + x - mLastX;
   if (z.X1 + HANDLE_SIZE > x2) x2 = z.X1 + HANDLE_SIZE;
-  z.X2 = ToField(x2);
+  z.X2 = ToField(x2, gTwipsPerPixelX);
 }
 
 void frmPicture::MoveTopEdge(int y) {
   Zone& z = CurrentZone();
   int y1 = z.Y1 + y - mLastY;
   if (y1 > z.Y2 - HANDLE_SIZE) y1 = z.Y2 - HANDLE_SIZE;
-  z.Y1 = ToField(y1);
+  z.Y1 = ToField(y1, gTwipsPerPixelY);
 }
 
 void frmPicture::MoveBottomEdge(int y) {
   Zone& z = CurrentZone();
   int y2 = z.Y2 + y - mLastY;
   if (z.Y1 + HANDLE_SIZE > y2) y2 = z.Y1 + HANDLE_SIZE;
-  z.Y2 = ToField(y2);
+  z.Y2 = ToField(y2, gTwipsPerPixelY);
 }
 
 void frmPicture::PictureMouseDown(Qt::MouseButton button, double x, double y) {

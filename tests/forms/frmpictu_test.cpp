@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
 
+#include "model/project.h"
 #include "model/scenario.h"
 #include "support/tempdir.h"
 
@@ -145,6 +148,38 @@ TEST_F(PictureWindow, DragsMoveAndResizeTheZone) {
     EXPECT_EQ(form->mPressCode, 0) << c.what;
   }
   EXPECT_FALSE(gDirty) << "the window leaves gDirty alone";
+}
+
+TEST_F(PictureWindow, AZoneDraggedFarOffStillSavesAFileThatOpens) {
+  // 2300 pixels are 34500 twips, more than a 16-bit field holds; the file stores pixels and reads
+  // them back times 15, so the edges stop at 32760, the last multiple of 15 that fits.
+  const Rect zone{300, 300, 1800, 1200};
+  const struct {
+    const char* what;
+    QPoint press, to;
+    Rect end;
+  } cases[] = {
+      {"left handle far left", {20, 50}, {-2280, 50}, {-32760, 300, 1800, 1200}},
+      {"top handle far up", {70, 20}, {70, -2280}, {300, -32760, 1800, 1200}},
+      {"right handle far right", {120, 50}, {2420, 50}, {300, 300, 32760, 1200}},
+      {"bottom handle far down", {70, 80}, {70, 2380}, {300, 300, 1800, 32760}},
+      {"top-left handle far up and left", {20, 20}, {-2280, -2280}, {-32760, -32760, 1800, 1200}},
+  };
+  for (const auto& c : cases) {
+    SetZone(zone);
+    form->RedrawZones();
+    QTest::mousePress(form->imgPicture, Qt::LeftButton, {}, c.press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(c.to), form->imgPicture->mapToGlobal(QPointF(c.to)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(form->imgPicture, &move);
+    QTest::mouseRelease(form->imgPicture, Qt::LeftButton, {}, c.press);
+    EXPECT_EQ(ZoneRect(), c.end) << c.what;
+
+    gCurFile = {dir.path(), "far.vem"};
+    ASSERT_TRUE(SaveProject()) << c.what;
+    EXPECT_TRUE(LoadProject()) << c.what;
+    EXPECT_EQ(ZoneRect(), c.end) << c.what;
+  }
 }
 
 TEST_F(PictureWindow, OnAMinimumSizeZoneCornersWinOverEdges) {
