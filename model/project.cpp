@@ -1,6 +1,7 @@
 #include "model/project.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string_view>
 
@@ -33,11 +34,9 @@ bool Representable(std::string_view s) {
   return true;
 }
 
-// find_first_of calls memchr once per character; this is the hot loop of the reader.
+// The hot loop of the reader: two memchr scans beat one find_first_of (a memchr per character).
 bool HasLineBreak(std::string_view s) {
-  for (char c : s)
-    if (c == '\r' || c == '\n') return true;
-  return false;
+  return std::memchr(s.data(), '\r', s.size()) || std::memchr(s.data(), '\n', s.size());
 }
 
 // Names the first text that a project file cannot hold, or returns empty.
@@ -177,6 +176,7 @@ class FieldReader {
     if (pos_ >= data_.size()) return Fail("終わりの印 (9999) の前でファイルが終わっています。");
     std::size_t begin = pos_;
     number_line_ = line_;
+    if (ReadWholeNumber(value)) return true;
     while (pos_ < data_.size() && data_[pos_] != ' ' && data_[pos_] != ',' && !AtLineEnd()) ++pos_;
     std::string_view token = data_.substr(begin, pos_ - begin);
     number_token_ = token;
@@ -190,11 +190,33 @@ class FieldReader {
     return true;
   }
 
+  // The common case in one pass: an optional minus sign and up to nine digits, then a blank, a
+  // comma, a line end or the end. Anything else is left to the general reading.
+  bool ReadWholeNumber(double* value) {
+    const char* p = data_.data() + pos_;
+    const char* end = data_.data() + data_.size();
+    bool negative = p < end && *p == '-';
+    const char* digits = p + negative;
+    const char* q = digits;
+    long whole = 0;
+    while (q < end && q - digits < 9 && *q >= '0' && *q <= '9') whole = whole * 10 + (*q++ - '0');
+    if (q == digits || (q < end && *q >= '0' && *q <= '9')) return false;
+    const char* after = q;
+    while (after < end && *after == ' ') ++after;
+    if (after < end && *after != ',' && *after != '\r' && *after != '\n') return false;
+    number_token_ = data_.substr(pos_, static_cast<std::size_t>(q - p));
+    *value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    whole_ = true;
+    pos_ = static_cast<std::size_t>(after - data_.data());
+    SkipSeparator();
+    return true;
+  }
+
   // A number stored as a 16-bit integer: rounded, times the factor, and it must fit.
   bool ReadInt16(int16_t* out, int factor = 1) {
     double value;
     if (!ReadNumber(&value)) return false;
-    double scaled = RoundHalfEven(value) * factor;
+    double scaled = (whole_ ? value : RoundHalfEven(value)) * factor;
     if (!(scaled >= -32768 && scaled <= 32767))
       return FailAtNumber("数値「" + Shown(number_token_) + "」が大きすぎて、読み込めません。");
     *out = static_cast<int16_t>(scaled);
@@ -242,7 +264,8 @@ class FieldReader {
   }
 
   // Decimal numbers as the print form writes them, with an optional sign and exponent.
-  static bool ParseNumber(std::string_view token, double* value) {
+  bool ParseNumber(std::string_view token, double* value) {
+    whole_ = false;
     std::size_t i = 0;
     bool negative = false;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
@@ -268,6 +291,7 @@ class FieldReader {
       long whole = 0;
       for (char c : body) whole = whole * 10 + (c - '0');
       *value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+      whole_ = true;
       return true;
     }
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), *value);
@@ -287,6 +311,10 @@ class FieldReader {
   int problem_line_ = 0;
   int number_line_ = 0;
   std::string_view number_token_;
+  bool whole_ = false;  // the number just read had no fraction, so it needs no rounding
+
+ public:
+  bool LastNumberWasWhole() const { return whole_; }
 };
 
 // A hand-made file may hold a scene without a picture name or a slot with command 0. Both count as
@@ -315,7 +343,7 @@ bool ReadModel(FieldReader& in, const std::string& own_folder) {
   while (true) {
     double number;
     if (!in.ReadNumber(&number)) return false;
-    double n = RoundHalfEven(number);
+    double n = in.LastNumberWasWhole() ? number : RoundHalfEven(number);
     if (n == 9999) {
       DropWhatASaveWouldDrop();
       return true;
