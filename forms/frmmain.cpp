@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "forms/frmabout.h"
 #include "forms/frmfile.h"
@@ -269,15 +270,31 @@ void frmMain::BuildMenus() {
   connect(mnAbout, &QAction::triggered, this, &frmMain::ShowAbout);
 }
 
+void frmMain::PlacePictureWindow() {
+  // Beside the main window: level with its top, at its left plus its whole width.
+  QRect outer = frameGeometry();
+  PictureWindow()->move(outer.left() + outer.width(), outer.top());
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The window frame is known only once the window is on the screen, so the start-up place of
+  // the picture window is measured again then.
+  if (!placed_after_show_) {
+    placed_after_show_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (picture_) PlacePictureWindow();
+    });
+  }
+}
+
 frmPicture* frmMain::PictureWindow() {
   if (!picture_) picture_ = new frmPicture;
   return picture_;
 }
 
 void frmMain::Load(const std::string& startup_argument) {
-  // Beside the main window: level with its top, at its left plus its whole width.
-  QRect outer = frameGeometry();
-  PictureWindow()->move(outer.left() + outer.width(), outer.top());
+  PlacePictureWindow();
   ReadScreenTwips();
   SplitPath(startup_argument);
   if (gCurFile.Name.empty()) {

@@ -88,11 +88,13 @@ class frmMain : public QMainWindow {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls(QWidget* client);
   void BuildMenus();
   void ShowPictureWindow();
+  void PlacePictureWindow();
   // The question before New and Open (with Cancel): false when the command must stop, because
   // the author cancelled or asked to save and the save did not happen.
   bool SavePromptAllowsToGoOn();
@@ -104,6 +106,7 @@ class frmMain : public QMainWindow {
   void DropMaterial(const MaterialDrag& material);
 
   QPointer<frmPicture> picture_;
+  bool placed_after_show_ = false;
 };
 
 // The main window of the running editor, for the windows that read its controls.

@@ -77,6 +77,9 @@ TEST_F(MainWindow, StartsOnAProjectFileShowingSceneOne) {
   EXPECT_EQ(window->lblObject->text(), QString::fromStdString(dir.File("song.mid")));
   EXPECT_TRUE(window->PictureWindow()->isVisible());
   EXPECT_EQ(window->PictureWindow()->windowTitle(), U("シーン 1 (a.bmp)"));
+  QCoreApplication::processEvents();  // the place is measured again once the window is shown
+  QRect outer = window->frameGeometry();
+  EXPECT_EQ(window->PictureWindow()->pos(), QPoint(outer.left() + outer.width(), outer.top()));
   EXPECT_FALSE(gDirty);
   EXPECT_TRUE(prompts.messages.empty());
 }
