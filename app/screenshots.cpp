@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QPushButton>
 #include <QGroupBox>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
@@ -55,7 +55,8 @@ void SaveDesktop(const QString& dir) {
   desktop.fill(QColor(0, 128, 128));
   QPainter painter(&desktop);
   for (QWidget* window : windows)
-    painter.drawPixmap(window->geometry().topLeft() - area.topLeft() + QPoint(8, 8), window->grab());
+    painter.drawPixmap(window->geometry().topLeft() - area.topLeft() + QPoint(8, 8),
+                       window->grab());
   painter.end();
   QString path = QDir(dir).filePath("editor.png");
   if (desktop.save(path)) std::printf("%s\n", qPrintable(path));

@@ -92,14 +92,16 @@ std::vector<std::string> Problems() {
     const Scene& scene = gScenes[n];
     if (scene.Picture.Name.empty()) continue;
     CheckFile(out, Where(n), "画像", scene.Picture, KIND_BITMAP, "ビットマップ");
-    if (!reached[n] && n != 1) out.push_back(Where(n) + "シーン 1からどのジャンプでも来られません。");
+    if (!reached[n] && n != 1)
+      out.push_back(Where(n) + "シーン 1からどのジャンプでも来られません。");
     for (int k = 0; k <= MAX_ZONE; ++k) {
       const Zone& z = scene.Zones[k];
       if (z.Command == CMD_NONE) continue;
       std::string where = Where(n, k);
       switch (z.Command) {
         case CMD_JUMP:
-          if (!ValidJump(z)) out.push_back(where + "ジャンプ先のシーン" + NumberText(z.Jump) + "がありません。");
+          if (!ValidJump(z))
+            out.push_back(where + "ジャンプ先のシーン" + NumberText(z.Jump) + "がありません。");
           break;
         case CMD_MIDI:
           CheckFile(out, where, "素材", z.Material, KIND_MIDI, "MIDIファイル");
@@ -110,12 +112,14 @@ std::vector<std::string> Problems() {
         case CMD_END:
           break;
         default:
-          out.push_back(where + "コマンド番号" + NumberText(z.Command) + "が 0 から 4 の範囲にありません。");
+          out.push_back(where + "コマンド番号" + NumberText(z.Command) +
+                        "が 0 から 4 の範囲にありません。");
       }
       if (k >= 1 && k <= 10 && !(z.X1 < z.X2 && z.Y1 < z.Y2))
         out.push_back(where + "クリックする矩形が空です。");
       if (k == ZONE_TIMER && (z.X1 < 1 || z.X1 > 600))
-        out.push_back(where + "待ち時間の値" + NumberText(z.X1) + "が 1 から 600 の範囲にありません。");
+        out.push_back(where + "待ち時間の値" + NumberText(z.X1) +
+                      "が 1 から 600 の範囲にありません。");
     }
   }
   return out;

@@ -34,7 +34,9 @@ json TextJson(const std::string& cp932) {
   return json{{"cp932", hex}};
 }
 
-json PathJson(const FilePath& p) { return json{{"dir", TextJson(p.Dir)}, {"name", TextJson(p.Name)}}; }
+json PathJson(const FilePath& p) {
+  return json{{"dir", TextJson(p.Dir)}, {"name", TextJson(p.Name)}};
+}
 
 // Import fails with a message naming the place of the first thing it cannot take.
 struct Refusal {
@@ -66,7 +68,8 @@ std::string TextFrom(const json& j, const std::string& where) {
     throw Refusal{where + ": 文字列ではありません。"};
   }
   if (out.find_first_of("\"\r\n") != std::string::npos)
-    throw Refusal{where + ": プロジェクトファイルに書けない文字（二重引用符か改行）が含まれています。"};
+    throw Refusal{where +
+                  ": プロジェクトファイルに書けない文字（二重引用符か改行）が含まれています。"};
   return out;
 }
 
@@ -108,7 +111,8 @@ void ReadScenario(const json& doc) {
     seen[n] = true;
     Scene& scene = gScenes[n];
     scene.Picture = PathFrom(s.value("picture", json()), where + ".picture");
-    if (scene.Picture.Name.empty()) throw Refusal{where + ".picture: 画像のファイル名がありません。"};
+    if (scene.Picture.Name.empty())
+      throw Refusal{where + ".picture: 画像のファイル名がありません。"};
     json zones = s.value("zones", json::array());
     if (!zones.is_array()) throw Refusal{where + ".zones: 配列ではありません。"};
     bool slot_seen[MAX_ZONE + 1] = {};

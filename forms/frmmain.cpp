@@ -20,18 +20,18 @@
 #include "forms/frmpictu.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
-#include "script/generator.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/project.h"
 #include "model/scenario.h"
 #include "platform/cp932.h"
 #include "platform/prompts.h"
-#include "platform/textfile.h"
 #include "platform/qt/application.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/dragdata.h"
 #include "platform/qt/twips.h"
+#include "platform/textfile.h"
+#include "script/generator.h"
 
 namespace vemo {
 
@@ -83,8 +83,8 @@ QLabel* Label(QWidget* parent, const char* name, const char* text, int left, int
   return label;
 }
 
-QGroupBox* Frame(QWidget* parent, const char* name, const char* title, int left, int top,
-                 int width, int height) {
+QGroupBox* Frame(QWidget* parent, const char* name, const char* title, int left, int top, int width,
+                 int height) {
   auto* frame = Place(new QGroupBox(Text(title), parent), name, left, top, width, height);
   frame->setFont(SystemFont());
   return frame;
@@ -98,10 +98,11 @@ bool Storable(const FilePath& p) {
 // The model's form of a dropped material, or a message saying why it cannot be used.
 bool DroppedFile(const MaterialDrag& material, FilePath* path) {
   if (MaterialFilePath(material, path) && Storable(*path)) return true;
-  Tell("この素材は使えません。ファイル名かフォルダ名に、二重引用符かシフトJISにない文字が"
-       "含まれています。\n" +
-           (material.folder + "/" + material.name).toStdString(),
-       VEMO_TITLE);
+  Tell(
+      "この素材は使えません。ファイル名かフォルダ名に、二重引用符かシフトJISにない文字が"
+      "含まれています。\n" +
+          (material.folder + "/" + material.name).toStdString(),
+      VEMO_TITLE);
   return false;
 }
 
@@ -177,8 +178,8 @@ void frmMain::BuildControls(QWidget* client) {
                  {"optCondition1", "クリックしたとき", 660, 375},
                  {"optCondition2", "時間が経ったとき", 1080, 315}};
   for (int i = 0; i < 3; ++i) {
-    optCondition[i] = Place(new QRadioButton(Text(options[i].text), fraCondition),
-                            options[i].name, 180, options[i].top, 2415, options[i].height);
+    optCondition[i] = Place(new QRadioButton(Text(options[i].text), fraCondition), options[i].name,
+                            180, options[i].top, 2415, options[i].height);
     optCondition[i]->setFont(QApplication::font());
   }
   optCondition[2]->setChecked(true);
@@ -204,8 +205,8 @@ void frmMain::BuildControls(QWidget* client) {
   lblObject->setFont(QApplication::font());
 
   // Keyboard order of the documented tab indexes; labels and frames take no focus.
-  QWidget* order[] = {cmbScene,        cmbZone,         cmbCommand, hscTime,  optCondition[0],
-                      optCondition[1], optCondition[2], cmbJump,    cmdOpen,  cmdSave,
+  QWidget* order[] = {cmbScene,        cmbZone,         cmbCommand, hscTime,   optCondition[0],
+                      optCondition[1], optCondition[2], cmbJump,    cmdOpen,   cmdSave,
                       cmdSozai,        cmdMiral,        cmdSetting, cmdDelete, cmdZone};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
@@ -249,7 +250,8 @@ void frmMain::BuildMenus() {
   mnNew = item(mnScinario, "mnNew", "新規作成(&N)");
   mnOpen = item(mnScinario, "mnOpen", "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
   mnSave = item(mnScinario, "mnSave", "保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S));
-  mnSaveAs = item(mnScinario, "mnSaveAs", "名前をつけて保存(&A)...", QKeySequence(Qt::CTRL | Qt::Key_A));
+  mnSaveAs =
+      item(mnScinario, "mnSaveAs", "名前をつけて保存(&A)...", QKeySequence(Qt::CTRL | Qt::Key_A));
   mnScinario->addSeparator()->setObjectName("mn0");
   mnMiral = item(mnScinario, "mnMiral", "Miral作成(&T)", QKeySequence(Qt::CTRL | Qt::Key_T));
   mnScinario->addSeparator()->setObjectName("mn01");
@@ -310,7 +312,8 @@ void frmMain::Load(const std::string& startup_argument) {
   cmbCommand->clear();
   for (const char* text : kCommandTexts) cmbCommand->addItem(Text(text));
   cmbZone->clear();
-  for (int i = 1; i <= 9; ++i) cmbZone->addItem(Text("ゾーン") + QString::fromStdString(NumberText(i)));
+  for (int i = 1; i <= 9; ++i)
+    cmbZone->addItem(Text("ゾーン") + QString::fromStdString(NumberText(i)));
   gCurScene = 1;
   gCurZone = 0;
   RefreshSceneLists();
@@ -508,7 +511,8 @@ void frmMain::ChooseCommand(int entry) {
   } else {
     lblJump->hide();
     cmbJump->hide();
-    fraObject->setTitle(Text(entry == CMD_MIDI ? "再生するファイル(.mid)" : "演奏するファイル(.wav)"));
+    fraObject->setTitle(
+        Text(entry == CMD_MIDI ? "再生するファイル(.mid)" : "演奏するファイル(.wav)"));
     fraObject->setVisible(shown);
     int16_t accepted = static_cast<int16_t>(entry - 1);
     if (zone.Material.Name.empty()) {

@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
@@ -204,7 +204,8 @@ void frmPicture::ShowZones() {
     Shape& s = shpZones[i - 1];
     s.Visible = false;
     const Zone& z = gScenes[gCurScene].Zones[i];
-    if (z.X1 < z.X2 && z.Y1 < z.Y2) s = {double(z.X1), double(z.Y1), double(z.X2 - z.X1), double(z.Y2 - z.Y1), true};
+    if (z.X1 < z.X2 && z.Y1 < z.Y2)
+      s = {double(z.X1), double(z.Y1), double(z.X2 - z.X1), double(z.Y2 - z.Y1), true};
   }
 }
 

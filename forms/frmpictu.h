@@ -77,12 +77,12 @@ class frmPicture : public QWidget {
 
   // The eight handles, in the order in which they are shown and hidden.
   std::array<Shape*, 8> Handles() {
-    return {&shpTopLeft, &shpTop, &shpTopRight, &shpLeft,
-            &shpRight,   &shpBottomLeft, &shpBottom, &shpBottomRight};
+    return {&shpTopLeft, &shpTop,        &shpTopRight, &shpLeft,
+            &shpRight,   &shpBottomLeft, &shpBottom,   &shpBottomRight};
   }
   std::array<const Shape*, 8> Handles() const {
-    return {&shpTopLeft, &shpTop, &shpTopRight, &shpLeft,
-            &shpRight,   &shpBottomLeft, &shpBottom, &shpBottomRight};
+    return {&shpTopLeft, &shpTop,        &shpTopRight, &shpLeft,
+            &shpRight,   &shpBottomLeft, &shpBottom,   &shpBottomRight};
   }
 
   Shape shpZone;

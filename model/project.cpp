@@ -1,8 +1,8 @@
 #include "model/project.h"
 
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "model/numtext.h"
@@ -114,7 +114,8 @@ bool SaveProject() {
   std::string path = FullPath(gCurFile);
   std::string field = UnrepresentableField();
   if (!field.empty()) {
-    Tell(field + "に二重引用符か改行が含まれているため、保存できません。\n" + Utf8(path), VEMO_TITLE);
+    Tell(field + "に二重引用符か改行が含まれているため、保存できません。\n" + Utf8(path),
+         VEMO_TITLE);
     return false;
   }
   std::string error;
@@ -159,8 +160,7 @@ class FieldReader {
       std::size_t begin = pos_;
       while (pos_ < data_.size() && data_[pos_] != ',' && !AtLineEnd()) ++pos_;
       *value = std::string(data_.substr(begin, pos_ - begin));
-      if (value->find('"') != std::string::npos)
-        return Fail("文字列の中に二重引用符があります。");
+      if (value->find('"') != std::string::npos) return Fail("文字列の中に二重引用符があります。");
     }
     SkipSeparator();
     return true;

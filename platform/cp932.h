@@ -7,7 +7,9 @@
 
 namespace vemo {
 
-inline bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+inline bool IsCp932Lead(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // Bytes of the character that starts at byte i: 2 for a lead byte with a byte after it, else 1.
 inline std::size_t Cp932CharSize(std::string_view s, std::size_t i) {

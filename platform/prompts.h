@@ -36,7 +36,8 @@ class StderrPrompts : public Prompts {
 Prompts& CurrentPrompts();
 void SetPrompts(Prompts* prompts);
 
-inline Answer Tell(const std::string& text, const std::string& title, Icon icon = Icon::Exclamation) {
+inline Answer Tell(const std::string& text, const std::string& title,
+                   Icon icon = Icon::Exclamation) {
   return CurrentPrompts().Ask(Message{text, title, icon, Buttons::Ok});
 }
 

@@ -60,7 +60,8 @@ std::string ZoneCommandText(const Zone& zone) {
   switch (zone.Command) {
     case CMD_JUMP: {
       // A target outside the scenes counts as no target and is never used as a scene number.
-      bool valid = zone.Jump >= 1 && zone.Jump <= MAX_SCENE && !gScenes[zone.Jump].Picture.Name.empty();
+      bool valid =
+          zone.Jump >= 1 && zone.Jump <= MAX_SCENE && !gScenes[zone.Jump].Picture.Name.empty();
       if (valid) return SceneFunctionName(zone.Jump) + ";  DelPic(pic);  del_us;  del_me;";
       ++mFaultyJumps;
       Tell("シーン" + NumberText(mGenScene) + "のゾーン" + NumberText(mGenZone) +
@@ -106,7 +107,8 @@ void WriteSceneFunction(int16_t n, std::string& out) {
     Line(out, "        {  mClick = 1;  " + sound + ZoneCommandText(zone) + "  }");
   }
   if (!gSettings.OutOfZoneSound.Name.empty())
-    Line(out, "      if (mClick == 0) {  PlayWAVE(" + ScriptPath(gSettings.OutOfZoneSound) + ");  }");
+    Line(out,
+         "      if (mClick == 0) {  PlayWAVE(" + ScriptPath(gSettings.OutOfZoneSound) + ");  }");
   Line(out, "    }");
   Line(out, "  }");
   const Zone& timer = scene.Zones[ZONE_TIMER];

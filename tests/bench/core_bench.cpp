@@ -6,12 +6,12 @@
 #include <string>
 
 #include "model/project.h"
-#include "tests/bench/full_scenario.h"
 #include "model/scenario.h"
 #include "platform/textfile.h"
 #include "script/generator.h"
 #include "support/recordingprompts.h"
 #include "support/tempdir.h"
+#include "tests/bench/full_scenario.h"
 
 namespace vemo {
 namespace {
@@ -47,7 +47,8 @@ BENCHMARK(BM_LoadProject);
 void BM_ReadSameBytes(benchmark::State& state) {
   Fixture& f = Shared();
   std::string bytes, error;
-  for (auto _ : state) benchmark::DoNotOptimize(ReadWholeFile(f.dir.File("FULL.vem"), &bytes, &error));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadWholeFile(f.dir.File("FULL.vem"), &bytes, &error));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.project_bytes.size()));
 }
 BENCHMARK(BM_ReadSameBytes);

@@ -28,7 +28,7 @@ class Vemoc : public ::testing::Test {
                           dir.File(".out") + "' 2>'" + dir.File(".err") + "'";
     int raw = std::system(command.c_str());
     Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir.File(".out")),
-            ReadBytes(dir.File(".err"))};
+                ReadBytes(dir.File(".err"))};
     std::filesystem::remove(dir.File(".out"));
     std::filesystem::remove(dir.File(".err"));
     return run;
@@ -81,7 +81,8 @@ TEST_F(Vemoc, GenerateWritesNothingWhenItCannot) {
     std::string args, message;
   };
   const Case cases[] = {
-      {"generate nopicture1.vem", "ｖＥｍｏより: シーン１に画像がないと、Miralが生成できません。\n"},
+      {"generate nopicture1.vem",
+       "ｖＥｍｏより: シーン１に画像がないと、Miralが生成できません。\n"},
       {"generate bad.vem", "壊れて"},
       {"generate other.txt", "VEMOより: ｖＥｍｏ用のファイルではありません。\n"},
       {"generate missing.vem", "No such file"},
@@ -118,15 +119,16 @@ TEST_F(Vemoc, CheckListsEveryProblemWithSceneAndZone) {
   // Scene 1 reaches 2; 3 and 4 are unreachable; 3's picture is missing; zone 1 of scene 2 has an
   // empty rectangle; zone 2 plays a WAVE file as MIDI; zone 3 jumps to the empty scene 9; the
   // timer of scene 2 waits 705 (47 pixels of 15 twips); scene 4 plays a missing MIDI file.
-  WriteBytes(dir.File("p.vem"),
-             "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\".\",\"click.wav\"\r\n\".\",\"song.mid\"\r\n"
-             " 1 ,\".\",\"one.bmp\"\r\n-1 , 1 ,\"\",\"\", 0 , 0 , 10 , 10 , 2 \r\n"
-             " 2 ,\".\",\"two.bmp\"\r\n-1 , 4 ,\"\",\"\", 10 , 0 , 10 , 10 , 1 \r\n"
-             "-2 , 2 ,\".\",\"click.wav\", 0 , 0 , 10 , 10 , 1 \r\n"
-             "-3 , 1 ,\"\",\"\", 0 , 0 , 10 , 10 , 9 \r\n"
-             "-11 , 4 ,\"\",\"\", 47 , 0 , 0 , 0 , 1 \r\n"
-             " 3 ,\".\",\"three.bmp\"\r\n"
-             " 4 ,\".\",\"four.bmp\"\r\n 0 , 2 ,\".\",\"gone.mid\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n");
+  WriteBytes(
+      dir.File("p.vem"),
+      "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\".\",\"click.wav\"\r\n\".\",\"song.mid\"\r\n"
+      " 1 ,\".\",\"one.bmp\"\r\n-1 , 1 ,\"\",\"\", 0 , 0 , 10 , 10 , 2 \r\n"
+      " 2 ,\".\",\"two.bmp\"\r\n-1 , 4 ,\"\",\"\", 10 , 0 , 10 , 10 , 1 \r\n"
+      "-2 , 2 ,\".\",\"click.wav\", 0 , 0 , 10 , 10 , 1 \r\n"
+      "-3 , 1 ,\"\",\"\", 0 , 0 , 10 , 10 , 9 \r\n"
+      "-11 , 4 ,\"\",\"\", 47 , 0 , 0 , 0 , 1 \r\n"
+      " 3 ,\".\",\"three.bmp\"\r\n"
+      " 4 ,\".\",\"four.bmp\"\r\n 0 , 2 ,\".\",\"gone.mid\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n");
   Outcome run = vemoc("check p.vem");
   EXPECT_EQ(run.status, 1);
   const std::string expected[] = {
@@ -157,7 +159,9 @@ TEST_F(Vemoc, CheckIsQuietOnASoundScenarioAndFailsOnAnUnreadableOne) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "");
 
-  WriteBytes(dir.File("bad.vem"), "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\"\",\"\"\r\n\"\",\"\"\r\n 200 ,\"\",\"x\"\r\n");
+  WriteBytes(
+      dir.File("bad.vem"),
+      "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\"\",\"\"\r\n\"\",\"\"\r\n 200 ,\"\",\"x\"\r\n");
   run = vemoc("check bad.vem");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.out.find("8行目: シーン番号 200が"), std::string::npos) << run.out;
@@ -168,9 +172,11 @@ TEST_F(Vemoc, ExportThenImportGivesTheSameProjectFileBack) {
   Copy("sample.vem");
   Copy("faulty.vem");
   // A NEC-row character that UTF-8 cannot give back byte for byte, beside one with a 0x5C trail.
-  WriteBytes(dir.File("nec.vem"),
-             "(Vemo)*\r\n\"\x87\x90\x83\x5c\"\r\n\"a,b\"\r\n\"\"\r\n 0 \r\n\"C:\\\",\"z.wav\"\r\n\"\",\"\"\r\n"
-             " 100 ,\"C:\\\x95\x5c\",\"p.bmp\"\r\n-10 , 7 ,\"\",\"\",-5 , 0 , 3 , 4 ,-2 \r\n 9999 \r\n");
+  WriteBytes(
+      dir.File("nec.vem"),
+      "(Vemo)*\r\n\"\x87\x90\x83\x5c\"\r\n\"a,b\"\r\n\"\"\r\n 0 "
+      "\r\n\"C:\\\",\"z.wav\"\r\n\"\",\"\"\r\n"
+      " 100 ,\"C:\\\x95\x5c\",\"p.bmp\"\r\n-10 , 7 ,\"\",\"\",-5 , 0 , 3 , 4 ,-2 \r\n 9999 \r\n");
   for (const char* name : {"sample.vem", "faulty.vem", "nec.vem"}) {
     Outcome run = vemoc(std::string("export ") + name);
     ASSERT_EQ(run.status, 0) << name << run.err;

@@ -88,37 +88,102 @@ TEST_F(Generator, WritesTheSceneFunctionLinesOfEachSlot) {
     std::string lines;
   };
   const Case cases[] = {
-      {"jump", 1, 3, {CMD_JUMP, {}, 150, 300, 1500, 900, 7}, 15,
+      {"jump",
+       1,
+       3,
+       {CMD_JUMP, {}, 150, 300, 1500, 900, 7},
+       15,
        "      if (isInRect( 10,  20,  100,  60) == 1)\r\n"
-       "        {  mClick = 1;  PlayWAVE(\"CLICK.WAV\");  scene007();  DelPic(pic);  del_us;  del_me;  }\r\n"},
-      {"wave, no zone sound in front", 1, 4, {CMD_WAVE, {"", "DOOR.WAV"}, 0, 0, 150, 150, 1}, 15,
+       "        {  mClick = 1;  PlayWAVE(\"CLICK.WAV\");  scene007();  DelPic(pic);  del_us;  "
+       "del_me;  }\r\n"},
+      {"wave, no zone sound in front",
+       1,
+       4,
+       {CMD_WAVE, {"", "DOOR.WAV"}, 0, 0, 150, 150, 1},
+       15,
        "      if (isInRect( 0,  0,  10,  10) == 1)\r\n"
        "        {  mClick = 1;  PlayWAVE(\"DOOR.WAV\");  }\r\n"},
-      {"end", 1, 5, {CMD_END, {}, 0, 0, 150, 150, 1}, 15,
+      {"end",
+       1,
+       5,
+       {CMD_END, {}, 0, 0, 150, 150, 1},
+       15,
        "      if (isInRect( 0,  0,  10,  10) == 1)\r\n"
-       "        {  mClick = 1;  PlayWAVE(\"CLICK.WAV\");    DelPic(pic);  CloseWinAll();  del_all;  del_me;  }\r\n"},
-      {"out-of-zone line after the zones", 1, 5, {CMD_END, {}, 0, 0, 150, 150, 1}, 15,
-       "del_me;  }\r\n      if (mClick == 0) {  PlayWAVE(\"MISS.WAV\");  }\r\n    }\r\n  }\r\n}\r\n"},
-      {"out-of-zone line without zones", 1, 0, {}, 15,
+       "        {  mClick = 1;  PlayWAVE(\"CLICK.WAV\");    DelPic(pic);  CloseWinAll();  del_all; "
+       " del_me;  }\r\n"},
+      {"out-of-zone line after the zones",
+       1,
+       5,
+       {CMD_END, {}, 0, 0, 150, 150, 1},
+       15,
+       "del_me;  }\r\n      if (mClick == 0) {  PlayWAVE(\"MISS.WAV\");  }\r\n    }\r\n  "
+       "}\r\n}\r\n"},
+      {"out-of-zone line without zones",
+       1,
+       0,
+       {},
+       15,
        "      mClick = 0;\r\n      if (mClick == 0) {  PlayWAVE(\"MISS.WAV\");  }\r\n"},
-      {"entry midi", 1, 0, {CMD_MIDI, {"C:\\M", "BGM.MID"}, 0, 0, 0, 0, 1}, 15,
+      {"entry midi",
+       1,
+       0,
+       {CMD_MIDI, {"C:\\M", "BGM.MID"}, 0, 0, 0, 0, 1},
+       15,
        "  MoveWin(0, pic);\r\n  PlayMIDI(\"BGM.MID\");\r\n  mes(LBDOWN) {  mFlag = 1;  }\r\n"},
-      {"entry end, four blanks", 1, 0, {CMD_END, {}, 0, 0, 0, 0, 1}, 15,
-       "  MoveWin(0, pic);\r\n    DelPic(pic);  CloseWinAll();  del_all;  del_me;\r\n  mes(LBDOWN)"},
-      {"timer", 1, 11, {CMD_JUMP, {}, 25, 0, 0, 0, 2}, 15,
+      {"entry end, four blanks",
+       1,
+       0,
+       {CMD_END, {}, 0, 0, 0, 0, 1},
+       15,
+       "  MoveWin(0, pic);\r\n    DelPic(pic);  CloseWinAll();  del_all;  del_me;\r\n  "
+       "mes(LBDOWN)"},
+      {"timer",
+       1,
+       11,
+       {CMD_JUMP, {}, 25, 0, 0, 0, 2},
+       15,
        "    }\r\n  }\r\n  mes(TIME) {\r\n    step( 50) {\r\n      ,\r\n"
-       "      scene002();  DelPic(pic);  del_us;  del_me;\r\n       end_step;\r\n    }\r\n  }\r\n}\r\n"},
+       "      scene002();  DelPic(pic);  del_us;  del_me;\r\n       end_step;\r\n    }\r\n  "
+       "}\r\n}\r\n"},
       {"timer with time 0", 1, 11, {CMD_END, {}, 0, 0, 0, 0, 1}, 15, "    step( 0) {\r\n"},
-      {"slot 10", 1, 10, {CMD_JUMP, {}, 15, 15, 30, 30, 4}, 15,
+      {"slot 10",
+       1,
+       10,
+       {CMD_JUMP, {}, 15, 15, 30, 30, 4},
+       15,
        "      if (isInRect( 1,  1,  2,  2) == 1)\r\n"
        "        {  mClick = 1;  PlayWAVE(\"CLICK.WAV\");  scene004();"},
-      {"minus sign", 1, 2, {CMD_END, {}, -75, 0, 15, 15, 1}, 15, "      if (isInRect(-5,  0,  1,  1) == 1)"},
-      {"12 twips per pixel", 1, 2, {CMD_END, {}, 0, 0, 1335, 12, 1}, 12,
+      {"minus sign",
+       1,
+       2,
+       {CMD_END, {}, -75, 0, 15, 15, 1},
+       15,
+       "      if (isInRect(-5,  0,  1,  1) == 1)"},
+      {"12 twips per pixel",
+       1,
+       2,
+       {CMD_END, {}, 0, 0, 1335, 12, 1},
+       12,
        "      if (isInRect( 0,  0,  111.25,  1) == 1)"},
-      {"jump to itself", 4, 1, {CMD_JUMP, {}, 0, 0, 15, 15, 4}, 15, "scene004();  DelPic(pic);  del_us;  del_me;"},
-      {"empty rectangle", 1, 1, {CMD_END, {}, 0, 0, 0, 0, 1}, 15, "      if (isInRect( 0,  0,  0,  0) == 1)"},
+      {"jump to itself",
+       4,
+       1,
+       {CMD_JUMP, {}, 0, 0, 15, 15, 4},
+       15,
+       "scene004();  DelPic(pic);  del_us;  del_me;"},
+      {"empty rectangle",
+       1,
+       1,
+       {CMD_END, {}, 0, 0, 0, 0, 1},
+       15,
+       "      if (isInRect( 0,  0,  0,  0) == 1)"},
       {"empty material", 1, 0, {CMD_MIDI, {}, 0, 0, 0, 0, 1}, 15, "  PlayMIDI(\"\");\r\n"},
-      {"unknown command code", 1, 0, {7, {}, 0, 0, 0, 0, 1}, 15, "    DelPic(pic);  CloseWinAll();"},
+      {"unknown command code",
+       1,
+       0,
+       {7, {}, 0, 0, 0, 0, 1},
+       15,
+       "    DelPic(pic);  CloseWinAll();"},
       {"scene 100", 100, 0, {}, 15, "\r\nscene100() {\r\n  int pic;"},
   };
   for (const Case& c : cases) {
@@ -136,10 +201,11 @@ TEST_F(Generator, AnUnusedSceneGivesItsFifteenLines) {
   gScenes[3].Picture = {"", "X.BMP"};
   gScenes[3].Zones[1] = {CMD_NONE, {}, 15, 15, 150, 150, 1};  // a rectangle without a command
   gScenes[3].Zones[11].X1 = 50;                               // a time without a command
-  EXPECT_EQ(Function(3),
-            "\r\nscene003() {\r\n  int pic;\r\n  int mClick;\r\n\r\n  pic = LoadPic(\"X.BMP\");\r\n"
-            "  MoveWin(0, pic);\r\n  mes(LBDOWN) {  mFlag = 1;  }\r\n  mes(LBUP) {\r\n"
-            "    if (mFlag == 1) {\r\n      mFlag = 0;\r\n      mClick = 0;\r\n    }\r\n  }\r\n}\r\n");
+  EXPECT_EQ(
+      Function(3),
+      "\r\nscene003() {\r\n  int pic;\r\n  int mClick;\r\n\r\n  pic = LoadPic(\"X.BMP\");\r\n"
+      "  MoveWin(0, pic);\r\n  mes(LBDOWN) {  mFlag = 1;  }\r\n  mes(LBUP) {\r\n"
+      "    if (mFlag == 1) {\r\n      mFlag = 0;\r\n      mClick = 0;\r\n    }\r\n  }\r\n}\r\n");
 }
 
 TEST_F(Generator, ReportsEachJumpWithoutATargetAndStillWritesTheWholeFile) {
@@ -166,7 +232,8 @@ TEST_F(Generator, ReportsEachJumpWithoutATargetAndStillWritesTheWholeFile) {
   EXPECT_NE(text.find("      ,\r\n      \r\n       end_step;"), std::string::npos);
   EXPECT_EQ(text.find("scene200()"), std::string::npos);
   EXPECT_EQ(text.find("scene009()"), std::string::npos);
-  EXPECT_TRUE(text.ends_with("scene001();  DelPic(pic);  del_us;  del_me;  }\r\n    }\r\n  }\r\n}\r\n"))
+  EXPECT_TRUE(
+      text.ends_with("scene001();  DelPic(pic);  del_us;  del_me;  }\r\n    }\r\n  }\r\n}\r\n"))
       << "the file was not written to its end";
   EXPECT_NE(text.find("\r\nscene005() {"), std::string::npos);
 
@@ -191,9 +258,8 @@ TEST_F(FailedGeneration, SceneOneWithoutPictureIsReportedFirst) {
   prompts.settings_open = true;
   EXPECT_EQ(GenerateScript(), GenerateResult::NotWritten);
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0],
-            (Message{"シーン１に画像がないと、Miralが生成できません。", "ｖＥｍｏより",
-                     Icon::Exclamation, Buttons::Ok}));
+  EXPECT_EQ(prompts.messages[0], (Message{"シーン１に画像がないと、Miralが生成できません。",
+                                          "ｖＥｍｏより", Icon::Exclamation, Buttons::Ok}));
   EXPECT_EQ(prompts.settings_asked, 0);
   ExpectOldScript();
 }
@@ -228,8 +294,12 @@ TEST(ScriptName, CountsCharactersNotBytes) {
     std::string name, script;
   };
   const Case cases[] = {
-      {"", "VEMO.MRL"},          {"ABCD", "VEMO.MRL"},           {"A.vem", "A.MRL"},
-      {"AB.vem", "AB.MRL"},      {"SAMPLE.vem", "SAMPLE.MRL"},   {"PROJECT", "PRO.MRL"},
+      {"", "VEMO.MRL"},
+      {"ABCD", "VEMO.MRL"},
+      {"A.vem", "A.MRL"},
+      {"AB.vem", "AB.MRL"},
+      {"SAMPLE.vem", "SAMPLE.MRL"},
+      {"PROJECT", "PRO.MRL"},
       {hyoji + ".vem", hyoji + ".MRL"},
       {hyoji + "\x83\x5c", "VEMO.MRL"},  // three characters in six bytes
       {sofuto + hyoji, "\x83\x5c.MRL"},  // the cut takes four characters

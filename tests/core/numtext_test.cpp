@@ -41,8 +41,8 @@ TEST(NumberText, SinglePrecisionShowsSevenDigits) {
     float value;
     const char* text;
   };
-  const Case cases[] = {{0.1f, " .1"}, {1.5f, " 1.5"}, {60.0f, " 60"}, {0.0f, " 0"},
-                        {1.0f / 3, " .3333333"}, {59.9f, " 59.9"}};
+  const Case cases[] = {{0.1f, " .1"}, {1.5f, " 1.5"},          {60.0f, " 60"},
+                        {0.0f, " 0"},  {1.0f / 3, " .3333333"}, {59.9f, " 59.9"}};
   for (const Case& c : cases) EXPECT_EQ(NumberTextSingle(c.value), c.text) << c.value;
 }
 
@@ -51,9 +51,10 @@ TEST(RoundHalfEven, TakesTheEvenNeighbourOnlyForHalves) {
     double value;
     double rounded;
   };
-  const Case cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},     {-0.5, 0},   {-1.5, -2},
-                        {-2.5, -2}, {2.4, 2},   {2.6, 3},     {-2.6, -3},  {155.0 / 15, 10},
-                        {35.0 / 15, 2}, {7, 7}, {-32768, -32768}, {32767.5, 32768}};
+  const Case cases[] = {{0.5, 0},         {1.5, 2},         {2.5, 2},       {-0.5, 0},
+                        {-1.5, -2},       {-2.5, -2},       {2.4, 2},       {2.6, 3},
+                        {-2.6, -3},       {155.0 / 15, 10}, {35.0 / 15, 2}, {7, 7},
+                        {-32768, -32768}, {32767.5, 32768}};
   for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
 }
 

@@ -76,10 +76,17 @@ TEST(MaterialKind, LooksAtTheLastThreeCharactersOnly) {
     int16_t kind;
   };
   const Case cases[] = {
-      {"PICTURE.BMP", KIND_BITMAP}, {"picture.bmp", KIND_BITMAP}, {"SONG.MID", KIND_MIDI},
-      {"a.Wav", KIND_WAVE},         {"README.TXT", KIND_OTHER},   {"", KIND_OTHER},
-      {"bmp", KIND_BITMAP},         {"mp", KIND_OTHER},           {"xbmp", KIND_BITMAP},
-      {kHyoji + ".bmp", KIND_BITMAP}, {"a.b" + kHyoji, KIND_OTHER},
+      {"PICTURE.BMP", KIND_BITMAP},
+      {"picture.bmp", KIND_BITMAP},
+      {"SONG.MID", KIND_MIDI},
+      {"a.Wav", KIND_WAVE},
+      {"README.TXT", KIND_OTHER},
+      {"", KIND_OTHER},
+      {"bmp", KIND_BITMAP},
+      {"mp", KIND_OTHER},
+      {"xbmp", KIND_BITMAP},
+      {kHyoji + ".bmp", KIND_BITMAP},
+      {"a.b" + kHyoji, KIND_OTHER},
       // Full-width ＢＭＰ is not lower-cased into bmp.
       {"\x82\x61\x82\x6c\x82\x6f", KIND_OTHER},
       // A trail byte "b" (0x83 0x62 is ッ) must not be read as a letter.

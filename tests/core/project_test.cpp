@@ -25,8 +25,7 @@ const std::string kFixtures = VEMO_FIXTURES;
 const char kSampleTitle[] = "\x83\x54\x83\x93\x83\x76\x83\x8b";  // サンプル
 
 // The first seven lines of an empty scenario.
-const std::string kHead =
-    "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\"\",\"\"\r\n\"\",\"\"\r\n";
+const std::string kHead = "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\"\",\"\"\r\n\"\",\"\"\r\n";
 
 class ProjectFile : public ::testing::Test {
  protected:
@@ -87,8 +86,9 @@ TEST_F(ProjectFile, SavesTheSampleByteForByteAndReadsItBack) {
 // Random CP932 text: ASCII without the quote, half-width kana and double-byte characters whose
 // trail byte is sometimes the backslash.
 std::string RandomText(std::mt19937& rng) {
-  static const char* const pieces[] = {"a", "Z", " ", ",", "\\", ".", "9", "\xb1", "\xdf",
-                                       "\x83\x5c", "\x95\x5c", "\x82\xa0", "\xe0\x40", "\xfc\x4b"};
+  static const char* const pieces[] = {"a",        "Z",        " ",        ",",       "\\",
+                                       ".",        "9",        "\xb1",     "\xdf",    "\x83\x5c",
+                                       "\x95\x5c", "\x82\xa0", "\xe0\x40", "\xfc\x4b"};
   std::string out;
   int length = static_cast<int>(rng() % 8);
   for (int i = 0; i < length; ++i) out += pieces[rng() % std::size(pieces)];
@@ -107,8 +107,12 @@ TEST_F(ProjectFile, RandomScenariosSurviveSaveAndReload) {
       return static_cast<int16_t>((static_cast<int>(rng() % (2 * limit + 1)) - limit) * f);
     };
     NewProject();
-    gSettings = {RandomText(rng), RandomText(rng), RandomText(rng), static_cast<int16_t>(rng() % 2),
-                 {RandomText(rng), RandomText(rng)}, {RandomText(rng), RandomText(rng)}};
+    gSettings = {RandomText(rng),
+                 RandomText(rng),
+                 RandomText(rng),
+                 static_cast<int16_t>(rng() % 2),
+                 {RandomText(rng), RandomText(rng)},
+                 {RandomText(rng), RandomText(rng)}};
     // Scenes without a picture and slots without a command hold content too; it is dropped.
     SceneArray expected;
     for (int n = 1; n <= MAX_SCENE; ++n) {
@@ -119,7 +123,7 @@ TEST_F(ProjectFile, RandomScenariosSurviveSaveAndReload) {
       for (int k = 0; k <= MAX_ZONE; ++k) {
         Zone& zone = scene.Zones[k];
         const int16_t commands[] = {0, 0, 1, 2, 3, 4, 7, -2};
-        zone = {commands[rng() % 8], {RandomText(rng), RandomText(rng)},
+        zone = {commands[rng() % 8],         {RandomText(rng), RandomText(rng)},
                 coordinate(gTwipsPerPixelX), coordinate(gTwipsPerPixelY),
                 coordinate(gTwipsPerPixelX), coordinate(gTwipsPerPixelY),
                 static_cast<int16_t>(rng())};
@@ -164,9 +168,9 @@ TEST_F(ProjectFile, CoordinatesComeBackAsTheNearestMultipleOfTheFactor) {
   struct Case {
     int16_t factor, value, reloaded;
   };
-  const Case cases[] = {{15, 155, 150}, {15, 35, 30},     {15, 22, 15},   {15, 7, 0},
-                        {15, 8, 15},    {15, -155, -150}, {12, 1335, 1332}, {15, 32767, 32760},
-                        {1, -32768, -32768}};
+  const Case cases[] = {{15, 155, 150},   {15, 35, 30},       {15, 22, 15},
+                        {15, 7, 0},       {15, 8, 15},        {15, -155, -150},
+                        {12, 1335, 1332}, {15, 32767, 32760}, {1, -32768, -32768}};
   for (const Case& c : cases) {
     gTwipsPerPixelX = gTwipsPerPixelY = c.factor;
     NewProject();
@@ -189,10 +193,13 @@ TEST_F(ProjectFile, WritesFractionsInShortestFormAndReadsThemRoundedHalfToEven) 
   Use("frac.vem");
   ASSERT_TRUE(SaveProject());
   EXPECT_NE(ReadBytes(dir.File("frac.vem"))
-                .find("-1 , 4 ,\"\",\"\", 10.3333333333333 , .333333333333333 ,-.333333333333333 , 0 , 1 \r\n"),
+                .find("-1 , 4 ,\"\",\"\", 10.3333333333333 , .333333333333333 ,-.333333333333333 , "
+                      "0 , 1 \r\n"),
             std::string::npos);
 
-  ASSERT_TRUE(LoadText(kHead + " 1 ,\"\",\"a.bmp\"\r\n-1 , 4 ,\"\",\"\", 10.5 , 11.5 ,-0.5 , 2.5e1 , 1.5 \r\n 9999 \r\n"));
+  ASSERT_TRUE(LoadText(
+      kHead +
+      " 1 ,\"\",\"a.bmp\"\r\n-1 , 4 ,\"\",\"\", 10.5 , 11.5 ,-0.5 , 2.5e1 , 1.5 \r\n 9999 \r\n"));
   const Zone& z = gScenes[1].Zones[1];
   EXPECT_EQ(z.X1, 150);
   EXPECT_EQ(z.Y1, 180);
@@ -218,18 +225,20 @@ TEST_F(ProjectFile, ReadsTheFieldsByTheSequentialTextRules) {
 
 TEST_F(ProjectFile, LoadsHandMadeEmptyScenesAndSlotsAsEmpty) {
   // A save would drop both, so the loaded model must not hold them either.
-  ASSERT_TRUE(LoadText(kHead + " 3 ,\"d\",\"\"\r\n-1 , 1 ,\"\",\"\", 1 , 1 , 9 , 9 , 2 \r\n"
-                       " 4 ,\"\",\"p.bmp\"\r\n-2 , 0 ,\"m\",\"x.wav\", 1 , 1 , 9 , 9 , 0 \r\n 9999 \r\n"));
+  ASSERT_TRUE(
+      LoadText(kHead +
+               " 3 ,\"d\",\"\"\r\n-1 , 1 ,\"\",\"\", 1 , 1 , 9 , 9 , 2 \r\n"
+               " 4 ,\"\",\"p.bmp\"\r\n-2 , 0 ,\"m\",\"x.wav\", 1 , 1 , 9 , 9 , 0 \r\n 9999 \r\n"));
   EXPECT_EQ(gScenes[3], Scene{});
   EXPECT_EQ(gScenes[4].Zones[2], Zone{});
   EXPECT_EQ(gScenes[4].Picture.Name, "p.bmp");
 }
 
 TEST_F(ProjectFile, ADotFolderIsTheProjectFilesOwnFolder) {
-  ASSERT_TRUE(LoadText(
-      "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\".\",\"z.wav\"\r\n\".\",\"o.wav\"\r\n"
-      " 1 ,\".\",\"p.bmp\"\r\n 0 , 2 ,\".\",\"m.mid\", 0 , 0 , 0 , 0 , 1 \r\n"
-      " 2 ,\"..\",\"q.bmp\"\r\n 9999 \r\n"));
+  ASSERT_TRUE(
+      LoadText("(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\".\",\"z.wav\"\r\n\".\",\"o.wav\"\r\n"
+               " 1 ,\".\",\"p.bmp\"\r\n 0 , 2 ,\".\",\"m.mid\", 0 , 0 , 0 , 0 , 1 \r\n"
+               " 2 ,\"..\",\"q.bmp\"\r\n 9999 \r\n"));
   EXPECT_EQ(gSettings.ZoneSound.Dir, dir.path());
   EXPECT_EQ(gSettings.OutOfZoneSound.Dir, dir.path());
   EXPECT_EQ(gScenes[1].Picture.Dir, dir.path());
@@ -248,9 +257,8 @@ TEST_F(ProjectFile, RejectsAFileOfAnotherKindAndForgetsItsName) {
     gSettings.Title = "old";
     EXPECT_FALSE(LoadText(text));
     ASSERT_EQ(prompts.messages.size(), 1u) << text;
-    EXPECT_EQ(prompts.messages[0],
-              (Message{"ｖＥｍｏ用のファイルではありません。", "VEMOより", Icon::Exclamation,
-                       Buttons::Ok}));
+    EXPECT_EQ(prompts.messages[0], (Message{"ｖＥｍｏ用のファイルではありません。", "VEMOより",
+                                            Icon::Exclamation, Buttons::Ok}));
     EXPECT_TRUE(ModelIsEmpty());
     EXPECT_EQ(gCurFile, FilePath{}) << "a later Save would overwrite the rejected file";
   }
@@ -294,7 +302,8 @@ TEST_F(ProjectFile, ADamagedFileNamesItsLineAndLeavesAnEmptyUntitledModel) {
     EXPECT_NE(m.text.find("壊れて"), std::string::npos) << m.text;
     EXPECT_NE(m.text.find(dir.File("t.vem")), std::string::npos) << m.text;
     EXPECT_NE(m.text.find("\n" + std::to_string(c.line) + "行目: "), std::string::npos)
-        << c.text << "\n" << m.text;
+        << c.text << "\n"
+        << m.text;
     EXPECT_NE(m.text.find(c.what), std::string::npos) << c.text << "\n" << m.text;
     EXPECT_TRUE(ModelIsEmpty()) << c.text;
     EXPECT_EQ(gCurFile, FilePath{});

@@ -12,7 +12,8 @@ namespace {
 // The suite stays outside the repository; VEMO_BMPSUITE names its folder.
 QString SuiteFolder() {
   QString setting = qEnvironmentVariable("VEMO_BMPSUITE");
-  return QDir::cleanPath(setting.isEmpty() ? QString(VEMO_SOURCE_DIR "/../shared/bmpsuite") : setting);
+  return QDir::cleanPath(setting.isEmpty() ? QString(VEMO_SOURCE_DIR "/../shared/bmpsuite")
+                                           : setting);
 }
 
 class BitmapSuite : public WindowTest, public ::testing::WithParamInterface<const char*> {

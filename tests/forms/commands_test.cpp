@@ -61,7 +61,10 @@ TEST_F(Commands, TheSavePromptAsksWhoItShouldAndDoesWhatTheAnswerSays) {
     std::function<void()> check;
   };
   const Case cases[] = {
-      {"New, Cancel: nothing changes", [](frmMain& w) { w.New(); }, {Answer::Cancel}, {kAskSaveOrCancel},
+      {"New, Cancel: nothing changes",
+       [](frmMain& w) { w.New(); },
+       {Answer::Cancel},
+       {kAskSaveOrCancel},
        [&] {
          EXPECT_TRUE(gDirty);
          EXPECT_EQ(gCurFile, (FilePath{dir.path(), "mine.vem"}));
@@ -69,7 +72,10 @@ TEST_F(Commands, TheSavePromptAsksWhoItShouldAndDoesWhatTheAnswerSays) {
          EXPECT_EQ(gScenes[1].Picture.Name, "a.bmp");
          EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved);
        }},
-      {"New, No: an empty scenario", [](frmMain& w) { w.New(); }, {Answer::No}, {kAskSaveOrCancel},
+      {"New, No: an empty scenario",
+       [](frmMain& w) { w.New(); },
+       {Answer::No},
+       {kAskSaveOrCancel},
        [&] {
          EXPECT_FALSE(gDirty);
          EXPECT_EQ(gCurFile, FilePath{});
@@ -78,37 +84,55 @@ TEST_F(Commands, TheSavePromptAsksWhoItShouldAndDoesWhatTheAnswerSays) {
          EXPECT_EQ(window->cmbScene->currentIndex(), 0);
          EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved);
        }},
-      {"New, Yes: saved first", [](frmMain& w) { w.New(); }, {Answer::Yes}, {kAskSaveOrCancel},
+      {"New, Yes: saved first",
+       [](frmMain& w) { w.New(); },
+       {Answer::Yes},
+       {kAskSaveOrCancel},
        [&] {
          EXPECT_NE(ReadBytes(dir.File("mine.vem")), saved);
          EXPECT_TRUE(gScenes[1].Picture.Name.empty());
        }},
-      {"Open, No, dialog cancelled: the old scenario stays, unchanged", [](frmMain& w) { w.Open(); },
-       {Answer::No}, {kAskSaveOrCancel},
+      {"Open, No, dialog cancelled: the old scenario stays, unchanged",
+       [](frmMain& w) { w.Open(); },
+       {Answer::No},
+       {kAskSaveOrCancel},
        [&] {
          EXPECT_FALSE(gDirty);
          EXPECT_EQ(gScenes[1].Picture.Name, "a.bmp");
        }},
-      {"Open, Cancel", [](frmMain& w) { w.Open(); }, {Answer::Cancel}, {kAskSaveOrCancel},
+      {"Open, Cancel",
+       [](frmMain& w) { w.Open(); },
+       {Answer::Cancel},
+       {kAskSaveOrCancel},
        [&] { EXPECT_TRUE(gDirty); }},
-      {"Generate, No: the script of the unsaved scenario", [](frmMain& w) { w.Generate(); },
-       {Answer::No}, {kAskSave},
+      {"Generate, No: the script of the unsaved scenario",
+       [](frmMain& w) { w.Generate(); },
+       {Answer::No},
+       {kAskSave},
        [&] {
          EXPECT_TRUE(gDirty);
          EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved);
          EXPECT_TRUE(std::filesystem::exists(dir.File("mine.MRL")));
          EXPECT_EQ(gCurScene, 5);
        }},
-      {"Generate, Yes: saved, then generated", [](frmMain& w) { w.Generate(); }, {Answer::Yes},
+      {"Generate, Yes: saved, then generated",
+       [](frmMain& w) { w.Generate(); },
+       {Answer::Yes},
        {kAskSave},
        [&] {
          EXPECT_FALSE(gDirty);
          EXPECT_NE(ReadBytes(dir.File("mine.vem")), saved);
          EXPECT_TRUE(std::filesystem::exists(dir.File("mine.MRL")));
        }},
-      {"Exit, No: ends without writing", [](frmMain& w) { w.close(); }, {Answer::No}, {kAskSave},
+      {"Exit, No: ends without writing",
+       [](frmMain& w) { w.close(); },
+       {Answer::No},
+       {kAskSave},
        [&] { EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved); }},
-      {"Exit, Yes: saved", [](frmMain& w) { w.close(); }, {Answer::Yes}, {kAskSave},
+      {"Exit, Yes: saved",
+       [](frmMain& w) { w.close(); },
+       {Answer::Yes},
+       {kAskSave},
        [&] { EXPECT_NE(ReadBytes(dir.File("mine.vem")), saved); }},
   };
   for (const Case& c : cases) {

@@ -44,11 +44,11 @@ TEST_F(MainWindow, StartsEmptyWithoutArgument) {
   EXPECT_EQ(window->cmbScene->currentIndex(), 0);
   EXPECT_EQ(window->lblPicture->text(), U(NO_FILE_TEXT));
   EXPECT_FALSE(window->cmdDelete->isEnabled());
-  for (QWidget* w : {(QWidget*)window->fraCondition, (QWidget*)window->lblCondition,
-                     (QWidget*)window->cmbZone, (QWidget*)window->cmdZone, (QWidget*)window->hscTime,
-                     (QWidget*)window->lblSec, (QWidget*)window->lblCommand,
-                     (QWidget*)window->cmbCommand, (QWidget*)window->lblJump,
-                     (QWidget*)window->cmbJump, (QWidget*)window->fraObject})
+  for (QWidget* w :
+       {(QWidget*)window->fraCondition, (QWidget*)window->lblCondition, (QWidget*)window->cmbZone,
+        (QWidget*)window->cmdZone, (QWidget*)window->hscTime, (QWidget*)window->lblSec,
+        (QWidget*)window->lblCommand, (QWidget*)window->cmbCommand, (QWidget*)window->lblJump,
+        (QWidget*)window->cmbJump, (QWidget*)window->fraObject})
     EXPECT_FALSE(Shown(w)) << w->objectName().toStdString();
   EXPECT_FALSE(window->PictureWindow()->isVisible());
   EXPECT_FALSE(gDirty);
@@ -276,7 +276,13 @@ TEST_F(MainWindow, WhatMarksTheScenarioAsChanged) {
       {"choosing a command", [&] { Pick(window->cmbCommand, CMD_JUMP); }, true},
       {"choosing a jump target", [&] { Pick(window->cmbJump, 3); }, false},
       {"deleting a zone", [&] { window->cmdZone->click(); }, false},
-      {"moving the time bar", [&] { window->optCondition[2]->click(); gDirty = false; window->hscTime->setValue(30); }, false},
+      {"moving the time bar",
+       [&] {
+         window->optCondition[2]->click();
+         gDirty = false;
+         window->hscTime->setValue(30);
+       },
+       false},
       {"dropping a picture", [&] { Drop(window->fraPicture, "b.bmp", KIND_BITMAP); }, true},
       {"deleting the picture", [&] { window->cmdDelete->click(); }, true},
   };

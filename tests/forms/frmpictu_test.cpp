@@ -89,10 +89,10 @@ TEST_F(PictureWindow, PlacesTheFrameOfANewZoneWithHandlesHangingOutside) {
     const Shape* shape;
     double left, top;
   };
-  const Expected handles[] = {
-      {&form->shpTopLeft, -68, -68},    {&form->shpTop, 599.5, -68},    {&form->shpTopRight, 1267, -68},
-      {&form->shpLeft, -68, 299.5},     {&form->shpRight, 1267, 299.5}, {&form->shpBottomLeft, -68, 667},
-      {&form->shpBottom, 599.5, 667},   {&form->shpBottomRight, 1267, 667}};
+  const Expected handles[] = {{&form->shpTopLeft, -68, -68},   {&form->shpTop, 599.5, -68},
+                              {&form->shpTopRight, 1267, -68}, {&form->shpLeft, -68, 299.5},
+                              {&form->shpRight, 1267, 299.5},  {&form->shpBottomLeft, -68, 667},
+                              {&form->shpBottom, 599.5, 667},  {&form->shpBottomRight, 1267, 667}};
   for (const Expected& e : handles) {
     EXPECT_EQ(e.shape->Left, e.left);
     EXPECT_EQ(e.shape->Top, e.top);
@@ -131,10 +131,26 @@ TEST_F(PictureWindow, DragsMoveAndResizeTheZone) {
       {"left handle past the right edge", zone, {20, 50}, {{200, 50}}, {1665, 300, 1800, 1200}},
       {"bottom handle past the top", zone, {70, 80}, {{70, 0}}, {300, 300, 1800, 435}},
       {"top handle past the bottom", zone, {70, 20}, {{70, 150}}, {300, 1065, 1800, 1200}},
-      {"minimum width widens to the right", {300, 300, 435, 1200}, {20, 60}, {{30, 60}}, {300, 300, 585, 1200}},
-      {"minimum width moves whole to the left", {300, 300, 435, 1200}, {20, 60}, {{10, 60}}, {150, 300, 285, 1200}},
-      {"minimum height widens downwards", {300, 300, 1800, 435}, {50, 20}, {{50, 30}}, {300, 300, 1800, 585}},
-      {"past the picture's corner", {0, 0, 1335, 735}, {2, 2}, {{1, 2}, {0, 1}}, {-30, -15, 1335, 735}},
+      {"minimum width widens to the right",
+       {300, 300, 435, 1200},
+       {20, 60},
+       {{30, 60}},
+       {300, 300, 585, 1200}},
+      {"minimum width moves whole to the left",
+       {300, 300, 435, 1200},
+       {20, 60},
+       {{10, 60}},
+       {150, 300, 285, 1200}},
+      {"minimum height widens downwards",
+       {300, 300, 1800, 435},
+       {50, 20},
+       {{50, 30}},
+       {300, 300, 1800, 585}},
+      {"past the picture's corner",
+       {0, 0, 1335, 735},
+       {2, 2},
+       {{1, 2}, {0, 1}},
+       {-30, -15, 1335, 735}},
       {"interior press", zone, {70, 50}, {{90, 70}}, zone},
       {"press outside the outer box", zone, {200, 200}, {{220, 220}}, zone},
   };

@@ -1,12 +1,12 @@
 // A throwaway folder per test, removed with everything in it.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 namespace vemo::testing {
 

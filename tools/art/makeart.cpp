@@ -266,6 +266,7 @@ int main(int argc, char** argv) {
        SampleBitmap(ex, "ending.bmp", QColor(255, 170, 120), QColor(90, 60, 90), "END");
   ok = ok && SampleMidi(ex, "chime.mid", {72, 76, 79, 84}) &&
        SampleMidi(ex, "theme.mid", {60, 62, 64, 65, 67, 65, 64, 62, 60}) &&
-       SampleWave(ex, "click.wav", 1200, 0.08) && SampleWave(ex, "door.wav", 220, 0.4) && SampleWave(ex, "miss.wav", 330, 0.15);
+       SampleWave(ex, "click.wav", 1200, 0.08) && SampleWave(ex, "door.wav", 220, 0.4) &&
+       SampleWave(ex, "miss.wav", 330, 0.15);
   return ok ? 0 : 1;
 }
