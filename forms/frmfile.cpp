@@ -131,15 +131,7 @@ void frmFile::OnTypeChosen(int index) {
   filFile->setPattern(kTypes[index].pattern);
 }
 
-void frmFile::OnDriveChanged(const QString& drive) {
-  QString error;
-  if (!dirDir->setPath(CurrentFolderOfDrive(drive), &error)) {
-    // The lists stay on the folder they showed, and the drive list goes back to its drive.
-    drvDrive->setDrive(dirDir->path());
-    Tell(QString("ドライブ %1 を読み込めません。\n%2").arg(drive, error).toStdString(),
-         kMessageTitle);
-  }
-}
+void frmFile::OnDriveChanged(const QString& drive) { OpenChosenDrive(drvDrive, dirDir, drive); }
 
 void frmFile::OnFolderChanged(const QString& path) {
   filFile->setPath(path);

@@ -110,13 +110,7 @@ frmFolder::frmFolder() : QDialog(nullptr) {
 }
 
 void frmFolder::OnDriveChanged(const QString& drive) {
-  QString error;
-  if (!dirFolder->setPath(CurrentFolderOfDrive(drive), &error)) {
-    // The lists stay on the folder they showed, and the drive list goes back to its drive.
-    drvFolder->setDrive(dirFolder->path());
-    Tell(QString("ドライブ %1 を読み込めません。\n%2").arg(drive, error).toStdString(),
-         kMessageTitle);
-  }
+  OpenChosenDrive(drvFolder, dirFolder, drive);
 }
 
 void frmFolder::OnFolderChanged(const QString& path) {

@@ -154,4 +154,12 @@ bool FileList::Fill(QString* error) {
   return true;
 }
 
+void OpenChosenDrive(DriveList* drives, DirList* folders, const QString& drive) {
+  QString error;
+  if (folders->setPath(CurrentFolderOfDrive(drive), &error)) return;
+  drives->setDrive(folders->path());
+  Tell(QString("ドライブ %1 を読み込めません。\n%2").arg(drive, error).toStdString(),
+       kMessageTitle);
+}
+
 }  // namespace vemo

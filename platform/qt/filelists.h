@@ -70,4 +70,8 @@ class FileList : public QListWidget {
   QString pattern_ = "*.*";
 };
 
+// What a chosen drive does to the directory list below it: open the drive's current folder, or,
+// when it cannot be read, keep the lists where they were, set the drive list back and say why.
+void OpenChosenDrive(DriveList* drives, DirList* folders, const QString& drive);
+
 }  // namespace vemo
