@@ -72,9 +72,7 @@ frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
     Line2[l.index] = line;
   }
 
-  Image1 = new ImageControl(this);
-  Image1->setObjectName("Image1");
-  PlaceTwips(Image1, 600, 480, 480, 480);
+  Image1 = Place(new ImageControl(this), "Image1", 600, 480, 480, 480);
   const QIcon icon = main_window ? main_window->windowIcon() : QApplication::windowIcon();
   Image1->setPicture(icon.pixmap(Image1->size()));
   Label1 = CentredLabel(this, "Label1", "Vemo 1995.9");

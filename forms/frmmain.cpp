@@ -51,13 +51,6 @@ QString Shown(const std::string& cp932) { return QString::fromStdString(Cp932ToU
 
 Zone& CurrentSlot() { return gScenes[gCurScene].Zones[gCurZone]; }
 
-template <typename W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(name);
-  PlaceTwips(widget, left, top, width, height);
-  return widget;
-}
-
 QPushButton* Button(QWidget* parent, const char* name, const char* text, int left, int top,
                     int width, int height) {
   return Place(new QPushButton(Text(text), parent), name, left, top, width, height);

@@ -95,20 +95,17 @@ frmSetting::frmSetting() : QDialog(nullptr) {
   PlaceTwips(Label3, 240, 1500, 960, 270);
   txtComment = MakeTextBox(this, "txtComment", "コメント");
   PlaceTwips(txtComment, 1500, 1440, 3675, 435);
-  chkPath = new QCheckBox("Miral作成時にパスを書かない", this);
-  chkPath->setObjectName("chkPath");
-  PlaceTwips(chkPath, 360, 2220, 4095, 435);
+  chkPath =
+      Place(new QCheckBox("Miral作成時にパスを書かない", this), "chkPath", 360, 2220, 4095, 435);
 
-  Frame1 = new QGroupBox("選択ゾーン内をクリックしたときの音(.wav)", this);
-  Frame1->setObjectName("Frame1");
-  PlaceTwips(Frame1, 180, 2940, 4995, 915);
+  Frame1 = Place(new QGroupBox("選択ゾーン内をクリックしたときの音(.wav)", this), "Frame1", 180,
+                 2940, 4995, 915);
   lblZone = MakeLabel(Frame1, "lblZone", QString());
   PlaceTwips(lblZone, 660, 420, 3975, 375);
   cmdDelete1 = MakeButton(this, "cmdDelete1", "削除");
   PlaceTwips(cmdDelete1, 5400, 3300, 795, 375);
-  Frame2 = new QGroupBox("選択ゾーン外をクリックしたときの音(.wav)", this);
-  Frame2->setObjectName("Frame2");
-  PlaceTwips(Frame2, 180, 4020, 4995, 915);
+  Frame2 = Place(new QGroupBox("選択ゾーン外をクリックしたときの音(.wav)", this), "Frame2", 180,
+                 4020, 4995, 915);
   lblOutOfZone = MakeLabel(Frame2, "lblOutOfZone", QString());
   PlaceTwips(lblOutOfZone, 660, 420, 3975, 375);
   cmdDelete2 = MakeButton(this, "cmdDelete2", "削除");

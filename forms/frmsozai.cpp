@@ -56,9 +56,7 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
   setPalette(palette);
   setAutoFillBackground(true);
 
-  shpBack = new ShapeControl(this, LightGrey());
-  shpBack->setObjectName("shpBack");
-  PlaceTwips(shpBack, 0, 0, 9075, 615);
+  shpBack = Place(new ShapeControl(this, LightGrey()), "shpBack", 0, 0, 9075, 615);
 
   const struct {
     int x1, y1, x2, y2;
@@ -75,18 +73,12 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
     LinBorder[i]->setEnds(borders[i].x1, borders[i].y1, borders[i].x2, borders[i].y2);
   }
 
-  cmdReference = new QPushButton("フォルダ指定", this);
-  cmdReference->setObjectName("cmdReference");
-  PlaceTwips(cmdReference, 240, 120, 2175, 375);
-  lblFolder = new QLabel(this);
-  lblFolder->setObjectName("lblFolder");
+  cmdReference = Place(new QPushButton("フォルダ指定", this), "cmdReference", 240, 120, 2175, 375);
+  lblFolder = Place(new QLabel(this), "lblFolder", 2640, 180, 4695, 270);
   lblFolder->setTextFormat(Qt::PlainText);
   lblFolder->setFont(SystemFont());
-  PlaceTwips(lblFolder, 2640, 180, 4695, 270);
 
-  hscWork = new QScrollBar(Qt::Horizontal, this);
-  hscWork->setObjectName("hscWork");
-  PlaceTwips(hscWork, 0, 4680, 6468, 276);
+  hscWork = Place(new QScrollBar(Qt::Horizontal, this), "hscWork", 0, 4680, 6468, 276);
   hscWork->hide();
 
   auto* picture = MakeImage(this, "ImgObject(0)", nullptr, 180, 780, 1815, 1380);

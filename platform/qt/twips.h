@@ -15,4 +15,12 @@ QRect TwipsRect(int left, int top, int width, int height);
 // Places a control in its parent; for a top-level window this sets its client area.
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 
+// Gives a new control its documented name and places it; returns it for the caller to keep.
+template <typename W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height) {
+  widget->setObjectName(name);
+  PlaceTwips(widget, left, top, width, height);
+  return widget;
+}
+
 }  // namespace vemo
