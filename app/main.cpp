@@ -5,15 +5,15 @@
 #include <QTimer>
 
 #include "app/screenshots.h"
+#include "base/cp932.h"
 #include "forms/frmabout.h"
 #include "forms/frmfold.h"
 #include "forms/frmmain.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/project.h"
-#include "platform/cp932.h"
-#include "platform/qt/application.h"
-#include "platform/qt/messagebox.h"
+#include "platform/application.h"
+#include "platform/messagebox.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/cp932.h"
+#include "base/prompts.h"
+#include "base/textfile.h"
 #include "cli/cli.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
-#include "platform/cp932.h"
-#include "platform/prompts.h"
-#include "platform/textfile.h"
 
 namespace vemo::cli {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/cp932.h"
+#include "base/prompts.h"
 #include "cli/cli.h"
 #include "model/paths.h"
 #include "model/project.h"
 #include "model/scenario.h"
-#include "platform/cp932.h"
-#include "platform/prompts.h"
 #include "script/generator.h"
 
 namespace vemo::cli {

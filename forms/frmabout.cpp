@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "platform/qt/application.h"
-#include "platform/qt/twips.h"
+#include "platform/application.h"
+#include "platform/twips.h"
 
 namespace vemo {
 

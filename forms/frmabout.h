@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <array>
 
-#include "platform/qt/controls.h"
+#include "platform/controls.h"
 
 class QLabel;
 

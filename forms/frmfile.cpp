@@ -8,13 +8,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "base/cp932.h"
+#include "base/prompts.h"
 #include "model/scenario.h"
-#include "platform/cp932.h"
-#include "platform/prompts.h"
-#include "platform/qt/application.h"
-#include "platform/qt/folders.h"
-#include "platform/qt/textinput.h"
-#include "platform/qt/twips.h"
+#include "platform/application.h"
+#include "platform/folders.h"
+#include "platform/textinput.h"
+#include "platform/twips.h"
 
 namespace vemo {
 

@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "base/prompts.h"
 #include "forms/frmsozai.h"
-#include "platform/prompts.h"
-#include "platform/qt/application.h"
-#include "platform/qt/folders.h"
-#include "platform/qt/twips.h"
+#include "platform/application.h"
+#include "platform/folders.h"
+#include "platform/twips.h"
 
 namespace vemo {
 

@@ -6,8 +6,8 @@
 #include <array>
 
 #include "forms/frmsozai.h"
-#include "platform/qt/controls.h"
-#include "platform/qt/filelists.h"
+#include "platform/controls.h"
+#include "platform/filelists.h"
 
 class QLabel;
 class QPushButton;

@@ -15,6 +15,9 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "base/cp932.h"
+#include "base/prompts.h"
+#include "base/textfile.h"
 #include "forms/frmabout.h"
 #include "forms/frmfile.h"
 #include "forms/frmpictu.h"
@@ -24,13 +27,10 @@
 #include "model/paths.h"
 #include "model/project.h"
 #include "model/scenario.h"
-#include "platform/cp932.h"
-#include "platform/prompts.h"
-#include "platform/qt/application.h"
-#include "platform/qt/controls.h"
-#include "platform/qt/dragdata.h"
-#include "platform/qt/twips.h"
-#include "platform/textfile.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/dragdata.h"
+#include "platform/twips.h"
 #include "script/generator.h"
 
 namespace vemo {

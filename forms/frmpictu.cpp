@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/cp932.h"
+#include "base/textfile.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
-#include "platform/cp932.h"
-#include "platform/qt/application.h"
-#include "platform/qt/twips.h"
-#include "platform/textfile.h"
+#include "platform/application.h"
+#include "platform/twips.h"
 
 namespace vemo {
 

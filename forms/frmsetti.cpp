@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/cp932.h"
 #include "model/paths.h"
-#include "platform/cp932.h"
-#include "platform/qt/application.h"
-#include "platform/qt/dragdata.h"
-#include "platform/qt/textinput.h"
-#include "platform/qt/twips.h"
+#include "platform/application.h"
+#include "platform/dragdata.h"
+#include "platform/textinput.h"
+#include "platform/twips.h"
 
 namespace vemo {
 

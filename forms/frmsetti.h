@@ -7,7 +7,7 @@
 #include <array>
 
 #include "model/scenario.h"
-#include "platform/qt/controls.h"
+#include "platform/controls.h"
 
 class QCheckBox;
 class QDropEvent;

@@ -9,11 +9,11 @@
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
-#include "platform/qt/application.h"
-#include "platform/qt/dragdata.h"
-#include "platform/qt/folders.h"
-#include "platform/qt/launcher.h"
-#include "platform/qt/twips.h"
+#include "platform/application.h"
+#include "platform/dragdata.h"
+#include "platform/folders.h"
+#include "platform/launcher.h"
+#include "platform/twips.h"
 
 namespace vemo {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/qt/controls.h"
-#include "platform/qt/thumbnails.h"
+#include "platform/controls.h"
+#include "platform/thumbnails.h"
 
 class QLabel;
 class QPushButton;

@@ -1,6 +1,6 @@
 #include "model/paths.h"
 
-#include "platform/cp932.h"
+#include "base/cp932.h"
 
 namespace vemo {
 

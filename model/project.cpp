@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/cp932.h"
+#include "base/prompts.h"
+#include "base/textfile.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
-#include "platform/cp932.h"
-#include "platform/prompts.h"
-#include "platform/textfile.h"
 
 namespace vemo {
 

@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
+#include "base/cp932.h"
+#include "base/prompts.h"
+#include "base/textfile.h"
 #include "model/numtext.h"
 #include "model/paths.h"
-#include "platform/cp932.h"
-#include "platform/prompts.h"
-#include "platform/textfile.h"
+#include "rules/scene.h"
 
 namespace vemo {
 
@@ -53,33 +54,50 @@ std::string RectText(const Zone& zone) {
          NumberText(static_cast<double>(zone.Y2) / gTwipsPerPixelY);
 }
 
-// Doubled in a wider type: a damaged file may hold times whose double does not fit 16 bits.
-std::string StepText(int16_t time) { return NumberText(2 * static_cast<int32_t>(time)); }
+namespace {
 
-std::string ZoneCommandText(const Zone& zone) {
-  switch (zone.Command) {
-    case CMD_JUMP: {
-      // A target outside the scenes counts as no target and is never used as a scene number.
-      bool valid =
-          zone.Jump >= 1 && zone.Jump <= MAX_SCENE && !gScenes[zone.Jump].Picture.Name.empty();
-      if (valid) return SceneFunctionName(zone.Jump) + ";  DelPic(pic);  del_us;  del_me;";
+std::string RectText(const ClickZone& zone) {
+  return NumberText(zone.Left) + ", " + NumberText(zone.Top) + ", " + NumberText(zone.Right) +
+         ", " + NumberText(zone.Bottom);
+}
+
+std::string ActionText(const Action& action) {
+  switch (action.Kind) {
+    case ActionKind::None:
+      return {};
+    case ActionKind::Jump:
+      return SceneFunctionName(action.Target) + ";  DelPic(pic);  del_us;  del_me;";
+    case ActionKind::FaultyJump:
       ++mFaultyJumps;
       Tell("シーン" + NumberText(mGenScene) + "のゾーン" + NumberText(mGenZone) +
                "のジャンプ先がありません。",
            JUMP_ERROR_TITLE);
       return {};
-    }
-    case CMD_MIDI:
-      return "PlayMIDI(" + ScriptPath(zone.Material) + ");";
-    case CMD_WAVE:
-      return "PlayWAVE(" + ScriptPath(zone.Material) + ");";
-    default:  // CMD_END, and codes that only a damaged file can hold
-      return "  DelPic(pic);  CloseWinAll();  del_all;  del_me;";
+    case ActionKind::Midi:
+      return "PlayMIDI(" + ScriptPath(action.File) + ");";
+    case ActionKind::Wave:
+      return "PlayWAVE(" + ScriptPath(action.File) + ");";
+    case ActionKind::End:
+      break;
   }
+  return "  DelPic(pic);  CloseWinAll();  del_all;  del_me;";
+}
+
+}  // namespace
+
+// Doubled in a wider type: a damaged file may hold times whose double does not fit 16 bits.
+std::string StepText(int16_t time) { return NumberText(2 * static_cast<int32_t>(time)); }
+
+std::string ZoneCommandText(const Zone& zone) {
+  // A command of CMD_NONE is never written; ask for it anyway and it reads as an end.
+  Action action = DescribeAction(gScenes, zone);
+  if (action.Kind == ActionKind::None) action.Kind = ActionKind::End;
+  return ActionText(action);
 }
 
 void WriteSceneFunction(int16_t n, std::string& out) {
-  const Scene& scene = gScenes[n];
+  const SceneDescription scene =
+      DescribeScene(gScenes, gSettings, n, gTwipsPerPixelX, gTwipsPerPixelY);
   Line(out, "");
   Line(out, SceneFunctionName(n) + " {");
   Line(out, "  int pic;");
@@ -87,37 +105,32 @@ void WriteSceneFunction(int16_t n, std::string& out) {
   Line(out, "");
   Line(out, "  pic = LoadPic(" + ScriptPath(scene.Picture) + ");");
   Line(out, "  MoveWin(0, pic);");
-  if (scene.Zones[ZONE_ON_ENTRY].Command != CMD_NONE) {
+  if (scene.Entry.Kind != ActionKind::None) {
     mGenZone = ZONE_ON_ENTRY;
-    Line(out, "  " + ZoneCommandText(scene.Zones[ZONE_ON_ENTRY]));
+    Line(out, "  " + ActionText(scene.Entry));
   }
   Line(out, "  mes(LBDOWN) {  mFlag = 1;  }");
   Line(out, "  mes(LBUP) {");
   Line(out, "    if (mFlag == 1) {");
   Line(out, "      mFlag = 0;");
   Line(out, "      mClick = 0;");
-  for (int16_t k = 1; k <= 10; ++k) {
-    mGenZone = k;
-    const Zone& zone = scene.Zones[k];
-    if (zone.Command == CMD_NONE) continue;
+  for (const ClickZone& zone : scene.Zones) {
+    mGenZone = zone.Slot;
     Line(out, "      if (isInRect(" + RectText(zone) + ") == 1)");
     std::string sound;
-    if (zone.Command != CMD_WAVE && !gSettings.ZoneSound.Name.empty())
-      sound = "PlayWAVE(" + ScriptPath(gSettings.ZoneSound) + ");  ";
-    Line(out, "        {  mClick = 1;  " + sound + ZoneCommandText(zone) + "  }");
+    if (!zone.Sound.Name.empty()) sound = "PlayWAVE(" + ScriptPath(zone.Sound) + ");  ";
+    Line(out, "        {  mClick = 1;  " + sound + ActionText(zone.Act) + "  }");
   }
-  if (!gSettings.OutOfZoneSound.Name.empty())
-    Line(out,
-         "      if (mClick == 0) {  PlayWAVE(" + ScriptPath(gSettings.OutOfZoneSound) + ");  }");
+  if (!scene.OutOfZoneSound.Name.empty())
+    Line(out, "      if (mClick == 0) {  PlayWAVE(" + ScriptPath(scene.OutOfZoneSound) + ");  }");
   Line(out, "    }");
   Line(out, "  }");
-  const Zone& timer = scene.Zones[ZONE_TIMER];
-  if (timer.Command != CMD_NONE) {
+  if (scene.Timer.Kind != ActionKind::None) {
     mGenZone = ZONE_TIMER;
     Line(out, "  mes(TIME) {");
-    Line(out, "    step(" + StepText(timer.X1) + ") {");
+    Line(out, "    step(" + StepText(scene.Time) + ") {");
     Line(out, "      ,");
-    Line(out, "      " + ZoneCommandText(timer));
+    Line(out, "      " + ActionText(scene.Timer));
     Line(out, "       end_step;");
     Line(out, "    }");
     Line(out, "  }");

@@ -3,7 +3,9 @@
 VEMO_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev nlohmann-json3-dev fonts-noto-cjk xvfb xauth
   desktop-file-utils dpkg-dev shared-mime-info
-  qt6-qpa-plugins qt6-translations-l10n)
+  qt6-qpa-plugins qt6-translations-l10n
+  libsdl2-mixer-dev timgm6mb-soundfont libgraphviz-dev graphviz
+  clang-format openbox appstream lintian)
 
 vemo_install() {
   local missing=()

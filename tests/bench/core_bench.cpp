@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/textfile.h"
 #include "model/project.h"
 #include "model/scenario.h"
-#include "platform/textfile.h"
 #include "script/generator.h"
 #include "support/recordingprompts.h"
 #include "support/tempdir.h"

@@ -8,7 +8,7 @@
 
 #include "forms/frmpictu.h"
 #include "model/scenario.h"
-#include "platform/qt/application.h"
+#include "platform/application.h"
 #include "support/tempdir.h"
 
 namespace vemo {

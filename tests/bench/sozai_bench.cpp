@@ -15,8 +15,8 @@
 
 #include "forms/frmfold.h"
 #include "forms/frmsozai.h"
-#include "platform/qt/application.h"
-#include "platform/qt/folders.h"
+#include "platform/application.h"
+#include "platform/folders.h"
 #include "support/tempdir.h"
 
 namespace vemo {

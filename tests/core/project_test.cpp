@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <random>
 
+#include "base/textfile.h"
 #include "model/paths.h"
 #include "model/scenario.h"
-#include "platform/textfile.h"
 #include "support/printers.h"
 #include "support/recordingprompts.h"
 #include "support/tempdir.h"

@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QProcessEnvironment>
 
+#include "base/cp932.h"
 #include "forms/frmpictu.h"
-#include "platform/cp932.h"
 #include "tests/forms/formtest.h"
 
 namespace vemo::testing {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/textfile.h"
 #include "model/project.h"
-#include "platform/textfile.h"
 #include "tests/forms/maintest.h"
 
 namespace vemo::testing {

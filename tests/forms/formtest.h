@@ -18,8 +18,8 @@
 #include "forms/frmfold.h"
 #include "forms/frmsozai.h"
 #include "model/scenario.h"
-#include "platform/qt/dragdata.h"
-#include "platform/qt/launcher.h"
+#include "platform/dragdata.h"
+#include "platform/launcher.h"
 #include "tests/support/recordingprompts.h"
 #include "tests/support/tempdir.h"
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/cp932.h"
+#include "base/cp932.h"
 #include "tests/forms/formtest.h"
 
 namespace vemo::testing {

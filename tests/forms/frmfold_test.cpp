@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/qt/folders.h"
+#include "platform/folders.h"
 #include "tests/forms/formtest.h"
 
 namespace vemo::testing {

@@ -14,11 +14,11 @@
 #include <QTest>
 #include <memory>
 
+#include "base/cp932.h"
 #include "forms/frmpictu.h"
 #include "model/project.h"
 #include "model/scenario.h"
-#include "platform/cp932.h"
-#include "platform/qt/dragdata.h"
+#include "platform/dragdata.h"
 #include "support/recordingprompts.h"
 #include "support/tempdir.h"
 #include "tests/forms/maintest.h"

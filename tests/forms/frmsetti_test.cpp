@@ -11,9 +11,9 @@
 #include <QUrl>
 #include <memory>
 
+#include "base/cp932.h"
 #include "model/paths.h"
-#include "platform/cp932.h"
-#include "platform/qt/messagebox.h"
+#include "platform/messagebox.h"
 #include "script/generator.h"
 #include "tests/forms/formtest.h"
 

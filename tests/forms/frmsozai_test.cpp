@@ -7,8 +7,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/qt/folders.h"
-#include "platform/qt/twips.h"
+#include "platform/folders.h"
+#include "platform/twips.h"
 #include "tests/forms/formtest.h"
 
 namespace vemo::testing {

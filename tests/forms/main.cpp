@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "forms/frmfold.h"
-#include "platform/qt/application.h"
+#include "platform/application.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -17,7 +17,7 @@
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/scenario.h"
-#include "platform/qt/dragdata.h"
+#include "platform/dragdata.h"
 #include "tests/support/recordingprompts.h"
 #include "tests/support/tempdir.h"
 

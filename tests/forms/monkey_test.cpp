@@ -26,14 +26,14 @@
 #include <sstream>
 #include <thread>
 
+#include "base/cp932.h"
+#include "base/textfile.h"
 #include "forms/frmfold.h"
 #include "forms/frmpictu.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/project.h"
-#include "platform/cp932.h"
-#include "platform/qt/twips.h"
-#include "platform/textfile.h"
+#include "platform/twips.h"
 #include "tests/forms/maintest.h"
 
 namespace vemo::testing {

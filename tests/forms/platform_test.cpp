@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 #include <QWidget>
 
-#include "platform/qt/filelists.h"
-#include "platform/qt/folders.h"
-#include "platform/qt/messagebox.h"
+#include "platform/filelists.h"
+#include "platform/folders.h"
+#include "platform/messagebox.h"
 #include "tests/forms/formtest.h"
 
 namespace vemo::testing {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp932.h"
 #include "model/paths.h"
-#include "platform/cp932.h"
 
 using namespace vemo;
 

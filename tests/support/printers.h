@@ -3,8 +3,8 @@
 
 #include <ostream>
 
+#include "base/cp932.h"
 #include "model/scenario.h"
-#include "platform/cp932.h"
 
 namespace vemo {
 

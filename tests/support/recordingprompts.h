@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/prompts.h"
+#include "base/prompts.h"
 
 namespace vemo::testing {
 

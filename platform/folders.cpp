@@ -1,4 +1,4 @@
-#include "platform/qt/folders.h"
+#include "platform/folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/qt/dragdata.h"
+#include "platform/dragdata.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "base/cp932.h"
 #include "model/numtext.h"
-#include "platform/cp932.h"
 
 namespace vemo {
 

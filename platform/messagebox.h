@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/prompts.h"
+#include "base/prompts.h"
 
 class QMessageBox;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "platform/qt/thumbnails.h"
+#include "platform/thumbnails.h"
 
 #include <QFile>
 #include <QImage>

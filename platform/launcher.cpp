@@ -1,4 +1,4 @@
-#include "platform/qt/launcher.h"
+#include "platform/launcher.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "platform/prompts.h"
-#include "platform/qt/application.h"
+#include "base/prompts.h"
+#include "platform/application.h"
 
 namespace vemo {
 

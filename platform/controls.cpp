@@ -1,12 +1,12 @@
-#include "platform/qt/controls.h"
+#include "platform/controls.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/qt/application.h"
-#include "platform/qt/twips.h"
+#include "platform/application.h"
+#include "platform/twips.h"
 
 namespace vemo {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/filelists.h"
+#include "platform/filelists.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,9 +7,9 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "platform/prompts.h"
-#include "platform/qt/application.h"
-#include "platform/qt/folders.h"
+#include "base/prompts.h"
+#include "platform/application.h"
+#include "platform/folders.h"
 
 namespace vemo {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/messagebox.h"
+#include "platform/messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>

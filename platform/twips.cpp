@@ -1,4 +1,4 @@
-#include "platform/qt/twips.h"
+#include "platform/twips.h"
 
 #include <QWidget>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/qt/application.h"
+#include "platform/application.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "platform/prompts.h"
+#include "base/prompts.h"
 
 #include <cstdio>
 

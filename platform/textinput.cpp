@@ -1,10 +1,10 @@
-#include "platform/qt/textinput.h"
+#include "platform/textinput.h"
 
 #include <QLineEdit>
 
-#include "platform/cp932.h"
-#include "platform/prompts.h"
-#include "platform/qt/application.h"
+#include "base/cp932.h"
+#include "base/prompts.h"
+#include "platform/application.h"
 
 namespace vemo {
 

@@ -1,0 +1,57 @@
+#include "rules/rules.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/cp932.h"
+
+namespace vemo {
+
+bool IsValidJumpTarget(const SceneArray& scenes, int target) {
+  return target >= 1 && target <= MAX_SCENE && !scenes[target].Picture.Name.empty();
+}
+
+std::bitset<MAX_SCENE + 1> ReachableScenes(const SceneArray& scenes) {
+  std::bitset<MAX_SCENE + 1> reached;
+  if (scenes[1].Picture.Name.empty()) return reached;
+  reached[1] = true;
+  std::vector<int> todo{1};
+  while (!todo.empty()) {
+    int n = todo.back();
+    todo.pop_back();
+    for (const Zone& z : scenes[n].Zones)
+      if (z.Command == CMD_JUMP && IsValidJumpTarget(scenes, z.Jump) && !reached[z.Jump]) {
+        reached[z.Jump] = true;
+        todo.push_back(z.Jump);
+      }
+  }
+  return reached;
+}
+
+bool IsHoldableText(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == '"') return false;
+    std::size_t size = Cp932CharSize(s, i);
+    if (IsCp932Lead(c) && size < 2) return false;  // a lead byte without its trail
+    i += size;
+  }
+  std::string utf8;
+  return Cp932ToUtf8(s, &utf8);
+}
+
+bool IsHoldablePath(const FilePath& path) {
+  return IsHoldableText(path.Dir) && IsHoldableText(path.Name);
+}
+
+int16_t ClampStoredCoordinate(long twips, int factor) {
+  const long f = std::max(factor, 1);
+  const long limit = 32767 / f * f;
+  return static_cast<int16_t>(std::clamp(twips, -limit, limit));
+}
+
+bool FitsStoredCoordinate(long twips, int factor) {
+  return ClampStoredCoordinate(twips, factor) == twips;
+}
+
+}  // namespace vemo
