@@ -85,7 +85,7 @@ TEST_F(Generator, WritesTheSceneFunctionLinesOfEachSlot) {
     int16_t scene, slot;
     Zone zone;
     int16_t factor;
-    std::string lines;
+    const char* lines;
   };
   const Case cases[] = {
       {"jump",

@@ -85,11 +85,11 @@ TEST_F(ProjectFile, SavesTheSampleByteForByteAndReadsItBack) {
 
 // Random CP932 text: ASCII without the quote, half-width kana and double-byte characters whose
 // trail byte is sometimes the backslash.
-std::string RandomText(std::mt19937& rng) {
+std::string RandomText(std::mt19937& rng, const char* prefix = "") {
   static const char* const pieces[] = {"a",        "Z",        " ",        ",",       "\\",
                                        ".",        "9",        "\xb1",     "\xdf",    "\x83\x5c",
                                        "\x95\x5c", "\x82\xa0", "\xe0\x40", "\xfc\x4b"};
-  std::string out;
+  std::string out = prefix;
   int length = static_cast<int>(rng() % 8);
   for (int i = 0; i < length; ++i) out += pieces[rng() % std::size(pieces)];
   return out == "." ? "x." : out;  // a folder of "." means the project's own folder
@@ -118,7 +118,7 @@ TEST_F(ProjectFile, RandomScenariosSurviveSaveAndReload) {
     for (int n = 1; n <= MAX_SCENE; ++n) {
       bool used = rng() % 3 != 0;
       Scene& scene = gScenes[n];
-      scene.Picture = {RandomText(rng), used ? "p" + RandomText(rng) : ""};
+      scene.Picture = {RandomText(rng), used ? RandomText(rng, "p") : ""};
       if (used) expected[n].Picture = scene.Picture;
       for (int k = 0; k <= MAX_ZONE; ++k) {
         Zone& zone = scene.Zones[k];
