@@ -1,0 +1,243 @@
+#include "edit/edit.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+// A step keeps only what it changed: the scenes before and after, and the settings when they
+// changed. So a step costs about a scene, however large the scenario.
+struct SceneChange {
+  int16_t Number = 0;
+  Scene Before, After;
+};
+
+struct Step {
+  std::string Description;
+  EditPlace Place;
+  int Group = 0;
+  std::vector<SceneChange> Scenes;
+  std::optional<ScenarioSettings> SettingsBefore, SettingsAfter;
+  std::size_t Bytes = 0;
+};
+
+// The history holds at most this much; the whole model of a full scenario is well below it.
+constexpr std::size_t kHistoryBytes = 64u << 20;
+
+struct History {
+  std::deque<Step> undo;
+  std::vector<Step> redo;
+  std::size_t bytes = 0;
+  std::size_t limit = DEFAULT_HISTORY_STEPS;
+  int last_group = 0;
+  int next_listener = 1;
+  std::map<int, std::function<void(int16_t)>> listeners;
+};
+
+History& H() {
+  static History history;
+  return history;
+}
+
+std::size_t Size(const FilePath& p) { return p.Dir.capacity() + p.Name.capacity(); }
+std::size_t Size(const Scene& s) {
+  std::size_t n = sizeof(Scene) + Size(s.Picture);
+  for (const Zone& z : s.Zones) n += Size(z.Material);
+  return n;
+}
+std::size_t Size(const ScenarioSettings& s) {
+  return sizeof(s) + s.Title.capacity() + s.Creator.capacity() + s.Comment.capacity() +
+         Size(s.ZoneSound) + Size(s.OutOfZoneSound);
+}
+std::size_t Size(const Step& step) {
+  std::size_t n = sizeof(Step) + step.Description.capacity();
+  for (const SceneChange& c : step.Scenes) n += Size(c.Before) + Size(c.After);
+  if (step.SettingsBefore) n += Size(*step.SettingsBefore) + Size(*step.SettingsAfter);
+  return n;
+}
+
+// What the listeners hear for a step: its one scene, or 0.
+int16_t Touched(const Step& step) {
+  if (step.Scenes.size() == 1 && !step.SettingsBefore) return step.Scenes[0].Number;
+  return 0;
+}
+
+void Tell(int16_t scene) {
+  // A listener may add or remove listeners; each one present before and still present hears it.
+  std::vector<int> ids;
+  for (const auto& entry : H().listeners) ids.push_back(entry.first);
+  for (int id : ids) {
+    auto it = H().listeners.find(id);
+    if (it == H().listeners.end()) continue;
+    auto listener = it->second;
+    listener(scene);
+  }
+}
+
+void Trim() {
+  History& h = H();
+  while (!h.undo.empty() && (h.undo.size() > h.limit || h.bytes > kHistoryBytes)) {
+    h.bytes -= h.undo.front().Bytes;
+    h.undo.pop_front();
+  }
+}
+
+void ClearRedo() {
+  for (const Step& s : H().redo) H().bytes -= s.Bytes;
+  H().redo.clear();
+}
+
+// The step's changes, made again (after) or taken back (before).
+void Apply(const Step& step, bool after) {
+  for (const SceneChange& c : step.Scenes) gScenes[c.Number] = after ? c.After : c.Before;
+  if (step.SettingsBefore) gSettings = after ? *step.SettingsAfter : *step.SettingsBefore;
+}
+
+// Continues the last step of the same group; false when there is none to continue.
+bool Continue(int16_t scene, const std::function<void()>& change, Dirty dirty, int group) {
+  History& h = H();
+  if (group == 0 || group != h.last_group || h.undo.empty() || h.undo.back().Group != group)
+    return false;
+  Step& step = h.undo.back();
+  if (step.SettingsBefore || step.Scenes.size() != 1 || step.Scenes[0].Number != scene)
+    return false;
+  change();
+  if (dirty == Dirty::Mark) gDirty = true;
+  SceneChange& c = step.Scenes[0];
+  if (gScenes[scene] == c.After) return true;
+  h.bytes -= step.Bytes;
+  if (gScenes[scene] == c.Before) {
+    // Back where it started (a zone dragged there and back): no step, until it changes again.
+    h.undo.pop_back();
+  } else {
+    c.After = gScenes[scene];
+    step.Bytes = Size(step);
+    h.bytes += step.Bytes;
+  }
+  Tell(scene);
+  return true;
+}
+
+}  // namespace
+
+void Edit(const std::string& description, int16_t scene, const std::function<void()>& change,
+          Dirty dirty, int group) {
+  History& h = H();
+  if (scene < 0 || scene > MAX_SCENE) scene = 0;
+  if (h.limit == 0) {
+    change();
+    if (dirty == Dirty::Mark) gDirty = true;
+    Tell(scene);
+    return;
+  }
+  if (Continue(scene, change, dirty, group)) return;
+  Step step{description, {gCurScene, gCurZone}, group, {}, {}, {}, 0};
+  if (scene != 0) {
+    Scene before = gScenes[scene];
+    change();
+    if (!(gScenes[scene] == before))
+      step.Scenes.push_back({scene, std::move(before), gScenes[scene]});
+  } else {
+    auto scenes = std::make_unique<SceneArray>(gScenes);
+    ScenarioSettings settings = gSettings;
+    change();
+    for (int16_t n = 1; n <= MAX_SCENE; ++n)
+      if (!(gScenes[n] == (*scenes)[n]))
+        step.Scenes.push_back({n, std::move((*scenes)[n]), gScenes[n]});
+    if (!(gSettings == settings)) {
+      step.SettingsBefore = std::move(settings);
+      step.SettingsAfter = gSettings;
+    }
+  }
+  if (dirty == Dirty::Mark) gDirty = true;
+  h.last_group = group;
+  if (step.Scenes.empty() && !step.SettingsBefore) return;
+  ClearRedo();
+  step.Bytes = Size(step);
+  h.bytes += step.Bytes;
+  int16_t touched = Touched(step);
+  h.undo.push_back(std::move(step));
+  Trim();
+  Tell(touched);
+}
+
+int NewEditGroup() {
+  static int next = 0;
+  return ++next;
+}
+
+void Correct(int16_t scene, const std::function<void()>& change) {
+  change();
+  Tell(scene < 0 || scene > MAX_SCENE ? 0 : scene);
+}
+
+void ModelReplaced() {
+  ClearHistory();
+  Tell(0);
+}
+
+int AddModelListener(std::function<void(int16_t scene)> listener) {
+  int id = H().next_listener++;
+  H().listeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void RemoveModelListener(int id) { H().listeners.erase(id); }
+
+bool CanUndo() { return !H().undo.empty(); }
+bool CanRedo() { return !H().redo.empty(); }
+std::string UndoDescription() { return CanUndo() ? H().undo.back().Description : std::string(); }
+std::string RedoDescription() { return CanRedo() ? H().redo.back().Description : std::string(); }
+
+bool Undo(EditPlace* place) {
+  History& h = H();
+  if (h.undo.empty()) return false;
+  Step step = std::move(h.undo.back());
+  h.undo.pop_back();
+  h.last_group = 0;
+  Apply(step, false);
+  gDirty = true;
+  if (place) *place = step.Place;
+  int16_t touched = Touched(step);
+  h.redo.push_back(std::move(step));
+  Tell(touched);
+  return true;
+}
+
+bool Redo(EditPlace* place) {
+  History& h = H();
+  if (h.redo.empty()) return false;
+  Step step = std::move(h.redo.back());
+  h.redo.pop_back();
+  h.last_group = 0;
+  Apply(step, true);
+  gDirty = true;
+  if (place) *place = step.Place;
+  int16_t touched = Touched(step);
+  h.undo.push_back(std::move(step));
+  Tell(touched);
+  return true;
+}
+
+void ClearHistory() {
+  History& h = H();
+  h.undo.clear();
+  h.redo.clear();
+  h.bytes = 0;
+  h.last_group = 0;
+}
+
+void SetHistoryLimit(std::size_t steps) {
+  H().limit = steps;
+  if (steps == 0) ClearHistory();
+  Trim();
+}
+
+std::size_t UndoSteps() { return H().undo.size(); }
+
+}  // namespace vemo

@@ -1,0 +1,65 @@
+// The one way the author's changes reach the scenario: every change of gScenes or gSettings runs
+// through Edit, which keeps the step for Undo, marks the scenario as changed and tells every
+// listener which scene changed. Showing a scene, a slot or a list is never an edit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/scenario.h"
+
+namespace vemo {
+
+// Most edits mark the scenario as changed; a few (a jump target, the waiting time, a sound,
+// deleting or dragging a zone) leave gDirty as it was.
+enum class Dirty { Mark, Keep };
+
+// Where a step was made: the scene and slot shown when it was made, shown again by Undo and Redo.
+struct EditPlace {
+  int16_t Scene = 1;
+  int16_t Zone = 0;
+};
+
+// Runs change on the model. scene is the one scene it may touch (1 to MAX_SCENE), or 0 when it
+// touches the settings or several scenes. A change that changes nothing records no step and tells
+// nobody (gDirty is still marked: choosing the same command again counts as a change). An edit of
+// a group other than 0 continues the last step when that step is of the same group, so that a
+// drag from press to release is one step.
+void Edit(const std::string& description, int16_t scene, const std::function<void()>& change,
+          Dirty dirty = Dirty::Mark, int group = 0);
+// A group number not used before.
+int NewEditGroup();
+
+// A correction that showing a slot makes to a value it cannot show (a waiting time of 0, a jump
+// outside the scenes, a material that does not suit the command): applied and told, no step.
+void Correct(int16_t scene, const std::function<void()>& change);
+
+// After New and Open: the model is another scenario, so the history starts empty and every
+// listener hears 0.
+void ModelReplaced();
+
+// A listener hears the scene that changed (1 to MAX_SCENE), or 0 for the settings or a change of
+// everything. It also hears every change of what Undo and Redo can do.
+int AddModelListener(std::function<void(int16_t scene)> listener);
+void RemoveModelListener(int id);
+
+bool CanUndo();
+bool CanRedo();
+// The description of the step that Undo (Redo) would take back (make again); empty when none.
+std::string UndoDescription();
+std::string RedoDescription();
+// Puts the model back as it was before the last step (as it was after the step taken back last),
+// marks the scenario as changed and tells the listeners. False when there is nothing to do.
+bool Undo(EditPlace* place = nullptr);
+bool Redo(EditPlace* place = nullptr);
+
+void ClearHistory();
+// At most this many steps are kept, the oldest dropped first; 0 keeps none and takes no
+// snapshots (the cost of an edit without history). The memory of the steps is bounded as well.
+void SetHistoryLimit(std::size_t steps);
+inline constexpr std::size_t DEFAULT_HISTORY_STEPS = 1000;
+std::size_t UndoSteps();
+
+}  // namespace vemo

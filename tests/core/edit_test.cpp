@@ -1,0 +1,158 @@
+#include "edit/edit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/scenario.h"
+
+namespace vemo {
+namespace {
+
+struct Model {
+  SceneArray scenes;
+  ScenarioSettings settings;
+  bool operator==(const Model&) const = default;
+  static Model Take() { return {gScenes, gSettings}; }
+};
+
+class EditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NewProject();
+    ClearHistory();
+    SetHistoryLimit(DEFAULT_HISTORY_STEPS);
+    gCurScene = 1;
+    gCurZone = 0;
+    listener = AddModelListener([this](int16_t scene) { heard.push_back(scene); });
+  }
+  void TearDown() override {
+    RemoveModelListener(listener);
+    SetHistoryLimit(DEFAULT_HISTORY_STEPS);
+    ClearHistory();
+    NewProject();
+  }
+  static Zone& Slot(int scene, int slot) { return gScenes[scene].Zones[slot]; }
+
+  int listener = 0;
+  std::vector<int16_t> heard;
+};
+
+TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
+  std::vector<Model> models{Model::Take()};
+  gCurScene = 3;
+  gCurZone = 11;
+  Edit("a", 3, [] { gScenes[3].Picture = {"d", "p.bmp"}; });
+  models.push_back(Model::Take());
+  gCurZone = 2;
+  Edit(
+      "b", 3,
+      [] {
+        Slot(3, 2) = {CMD_WAVE, {"d", "s.wav"}, 1, 2, 300, 400, 1};
+      },
+      Dirty::Keep);
+  models.push_back(Model::Take());
+  Edit("c", 0, [] {
+    gSettings.Title = "t";
+    gScenes[7].Picture = {"d", "q.bmp"};
+  });
+  models.push_back(Model::Take());
+  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 0}));
+  EXPECT_EQ(UndoSteps(), 3u);
+
+  EditPlace place;
+  for (int i = 2; i >= 0; --i) {
+    EXPECT_EQ(UndoDescription(), std::string(1, char('a' + i)));
+    gDirty = false;
+    ASSERT_TRUE(Undo(&place));
+    EXPECT_EQ(Model::Take(), models[i]) << "undo " << i;
+    EXPECT_TRUE(gDirty);
+  }
+  EXPECT_EQ(place.Scene, 3);
+  EXPECT_EQ(place.Zone, 11) << "the slot shown when the step was made";
+  EXPECT_FALSE(CanUndo());
+  EXPECT_FALSE(Undo());
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(RedoDescription(), std::string(1, char('a' + i - 1)));
+    ASSERT_TRUE(Redo(&place));
+    EXPECT_EQ(Model::Take(), models[i]) << "redo " << i;
+  }
+  EXPECT_FALSE(Redo());
+  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 0, 0, 3, 3, 3, 3, 0}));
+}
+
+TEST_F(EditTest, DirtyOnlyWhereTheEditMarksIt) {
+  gDirty = false;
+  Edit(
+      "keep", 1, [] { Slot(1, 0).Jump = 5; }, Dirty::Keep);
+  EXPECT_FALSE(gDirty);
+  Edit("same again", 1, [] { Slot(1, 0).Jump = 5; });
+  EXPECT_TRUE(gDirty) << "an edit that changes nothing still counts as a change";
+  EXPECT_EQ(UndoSteps(), 1u) << "but records no step";
+  EXPECT_EQ(heard, (std::vector<int16_t>{1}));
+}
+
+TEST_F(EditTest, AGroupIsOneStepAndANewEditClearsRedo) {
+  int drag = NewEditGroup();
+  for (int16_t x : {10, 20, 30})
+    Edit(
+        "drag", 2, [x] { Slot(2, 1).X2 = x; }, Dirty::Keep, drag);
+  EXPECT_EQ(UndoSteps(), 1u);
+  int back = NewEditGroup();
+  Edit(
+      "there and back", 2, [] { Slot(2, 1).X1 = 5; }, Dirty::Keep, back);
+  Edit(
+      "there and back", 2, [] { Slot(2, 1).X1 = 0; }, Dirty::Keep, back);
+  EXPECT_EQ(UndoSteps(), 1u) << "a drag back to where it started leaves no step";
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(Slot(2, 1).X2, 0);
+  EXPECT_TRUE(CanRedo());
+  Edit("other", 2, [] { Slot(2, 1).Y2 = 1; });
+  EXPECT_FALSE(CanRedo());
+  Edit(
+      "drag", 2, [] { Slot(2, 1).X2 = 40; }, Dirty::Keep, drag);
+  EXPECT_EQ(UndoSteps(), 2u) << "a group does not continue across another step";
+}
+
+TEST_F(EditTest, TheHistoryKeepsTheNewestStepsAndStartsEmptyOnReplace) {
+  SetHistoryLimit(3);
+  for (int16_t n = 1; n <= 5; ++n) Edit("p", n, [n] { gScenes[n].Picture = {"d", "p.bmp"}; });
+  EXPECT_EQ(UndoSteps(), 3u);
+  while (Undo()) {
+  }
+  EXPECT_EQ(gScenes[2].Picture.Name, "p.bmp") << "the oldest steps are gone";
+  EXPECT_TRUE(gScenes[3].Picture.Name.empty());
+
+  heard.clear();
+  ModelReplaced();
+  EXPECT_FALSE(CanUndo());
+  EXPECT_FALSE(CanRedo());
+  EXPECT_EQ(heard, (std::vector<int16_t>{0}));
+
+  SetHistoryLimit(0);
+  Edit("p", 9, [] { gScenes[9].Picture = {"d", "p.bmp"}; });
+  EXPECT_FALSE(CanUndo());
+  EXPECT_EQ(gScenes[9].Picture.Name, "p.bmp");
+}
+
+TEST_F(EditTest, CorrectionsAreToldButNotSteps) {
+  Correct(4, [] { Slot(4, 11).X1 = 1; });
+  EXPECT_FALSE(CanUndo());
+  EXPECT_EQ(heard, (std::vector<int16_t>{4}));
+}
+
+TEST_F(EditTest, AListenerMayRemoveItselfWhileTold) {
+  int calls = 0;
+  int id = 0;
+  id = AddModelListener([&](int16_t) {
+    ++calls;
+    RemoveModelListener(id);
+  });
+  Edit("b", 1, [] { Slot(1, 0).Command = CMD_END; });
+  Edit("c", 1, [] { Slot(1, 0).Command = CMD_NONE; });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(heard.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vemo
