@@ -125,6 +125,9 @@ int frmSozai::ClientWidth() const { return PixelsToTwipsX(width()); }
 int frmSozai::ClientHeight() const { return PixelsToTwipsY(height()); }
 
 void frmSozai::SetFolder(const QString& folder) {
+  const FileList* list = frmFolder::Instance()->filFolder;
+  mFiles.clear();
+  for (int i = 0; i < list->count(); ++i) mFiles << list->entry(i);
   lblFolder->setText(folder);
   LayoutItems();
 }
@@ -144,7 +147,7 @@ void frmSozai::resizeEvent(QResizeEvent* event) {
 
 void frmSozai::LayoutItems() {
   if (!mLayoutReady) return;
-  const int files = frmFolder::Instance()->filFolder->count();
+  const int files = static_cast<int>(mFiles.size());
   mItemTop = PixelsToTwipsY(shpBack->height()) + 2 * gTwipsPerPixelY;
   mAreaWidth = ClientWidth();
   mAreaHeight = ClientHeight() - mItemTop;
@@ -199,7 +202,7 @@ void frmSozai::CreateItem(int k) {
 }
 
 void frmSozai::ShowPage(int first) {
-  const int files = frmFolder::Instance()->filFolder->count();
+  const int files = static_cast<int>(mFiles.size());
   int n = files - first;
   if (n > mCapacity) n = mCapacity;
   for (int k = 0; k < mLoaded; ++k) {
@@ -222,7 +225,7 @@ void frmSozai::ShowPage(int first) {
 void frmSozai::ShowItem(int c, int r, int k, int first) {
   const int x = c * CELL_WIDTH;
   const int y = r * CELL_HEIGHT;
-  const QString name = frmFolder::Instance()->filFolder->entry(first + k);
+  const QString name = mFiles.value(first + k);
   const QRect name0 = lblObject[0]->geometry();
   QLabel* label = lblObject[k];
   label->move(name0.x() + TwipsToPixelsX(x), name0.y() + TwipsToPixelsY(y));
@@ -265,7 +268,7 @@ void frmSozai::OnItemPressed(int k, Qt::MouseButton button) {
 }
 
 void frmSozai::OnItemDoubleClicked(int k) {
-  const QString name = frmFolder::Instance()->filFolder->entry(k + hscWork->value() * mRows);
+  const QString name = mFiles.value(k + hscWork->value() * mRows);
   const Program program = KindOf(name) == KIND_BITMAP ? Program::Paint : Program::MediaPlayer;
   OpenInProgram(program, JoinNative(lblFolder->text(), name));
 }

@@ -2,6 +2,7 @@
 // dragged onto the windows that use them.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -29,8 +30,12 @@ class frmSozai : public QWidget {
   frmSozai();
   ~frmSozai() override;
 
-  // Sets the caption of lblFolder, which lays the window out again.
+  // Sets the caption of lblFolder, which lays the window out again, and keeps the files that the
+  // chooser's file list holds for it now: the chooser's list shows other folders while it is
+  // open, and a resize then must not lay out their files under this folder's label.
   void SetFolder(const QString& folder);
+  // The materials of the folder, in the order of the list.
+  const QStringList& Files() const { return mFiles; }
   void LayoutItems();
   void ShowPage(int first);
   void ShowItem(int c, int r, int k, int first);
@@ -70,6 +75,7 @@ class frmSozai : public QWidget {
   // memory of a folder of thousands of bitmaps.
   ThumbnailCache mThumbnails{32 * 1024 * 1024};
   QPixmap mNoPicture;
+  QStringList mFiles;
 };
 
 }  // namespace vemo

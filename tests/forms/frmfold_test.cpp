@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -102,6 +103,26 @@ TEST_F(FolderChooser, CancelAndTheCloseBoxPutTheSharedListBack) {
     EXPECT_EQ(Entries(), QStringList({"x.bmp", "Y.WAV"}));
     ASSERT_TRUE(chooser->dirFolder->setPath(a));
   }
+}
+
+TEST_F(FolderChooser, AResizeWhileBrowsingKeepsTheMaterialsFolderFiles) {
+  MaterialDrag dragged;
+  SetDragRunnerForTesting([&](QDrag& drag) {
+    EXPECT_TRUE(ReadMaterialMime(drag.mimeData(), &dragged));
+    return Qt::IgnoreAction;
+  });
+  DoubleClickFolder(b);
+  ASSERT_EQ(Entries(), QStringList({"one.mid"}));
+  sozai->resize(sozai->width() + 40, sozai->height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(VisibleNames(sozai), QStringList({"x.bmp", "Y.WAV"}));
+  chooser->cmdCancel->click();
+  sozai->resize(sozai->width() - 40, sozai->height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(VisibleNames(sozai), QStringList({"x.bmp", "Y.WAV"}));
+  QTest::mousePress(sozai->ImgObject[0], Qt::LeftButton);
+  EXPECT_EQ(dragged, (MaterialDrag{a, "x.bmp", KIND_BITMAP}));
+  EXPECT_TRUE(QFileInfo::exists(JoinNative(dragged.folder, dragged.name)));
 }
 
 TEST_F(FolderChooser, OkAfterCancelBringsTheBrowsedFolderWithItsOwnFiles) {
