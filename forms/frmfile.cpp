@@ -122,7 +122,10 @@ void frmFile::OnTypeChosen(int index) {
 void frmFile::OnDriveChanged(const QString& drive) { OpenChosenDrive(drvDrive, dirDir, drive); }
 
 void frmFile::OnFolderChanged(const QString& path) {
-  filFile->setPath(path);
+  if (path == dirDir->path())
+    filFile->setListing(path, dirDir->files());
+  else
+    filFile->setPath(path);
   lblDir->setText(path);
   // So that the next dialog opens here.
   QDir::setCurrent(path);

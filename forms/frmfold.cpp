@@ -105,7 +105,8 @@ void frmFolder::OnDriveChanged(const QString& drive) {
 
 void frmFolder::OnFolderChanged(const QString& path) {
   lblFolderName->setText(path);
-  filFolder->setPath(lblFolderName->text());
+  // The directory list has just read the folder; its files are the preview.
+  filFolder->setListing(lblFolderName->text(), dirFolder->files());
 }
 
 QString frmFolder::TakeBrowsedFolder() {
@@ -116,7 +117,9 @@ QString frmFolder::TakeBrowsedFolder() {
 void frmFolder::OnOk() {
   done(QDialog::Accepted);
   // After a Cancel the file list holds the old folder's files; the new folder must bring its own.
-  QString folder = TakeBrowsedFolder();
+  // Right after browsing, it holds them already: the folder is not read a second time.
+  QString folder = dirFolder->path();
+  if (filFolder->path() != folder) folder = TakeBrowsedFolder();
   if (mSozai) mSozai->SetFolder(folder);
 }
 

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "base/prompts.h"
 #include "platform/application.h"
@@ -15,24 +15,47 @@ namespace vemo {
 
 namespace {
 
-constexpr int kFolderRole = Qt::UserRole;
-constexpr int kDepthRole = Qt::UserRole + 1;
 constexpr int kIndentPixels = 10;
 
-// Indents each folder by its depth below the root.
+// Indents each folder by its depth below the root and gives it its icon. Both follow from the
+// row, so the items need no data of their own and the list is filled in one insertion.
 class IndentDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit IndentDelegate(DirList* list) : QStyledItemDelegate(list), list_(list) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     QStyleOptionViewItem indented = option;
-    indented.rect.setLeft(option.rect.left() + index.data(kDepthRole).toInt() * kIndentPixels);
+    indented.rect.setLeft(option.rect.left() + Depth(index) * kIndentPixels);
     QStyledItemDelegate::paint(painter, indented, index);
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    return size + QSize(index.data(kDepthRole).toInt() * kIndentPixels, 0);
+    return size + QSize(Depth(index) * kIndentPixels, 0);
   }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const bool open = index.row() < list_->chainLength();
+    if (icons_[open].isNull())
+      icons_[open] =
+          list_->style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
+    option->icon = icons_[open];
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    const QIcon::Mode mode = !(option->state & QStyle::State_Enabled)   ? QIcon::Disabled
+                             : (option->state & QStyle::State_Selected) ? QIcon::Selected
+                                                                        : QIcon::Normal;
+    const QIcon::State state = option->state & QStyle::State_Open ? QIcon::On : QIcon::Off;
+    option->decorationSize = option->icon.actualSize(option->decorationSize, mode, state);
+  }
+
+ private:
+  int Depth(const QModelIndex& index) const {
+    return std::min(index.row(), std::max(list_->chainLength() - 1, 0));
+  }
+
+  DirList* list_;
+  mutable QIcon icons_[2];
 };
 
 QString CleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
@@ -68,53 +91,50 @@ void DriveList::setDrives(const QStringList& roots) {
 DirList::DirList(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new IndentDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // One size for every row: the view need not measure each name of a large folder.
+  setUniformItemSizes(true);
   connect(this, &QListWidget::itemDoubleClicked, this, &DirList::Open);
 }
 
 QString DirList::folderAt(int i) const {
-  const QListWidgetItem* it = item(i);
-  return it ? it->data(kFolderRole).toString() : QString();
+  if (i < 0 || i >= count()) return {};
+  if (i < chainLength()) return chain_[i];
+  return JoinNative(path_, item(i)->text());
 }
 
 void DirList::Open(QListWidgetItem* item) {
   QString error;
-  QString folder = item->data(kFolderRole).toString();
+  QString folder = folderAt(row(item));
   if (!setPath(folder, &error))
     Tell(QString("フォルダを開けません。\n%1\n%2").arg(folder, error).toStdString(), kMessageTitle);
 }
 
 bool DirList::setPath(const QString& path, QString* error) {
   QString folder = CleanFolder(path);
-  QStringList subfolders;
-  if (!ReadFolder(folder, &subfolders, nullptr, error)) return false;
+  QStringList subfolders, files;
+  if (!ReadFolder(folder, &subfolders, &files, error)) return false;
 
   QStringList chain;
   for (QString f = folder; !f.isEmpty(); f = ParentFolder(f)) chain.prepend(f);
+  QStringList names;
+  names.reserve(chain.size() + subfolders.size());
+  for (const QString& f : chain) names << (ParentFolder(f).isEmpty() ? f : QFileInfo(f).fileName());
+  names += subfolders;
   clear();
-  const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
-  const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  int depth = 0;
-  for (const QString& f : chain) {
-    QString name = ParentFolder(f).isEmpty() ? f : QFileInfo(f).fileName();
-    auto* it = new QListWidgetItem(open_icon, name, this);
-    it->setData(kFolderRole, f);
-    it->setData(kDepthRole, depth++);
-  }
-  for (const QString& name : subfolders) {
-    auto* it = new QListWidgetItem(closed_icon, name, this);
-    it->setData(kFolderRole, JoinNative(folder, name));
-    it->setData(kDepthRole, depth);
-  }
-  setCurrentRow(static_cast<int>(chain.size()) - 1);
-
-  if (folder == path_) return true;
+  chain_ = std::move(chain);
+  files_ = std::move(files);
+  const bool changed = folder != path_;
   path_ = folder;
-  emit pathChanged(path_);
+  addItems(names);
+  setCurrentRow(chainLength() - 1);
+
+  if (changed) emit pathChanged(path_);
   return true;
 }
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
 }
 
 void FileList::setPattern(const QString& patterns) {
@@ -132,26 +152,64 @@ QString FileList::entry(int i) const {
   return it ? it->text() : QString();
 }
 
+void FileList::setListing(const QString& path, const QStringList& files) {
+  path_ = CleanFolder(path);
+  Show(files);
+}
+
 bool FileList::Fill(QString* error) {
-  clear();
   QStringList files;
-  if (!ReadFolder(path_, nullptr, &files, error)) return false;
-  QList<QRegularExpression> matchers;
+  if (!ReadFolder(path_, nullptr, &files, error)) {
+    clear();
+    return false;
+  }
+  Show(files);
+  return true;
+}
+
+void FileList::Show(const QStringList& files) {
+  QStringList patterns;
   for (const QString& p : pattern_.split(';', Qt::SkipEmptyParts)) {
     QString trimmed = p.trimmed();
-    if (trimmed.isEmpty()) continue;
-    matchers << QRegularExpression(QRegularExpression::wildcardToRegularExpression(trimmed),
-                                   QRegularExpression::CaseInsensitiveOption);
+    if (!trimmed.isEmpty()) patterns << trimmed;
   }
+  QStringList shown;
   for (const QString& name : files) {
-    for (const QRegularExpression& m : matchers) {
-      if (m.match(name).hasMatch()) {
-        addItem(name);
+    for (const QString& p : patterns) {
+      if (WildcardMatch(p, name)) {
+        shown << name;
         break;
       }
     }
   }
-  return true;
+  clear();
+  // One insertion for the whole list.
+  addItems(shown);
+}
+
+bool WildcardMatch(QStringView pattern, QStringView name) {
+  // "*.bmp" and the like, nearly every pattern in use: a comparison of the ends.
+  if (pattern.startsWith(u'*') && !pattern.mid(1).contains(u'*') && !pattern.contains(u'?'))
+    return name.endsWith(pattern.mid(1), Qt::CaseInsensitive);
+  // Greedy with one step back to the last star: linear in practice, never exponential.
+  qsizetype p = 0, n = 0, star = -1, resume = 0;
+  auto same = [](QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); };
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == u'*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && (pattern[p] == u'?' || same(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (star >= 0) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
 }
 
 void OpenChosenDrive(DriveList* drives, DirList* folders, const QString& drive) {

@@ -38,6 +38,12 @@ class DirList : public QListWidget {
   bool setPath(const QString& path, QString* error = nullptr);
   // The folder of list entry i.
   QString folderAt(int i) const;
+  // Entries 0 to chainLength() - 1 lead from the root to the open folder; the rest are its
+  // subfolders.
+  int chainLength() const { return static_cast<int>(chain_.size()); }
+  // The files of the open folder, read together with its subfolders, so that a file list beside
+  // need not read the folder again.
+  const QStringList& files() const { return files_; }
 
  signals:
   void pathChanged(const QString& path);
@@ -46,6 +52,8 @@ class DirList : public QListWidget {
   void Open(QListWidgetItem* item);
 
   QString path_;
+  QStringList chain_;
+  QStringList files_;
 };
 
 // The files of one folder whose names match one of the patterns, in ascending order of name.
@@ -59,16 +67,23 @@ class FileList : public QListWidget {
   const QString& pattern() const { return pattern_; }
   // Reads the folder again, also when it is the one already shown.
   bool setPath(const QString& path, QString* error = nullptr);
+  // Shows the files of path from a listing already read (sorted as ReadFolder sorts).
+  void setListing(const QString& path, const QStringList& files);
   const QString& path() const { return path_; }
   // Bare file names, in the case the file system gives them.
   QString entry(int i) const;
 
  private:
   bool Fill(QString* error);
+  void Show(const QStringList& files);
 
   QString path_;
   QString pattern_ = "*.*";
 };
+
+// Whether name matches a pattern of "*" (any run of characters), "?" (one character) and plain
+// characters, without regard to case.
+bool WildcardMatch(QStringView pattern, QStringView name);
 
 // What a chosen drive does to the directory list below it: open the drive's current folder, or,
 // when it cannot be read, keep the lists where they were, set the drive list back and say why.

@@ -6,14 +6,22 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace vemo {
 
 namespace {
 
-bool NameLess(const QString& a, const QString& b) {
-  int c = QString::compare(a, b, Qt::CaseInsensitive);
-  return c != 0 ? c < 0 : a < b;
+// Case-insensitive first, then by the exact name. The folded keys are made once per name, not
+// once per comparison.
+void SortNames(QStringList* names) {
+  std::vector<std::pair<QString, QString>> keyed;
+  keyed.reserve(names->size());
+  for (QString& name : *names) keyed.emplace_back(name.toCaseFolded(), std::move(name));
+  std::sort(keyed.begin(), keyed.end());
+  names->clear();
+  for (auto& k : keyed) names->append(std::move(k.second));
 }
 
 std::filesystem::path FsPath(const QString& path) {
@@ -46,10 +54,10 @@ bool ReadFolder(const QString& folder, QStringList* dirs, QStringList* files, QS
     if (error) *error = QString::fromLocal8Bit(ec.message());
     return false;
   }
-  std::sort(found_dirs.begin(), found_dirs.end(), NameLess);
-  std::sort(found_files.begin(), found_files.end(), NameLess);
-  if (dirs) *dirs = found_dirs;
-  if (files) *files = found_files;
+  SortNames(&found_dirs);
+  SortNames(&found_files);
+  if (dirs) *dirs = std::move(found_dirs);
+  if (files) *files = std::move(found_files);
   return true;
 }
 

@@ -44,6 +44,27 @@ TEST(FileList, MatchesAnyPatternWithoutRegardToCaseInNameOrder) {
   EXPECT_EQ(list.count(), 0);
 }
 
+TEST(FileList, WildcardsMatchAsInAFileDialog) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.bmp", "A.BMP", true},     {"*.bmp", "a.bmp.txt", false},
+      {"*.bmp", ".bmp", true},      {"*.*", "readme", false},
+      {"*.*", "a.b", true},         {"*", "", true},
+      {"a?c.wav", "abc.WAV", true}, {"a?c.wav", "ac.wav", false},
+      {"*b*b", "abxbyb", true},     {"*b*b", "abxbyc", false},
+      {"x**y", "xy", true},         {"ｿｻﾞｲ*", "ｿｻﾞｲ1.bmp", true},
+      {"*.MID", "ｿｻﾞｲ.mid", true},  {"", "a", false},
+      {"a*", "b", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WildcardMatch(QString(c.pattern), QString(c.name)), c.match)
+        << c.pattern << " " << c.name;
+}
+
 TEST(DirList, ShowsTheChainToTheOpenFolderAndItsSubfolders) {
   TempDir dir;
   MakeFolder(dir.File("p/r"), {});
