@@ -1,6 +1,8 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,6 +11,34 @@ namespace vemo {
 namespace {
 
 const char kAnswerProperty[] = "vemoAnswer";
+
+std::function<void(QMessageBox&)> gRunner;
+
+// A question of Yes and No has no escape answer: Qt would take No for Esc and the close box, and
+// an Esc at the exit question would then throw the work away. Only a button answers it.
+class AnswerBox : public QMessageBox {
+ public:
+  AnswerBox(QWidget* parent, bool has_escape) : QMessageBox(parent), has_escape_(has_escape) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!has_escape_ && event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (!has_escape_ && !clickedButton()) {
+      event->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(event);
+  }
+
+ private:
+  bool has_escape_;
+};
 
 QMessageBox::Icon QtIcon(Icon icon) {
   switch (icon) {
@@ -36,7 +66,7 @@ QPushButton* AddButton(QMessageBox& box, const char* text, QMessageBox::ButtonRo
 }  // namespace
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const Message& message, QWidget* parent) {
-  auto box = std::make_unique<QMessageBox>(parent);
+  auto box = std::make_unique<AnswerBox>(parent, message.buttons != Buttons::YesNo);
   box->setWindowTitle(QString::fromStdString(message.title));
   // File names may hold "<" or "&": never read the text as markup.
   box->setTextFormat(Qt::PlainText);
@@ -51,9 +81,8 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const Message& message, QWidget* pa
     }
     case Buttons::YesNo: {
       QPushButton* yes = AddButton(*box, "はい", QMessageBox::YesRole, Answer::Yes);
-      QPushButton* no = AddButton(*box, "いいえ", QMessageBox::NoRole, Answer::No);
+      AddButton(*box, "いいえ", QMessageBox::NoRole, Answer::No);
       box->setDefaultButton(yes);
-      box->setEscapeButton(no);
       break;
     }
     case Buttons::YesNoCancel: {
@@ -68,17 +97,28 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const Message& message, QWidget* pa
   return box;
 }
 
-Answer AnswerOf(const QMessageBox& box) {
+std::optional<Answer> AnswerOf(const QMessageBox& box) {
   const QAbstractButton* button = box.clickedButton();
   if (!button) button = box.escapeButton();
-  if (!button) return Answer::Cancel;
+  if (!button) return std::nullopt;
   return static_cast<Answer>(button->property(kAnswerProperty).toInt());
 }
 
 Answer MessageBoxPrompts::Ask(const Message& message) {
   std::unique_ptr<QMessageBox> box = BuildMessageBox(message, QApplication::activeWindow());
-  box->exec();
-  return AnswerOf(*box);
+  if (gRunner) {
+    box->show();
+    gRunner(*box);
+  } else {
+    box->exec();
+  }
+  // Only a test runner can leave a box without an answer; the question then counts as not asked.
+  return AnswerOf(*box).value_or(message.buttons == Buttons::YesNoCancel ? Answer::Cancel
+                                                                         : Answer::No);
+}
+
+void SetMessageBoxRunnerForTesting(std::function<void(QMessageBox&)> runner) {
+  gRunner = std::move(runner);
 }
 
 }  // namespace vemo

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/prompts.h"
 
@@ -13,8 +14,9 @@ namespace vemo {
 
 // A box for the message, not yet shown; each button carries its answer.
 std::unique_ptr<QMessageBox> BuildMessageBox(const Message& message, QWidget* parent = nullptr);
-// The answer of the button that closed the box (the escape button's when none was clicked).
-Answer AnswerOf(const QMessageBox& box);
+// The answer of the button that closed the box, or the escape button's when none was clicked; none
+// for a box of Yes and No that was not answered, as it has no escape answer.
+std::optional<Answer> AnswerOf(const QMessageBox& box);
 
 class MessageBoxPrompts : public Prompts {
  public:
@@ -24,5 +26,9 @@ class MessageBoxPrompts : public Prompts {
   // Installed by the window that owns the settings dialog.
   std::function<bool()> settings_open;
 };
+
+// Tests play the user at the real box: Ask shows it without its modal loop and hands it to the
+// runner, which presses its keys and buttons.
+void SetMessageBoxRunnerForTesting(std::function<void(QMessageBox&)> runner);
 
 }  // namespace vemo

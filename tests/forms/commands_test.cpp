@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 
 #include "forms/frmpictu.h"
 #include "model/project.h"
+#include "platform/messagebox.h"
 #include "tests/forms/maintest.h"
 
 namespace vemo::testing {
@@ -146,6 +148,62 @@ TEST_F(Commands, TheSavePromptAsksWhoItShouldAndDoesWhatTheAnswerSays) {
     c.check();
     std::filesystem::remove(dir.File("mine.MRL"));
   }
+}
+
+// Every question of Yes and No, at the real box: Esc and the close box leave it open, so that
+// only the author's answer decides.
+TEST_F(Commands, AQuestionOfYesAndNoIsAnsweredOnlyByItsButtons) {
+  MessageBoxPrompts boxes;
+  std::vector<std::string> asked;
+  const char* answer = "はい";
+  SetMessageBoxRunnerForTesting([&](QMessageBox& box) {
+    asked.push_back(box.text().toStdString());
+    QTest::keyClick(&box, Qt::Key_Escape);
+    box.close();
+    EXPECT_TRUE(box.isVisible()) << box.text().toStdString();
+    for (QAbstractButton* b : box.buttons())
+      if (b->text() == U(answer)) b->click();
+  });
+  struct Case {
+    const char* what;
+    const char* answer;
+    std::function<void(frmMain&)> command;
+    const char* question;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"Exit", "はい", [](frmMain& w) { w.close(); }, "シナリオを保存しますか？",
+       [&] { EXPECT_NE(ReadBytes(dir.File("mine.vem")), saved); }},
+      {"Generate", "いいえ", [](frmMain& w) { w.cmdMiral->click(); }, "シナリオを保存しますか？",
+       [&] {
+         EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved);
+         EXPECT_TRUE(std::filesystem::exists(dir.File("mine.MRL")));
+       }},
+      {"Save As over a file", "いいえ",
+       [](frmMain& w) {
+         frmFile::SetRunnerForTesting([](frmFile& d) {
+           d.txtFile->setText("mine.vem");
+           d.cmdOk->click();
+           EXPECT_TRUE(d.isVisible()) << "No keeps the dialog open";
+           d.cmdCancel->click();
+         });
+         w.mnSaveAs->trigger();
+       },
+       "上書きしてもいいですか？", [&] { EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartChanged();
+    SetPrompts(&boxes);
+    asked.clear();
+    answer = c.answer;
+    c.command(*window);
+    SetPrompts(&prompts);
+    EXPECT_EQ(asked, std::vector<std::string>{c.question});
+    c.check();
+    std::filesystem::remove(dir.File("mine.MRL"));
+  }
+  SetMessageBoxRunnerForTesting({});
 }
 
 TEST_F(Commands, NothingIsAskedWhenNothingChanged) {

@@ -3,7 +3,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
+#include <optional>
 
 #include "platform/filelists.h"
 #include "platform/folders.h"
@@ -194,11 +196,12 @@ TEST(MessageBox, HasJapaneseButtonsAndReturnsTheOnePressed) {
   struct Case {
     Buttons buttons;
     QStringList texts;
-    Answer escape;
+    std::optional<Answer> escape;  // what Esc and the close box answer; a question of Yes and No
+                                   // has no such answer and stays open
   };
   const Case cases[] = {
       {Buttons::Ok, {"OK"}, Answer::Ok},
-      {Buttons::YesNo, {"はい", "いいえ"}, Answer::No},
+      {Buttons::YesNo, {"はい", "いいえ"}, std::nullopt},
       {Buttons::YesNoCancel, {"はい", "いいえ", "キャンセル"}, Answer::Cancel},
   };
   for (const Case& c : cases) {
@@ -215,7 +218,17 @@ TEST(MessageBox, HasJapaneseButtonsAndReturnsTheOnePressed) {
     expected.sort();
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(box->defaultButton()->text(), c.texts[0]);
-    EXPECT_EQ(AnswerOf(*box), c.escape) << "closing the box answers as its escape button";
+    for (const char* how : {"Esc", "close box"}) {
+      SCOPED_TRACE(how);
+      auto shown = BuildMessageBox(message);
+      shown->show();
+      if (std::string(how) == "Esc")
+        QTest::keyClick(shown.get(), Qt::Key_Escape);
+      else
+        shown->close();
+      EXPECT_EQ(shown->isVisible(), !c.escape.has_value());
+      EXPECT_EQ(AnswerOf(*shown), c.escape);
+    }
     for (QAbstractButton* b : box->buttons()) {
       auto pressed = BuildMessageBox(message);
       QAbstractButton* same = nullptr;
