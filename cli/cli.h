@@ -20,5 +20,6 @@ void Complain(const std::string& text);
 int Check(const std::string& file);
 int Export(const std::string& file);
 int Import(const std::string& json_file, const std::string& project_file);
+int Play(const std::vector<std::string>& args);
 
 }  // namespace vemo::cli

@@ -25,6 +25,7 @@ const char kUsage[] =
     "  check FILE.vem               list the problems of FILE.vem\n"
     "  export FILE.vem              print FILE.vem as JSON\n"
     "  import IN.json OUT.vem       write a project file from such JSON\n"
+    "  play [--from N] --events EVENTS FILE.vem   play FILE.vem, one line per happening\n"
     "\n"
     "options:\n"
     "  --twips N    twips per pixel for both directions (default 15)\n"
@@ -149,6 +150,7 @@ int Main(std::vector<std::string> args) {
   rest.erase(rest.begin());
   if (command == "--help" || command == "-h" || command == "help") return Usage(kUsage, kOk);
   if (command == "generate") return Generate(rest);
+  if (command == "play") return Play(rest);
   if (command == "check") {
     if (WantsHelp(rest)) return Usage(kCheckHelp, kOk);
     if (rest.size() != 1) return Usage(kCheckHelp, kFailed);

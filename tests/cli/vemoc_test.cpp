@@ -228,4 +228,52 @@ TEST_F(Vemoc, ImportRefusesWhatAProjectFileCannotHold) {
   }
 }
 
+TEST_F(Vemoc, PlayPrintsTheSampleAsItsScriptWouldPlayIt) {
+  std::filesystem::copy_file(VEMO_SOURCE_DIR "/examples/sample.vem", dir.File("sample.vem"));
+  auto shown = [this](std::string out) {
+    for (std::size_t at; (at = out.find(dir.path())) != std::string::npos;)
+      out.replace(at, dir.path().size(), "DIR");
+    return out;
+  };
+  // Misses, a WAVE zone, a zone jump after the zone sound, timers within waits, a press in one
+  // scene released in the next.
+  Outcome run = vemoc(
+      "play --events 'click 200,200; click 160,50; wait 1000; click 15,15; wait 2000; "
+      "click 140,30; click 115,55; wait 500; click 20,20; click 20,140; press 10,10; wait 3000; "
+      "release 20,20; wait 12000' sample.vem");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(shown(run.out), ReadBytes(kFixtures + "/sample-play.txt"));
+
+  // The stored waiting time is scaled by the twips factor as the zones are: 4 pixels are 6 s
+  // at 15 and 4.8 s at 12.
+  run = vemoc("play --from 3 --events 'wait 10000' sample.vem");
+  EXPECT_EQ(shown(run.out), "0 scene 3\n0 midi \"DIR/chime.mid\"\n6000 scene 4\n") << run.err;
+  run = vemoc("play --twips 12 --from 3 --events 'wait 10000' sample.vem");
+  EXPECT_EQ(shown(run.out), "0 scene 3\n0 midi \"DIR/chime.mid\"\n4800 scene 4\n") << run.err;
+}
+
+TEST_F(Vemoc, PlayRefusesWhatItCannotPlay) {
+  Copy("nopicture1.vem");
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"play --events 'wait 1' nopicture1.vem", "シーン１に画像がないと、Miralが生成できません。"},
+      {"play --from 3 --events 'wait 1' nopicture1.vem", "シーン 3に画像がない"},
+      {"play --events 'wait 1' missing.vem", "missing.vem"},
+      {"play --events 'wait 1; jump 2' nopicture1.vem", "jump 2"},
+      {"play --from 101 --events '' nopicture1.vem", "--from"},
+      {"play nopicture1.vem", "usage: vemoc play"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = vemoc(c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
+  }
+  Outcome run = vemoc("play --from 2 --events '' nopicture1.vem");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, 10), "0 scene 2\n");
+}
+
 }  // namespace

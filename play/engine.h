@@ -1,0 +1,81 @@
+// Plays a scenario as its script would: scenes, clicks, timers, music and sound effects, fed with
+// input and the passing of time and answering with what happens, in order. No clock, no sound
+// and no window of its own, so that the editor, vemoc and the tests drive it alike.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/scenario.h"
+#include "rules/scene.h"
+
+namespace vemo {
+
+enum class HappeningKind {
+  Scene,  // the picture of Scene is shown
+  Midi,   // Path starts as the music, replacing the music that plays
+  Wave,   // Path plays as the sound effect
+  End,    // all sound stops and the play is over
+  Loop,   // the play stopped in a loop that never waits; Scenes names the loop
+};
+
+struct Happening {
+  HappeningKind Kind = HappeningKind::Scene;
+  int64_t Time = 0;  // ms from the start
+  int16_t Scene = 0;
+  std::string Path;             // Midi and Wave: the full path, CP932; empty when none is set
+  std::vector<int16_t> Scenes;  // Loop: the scenes of the loop, ascending
+  bool operator==(const Happening&) const = default;
+};
+
+class PlayEngine {
+ public:
+  // Entries at one instant after which a loop that never waits is stopped.
+  static constexpr int kMaxEntriesAtOneInstant = 1000;
+
+  // Takes its own copy of the scenario, read as the generator reads it for these twips factors.
+  PlayEngine(const SceneArray& scenes, const ScenarioSettings& settings, int twips_x, int twips_y);
+
+  static bool CanStartAt(const SceneArray& scenes, int n) {
+    return n >= 1 && n <= MAX_SCENE && !scenes[n].Picture.Name.empty();
+  }
+
+  // Enters scene n (one that CanStartAt) at time 0; a second start begins the play afresh.
+  std::vector<Happening> Start(int16_t n);
+  // Mouse button down and up at a position in picture pixels.
+  std::vector<Happening> Press(double x, double y);
+  std::vector<Happening> Release(double x, double y);
+  // The clock moves on by ms; timers due up to and including the new time fire in time order.
+  std::vector<Happening> Pass(int64_t ms);
+
+  bool Stopped() const { return stopped_; }
+  int64_t Now() const { return now_; }
+  // The scene shown, 0 before the start.
+  int16_t CurrentScene() const { return current_; }
+  // The description of a scene with a picture, as the play reads it.
+  const SceneDescription* Describe(int n) const;
+  // When the timer of the scene shown fires, if it has one pending.
+  std::optional<int64_t> TimerDue() const { return timer_due_; }
+
+ private:
+  void Enter(int16_t n);
+  // Runs an action of the scene shown; true when the scene was left or the play stopped.
+  bool Run(const Action& action);
+  void Emit(HappeningKind kind, const FilePath& file = {});
+  void StopInLoop(int16_t next);
+  void MoveClockTo(int64_t t);
+
+  std::array<std::optional<SceneDescription>, MAX_SCENE + 1> scenes_;
+  int16_t current_ = 0;
+  int64_t now_ = 0;
+  bool pressed_ = false;
+  bool stopped_ = false;
+  std::optional<int64_t> timer_due_;
+  std::vector<int16_t> entered_now_;  // the scenes entered at the current instant, in order
+  std::vector<Happening>* out_ = nullptr;
+};
+
+}  // namespace vemo
