@@ -171,6 +171,8 @@ int NewEditGroup() {
   return ++next;
 }
 
+void MarkChanged() { gDirty = true; }
+
 void Correct(int16_t scene, const std::function<void()>& change) {
   change();
   Tell(scene < 0 || scene > MAX_SCENE ? 0 : scene);

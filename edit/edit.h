@@ -32,6 +32,10 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
 // A group number not used before.
 int NewEditGroup();
 
+// The documented actions that count as a change without changing the model (choosing a scene or
+// a condition, showing a slot, opening the settings dialog): gDirty is set, no step is recorded.
+void MarkChanged();
+
 // A correction that showing a slot makes to a value it cannot show (a waiting time of 0, a jump
 // outside the scenes, a material that does not suit the command): applied and told, no step.
 void Correct(int16_t scene, const std::function<void()>& change);

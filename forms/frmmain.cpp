@@ -18,6 +18,7 @@
 #include "base/cp932.h"
 #include "base/prompts.h"
 #include "base/textfile.h"
+#include "edit/edit.h"
 #include "forms/frmabout.h"
 #include "forms/frmfile.h"
 #include "forms/frmpictu.h"
@@ -31,6 +32,7 @@
 #include "platform/controls.h"
 #include "platform/dragdata.h"
 #include "platform/twips.h"
+#include "rules/rules.h"
 #include "script/generator.h"
 
 namespace vemo {
@@ -50,6 +52,34 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Shown(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8Lossy(cp932)); }
 
 Zone& CurrentSlot() { return gScenes[gCurScene].Zones[gCurZone]; }
+
+// The names of the steps, as the edit menu shows them.
+const char kStepPicture[] = "ピクチャーの設定";
+const char kStepDeletePicture[] = "ピクチャーの削除";
+const char kStepSetZone[] = "ゾーンの設定";
+const char kStepDeleteZone[] = "ゾーンの削除";
+const char kStepCommand[] = "コマンドの選択";
+const char kStepJump[] = "ジャンプ先の選択";
+const char kStepMaterial[] = "素材の設定";
+const char kStepTime[] = "待ち時間の変更";
+const char kUndo[] = "元に戻す";
+const char kRedo[] = "やり直し";
+
+// What a slot keeps when its command becomes `entry`: only a material that suits the command,
+// and a jump target within the scenes.
+void SetCommand(Zone& zone, int entry) {
+  zone.Command = static_cast<int16_t>(entry);
+  if (entry == CMD_JUMP) {
+    // Only a damaged file holds a target outside the scenes; it is shown like 0.
+    if (zone.Jump < 1 || zone.Jump > MAX_SCENE) zone.Jump = 1;
+    zone.Material = FilePath{};
+  } else if (entry == CMD_MIDI || entry == CMD_WAVE) {
+    if (!zone.Material.Name.empty() && MaterialKind(zone.Material.Name) != entry - 1)
+      zone.Material = FilePath{};
+  } else {
+    zone.Material = FilePath{};
+  }
+}
 
 QPushButton* Button(QWidget* parent, const char* name, const char* text, int left, int top,
                     int width, int height) {
@@ -83,14 +113,9 @@ QGroupBox* Frame(QWidget* parent, const char* name, const char* title, int left,
   return frame;
 }
 
-// What the project file cannot hold: a double quote ends a value early.
-bool Storable(const FilePath& p) {
-  return p.Dir.find('"') == std::string::npos && p.Name.find('"') == std::string::npos;
-}
-
 // The model's form of a dropped material, or a message saying why it cannot be used.
 bool DroppedFile(const MaterialDrag& material, FilePath* path) {
-  if (MaterialFilePath(material, path) && Storable(*path)) return true;
+  if (MaterialFilePath(material, path) && IsHoldablePath(*path)) return true;
   Tell(
       "この素材は使えません。ファイル名かフォルダ名に、二重引用符かシフトJISにない文字が"
       "含まれています。\n" +
@@ -124,9 +149,12 @@ frmMain::frmMain()
   setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
   move(TwipsRect(135, 915, 0, 0).topLeft());
   frmPicture::SetCaptionSource([this] { return cmbScene->currentText(); });
+  listener_ = AddModelListener([this](int16_t scene) { ModelChanged(scene); });
+  UpdateEditMenu();
 }
 
 frmMain::~frmMain() {
+  RemoveModelListener(listener_);
   delete picture_.data();
   if (gMain == this) gMain = nullptr;
 }
@@ -220,6 +248,7 @@ void frmMain::BuildControls(QWidget* client) {
   connect(cmbJump, &QComboBox::activated, this, &frmMain::ChooseJump);
   // The program sets the bar's value under a signal blocker, so this is the user's moves only.
   connect(hscTime, &QScrollBar::valueChanged, this, &frmMain::ShowTime);
+  connect(hscTime, &QScrollBar::sliderPressed, this, [this] { time_group_ = NewEditGroup(); });
   connect(cmdOpen, &QPushButton::clicked, this, &frmMain::Open);
   connect(cmdSave, &QPushButton::clicked, this, &frmMain::Save);
   connect(cmdSetting, &QPushButton::clicked, this, &frmMain::ShowSettings);
@@ -249,6 +278,12 @@ void frmMain::BuildMenus() {
   mnMiral = item(mnScinario, "mnMiral", "Miral作成(&T)", QKeySequence(Qt::CTRL | Qt::Key_T));
   mnScinario->addSeparator()->setObjectName("mn01");
   mnExit = item(mnScinario, "mnExit", "終了(&X)");
+  // Beside the documented menus: undo and redo of the author's steps.
+  mnEdit = menu("mnEdit", "編集(&E)");
+  mnUndo = item(mnEdit, "mnUndo", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  mnRedo = item(mnEdit, "mnRedo", "やり直し(&R)", QKeySequence(Qt::CTRL | Qt::Key_Y));
+  mnRedo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   mnView = menu("mnView", "表示(&V)");
   mnSozai = item(mnView, "mnSozai", "そざいウィンドウ(&O)");
   mnSetting = item(mnView, "mnSetting", "シナリオ設定ウィンドウ(&S)");
@@ -263,6 +298,53 @@ void frmMain::BuildMenus() {
   connect(mnSozai, &QAction::triggered, this, [] { frmSozai::ShowWindow(); });
   connect(mnSetting, &QAction::triggered, this, &frmMain::ShowSettings);
   connect(mnAbout, &QAction::triggered, this, &frmMain::ShowAbout);
+  connect(mnUndo, &QAction::triggered, this, &frmMain::UndoStep);
+  connect(mnRedo, &QAction::triggered, this, &frmMain::RedoStep);
+}
+
+void frmMain::ModelChanged(int16_t scene) {
+  // The list texts follow the pictures; the rest of the window is shown by whoever edits.
+  if (scene == 0) {
+    for (int n = 1; n <= MAX_SCENE; ++n) SetSceneEntry(n);
+  } else {
+    SetSceneEntry(scene);
+  }
+  UpdateEditMenu();
+}
+
+void frmMain::UpdateEditMenu() {
+  // The access key stays at the end, where the menus keep it.
+  auto text = [](const char* verb, const std::string& step, const char* key) {
+    QString shown = Text(verb);
+    if (!step.empty()) shown += ": " + QString::fromStdString(step);
+    return shown + key;
+  };
+  mnUndo->setText(text(kUndo, UndoDescription(), "(&U)"));
+  mnRedo->setText(text(kRedo, RedoDescription(), "(&R)"));
+  mnUndo->setEnabled(CanUndo());
+  mnRedo->setEnabled(CanRedo());
+}
+
+void frmMain::UndoStep() { ShowStep(&vemo::Undo); }
+void frmMain::RedoStep() { ShowStep(&vemo::Redo); }
+
+void frmMain::ShowStep(bool (*take)(EditPlace*)) {
+  const ScenarioSettings settings = gSettings;
+  EditPlace place;
+  if (!take(&place)) return;
+  if (!(gSettings == settings)) frmSetting::ReloadIfOpen();
+  // The scene and slot of the step, shown as when the author chooses them.
+  gCurScene = place.Scene;
+  cmbScene->setCurrentIndex(gCurScene - 1);
+  ChooseScene(gCurScene - 1);
+  if (gScenes[gCurScene].Picture.Name.empty()) return;
+  if (place.Zone >= 1 && place.Zone <= 9) {
+    ChooseCondition(1);
+    cmbZone->setCurrentIndex(place.Zone - 1);
+    ChooseZone();
+  } else if (place.Zone == ZONE_TIMER) {
+    ChooseCondition(2);
+  }
 }
 
 void frmMain::PlacePictureWindow() {
@@ -302,6 +384,7 @@ void frmMain::Load(const std::string& startup_argument) {
     else
       LoadProject();
   }
+  ModelReplaced();
   cmbCommand->clear();
   for (const char* text : kCommandTexts) cmbCommand->addItem(Text(text));
   cmbZone->clear();
@@ -339,7 +422,7 @@ void frmMain::SetSceneEntry(int n) {
 }
 
 void frmMain::ChooseScene(int index) {
-  gDirty = true;
+  MarkChanged();
   gCurScene = static_cast<int16_t>(index + 1);
   const FilePath& picture = gScenes[gCurScene].Picture;
   bool has_picture = !picture.Name.empty();
@@ -387,7 +470,7 @@ void frmMain::ActivatePictureWindow() {
 }
 
 void frmMain::ChooseCondition(int option) {
-  gDirty = true;
+  MarkChanged();
   optCondition[option]->setChecked(true);
   QWidget* client = centralWidget();
   if (option == 0) {
@@ -419,13 +502,13 @@ void frmMain::ChooseCondition(int option) {
                        static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand)})
       w->show();
     gCurZone = ZONE_TIMER;
-    Zone& timer = CurrentSlot();
-    if (timer.X1 < 1 || timer.X1 > 600) timer.X1 = 1;
+    const Zone& timer = CurrentSlot();
+    if (timer.X1 < 1 || timer.X1 > 600) Correct(gCurScene, [] { CurrentSlot().X1 = 1; });
     {
       QSignalBlocker quiet(hscTime);
       hscTime->setValue(timer.X1);
     }
-    ShowTime();
+    ShowSeconds();
   }
   ShowZoneCommand();
   ActivatePictureWindow();
@@ -451,18 +534,19 @@ void frmMain::ChooseZone() {
 }
 
 void frmMain::SetOrDeleteZone() {
-  Zone& zone = CurrentSlot();
   if (cmdZone->text() == Text(kSetZone)) {
-    if (zone.X1 >= zone.X2) {
-      zone.X1 = 0;
-      zone.Y1 = 0;
-      zone.X2 = 1335;
-      zone.Y2 = 735;
-    }
-    zone.Command = CMD_JUMP;
-    zone.Material = FilePath{};
-    zone.Jump = gCurScene;  // a new zone first jumps to its own scene
-    gDirty = true;
+    Edit(kStepSetZone, gCurScene, [] {
+      Zone& zone = CurrentSlot();
+      if (zone.X1 >= zone.X2) {
+        zone.X1 = 0;
+        zone.Y1 = 0;
+        zone.X2 = 1335;
+        zone.Y2 = 735;
+      }
+      zone.Command = CMD_JUMP;
+      zone.Material = FilePath{};
+      zone.Jump = gCurScene;  // a new zone first jumps to its own scene
+    });
     lblCommand->show();
     cmbCommand->setCurrentIndex(CMD_JUMP);
     cmbCommand->show();
@@ -472,7 +556,8 @@ void frmMain::SetOrDeleteZone() {
     fraObject->hide();
     cmdZone->setText(Text(kDeleteZone));
   } else {
-    zone = Zone{};
+    Edit(
+        kStepDeleteZone, gCurScene, [] { CurrentSlot() = Zone{}; }, Dirty::Keep);
     for (QWidget* w : {static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand),
                        static_cast<QWidget*>(fraObject), static_cast<QWidget*>(lblJump),
                        static_cast<QWidget*>(cmbJump)})
@@ -483,46 +568,50 @@ void frmMain::SetOrDeleteZone() {
 }
 
 void frmMain::ChooseCommand(int entry) {
-  gDirty = true;
-  Zone& zone = CurrentSlot();
-  zone.Command = static_cast<int16_t>(entry);
+  Edit(kStepCommand, gCurScene, [entry] { SetCommand(CurrentSlot(), entry); });
+  ShowCommand(entry);
+}
+
+void frmMain::ShowCommand(int entry) {
+  const Zone& zone = CurrentSlot();
   // The jump and material controls belong to the command list and never show without it.
   bool shown = cmbCommand->isVisibleTo(centralWidget());
   if (entry == CMD_NONE || entry == CMD_END) {
     fraObject->hide();
     lblJump->hide();
     cmbJump->hide();
-    zone.Material = FilePath{};
   } else if (entry == CMD_JUMP) {
     fraObject->hide();
     lblJump->setVisible(shown);
     cmbJump->setVisible(shown);
-    // Only a damaged file holds a target outside the scenes; it is shown like 0.
-    if (zone.Jump < 1 || zone.Jump > MAX_SCENE) zone.Jump = 1;
     cmbJump->setCurrentIndex(zone.Jump - 1);
-    zone.Material = FilePath{};
   } else {
     lblJump->hide();
     cmbJump->hide();
     fraObject->setTitle(
         Text(entry == CMD_MIDI ? "再生するファイル(.mid)" : "演奏するファイル(.wav)"));
     fraObject->setVisible(shown);
-    int16_t accepted = static_cast<int16_t>(entry - 1);
-    if (zone.Material.Name.empty()) {
-      lblObject->setText(Text(NO_FILE_TEXT));
-    } else if (MaterialKind(zone.Material.Name) == accepted) {
-      lblObject->setText(Shown(FullPath(zone.Material)));
-    } else {
-      zone.Material = FilePath{};
-      lblObject->setText(Text(NO_FILE_TEXT));
-    }
+    lblObject->setText(zone.Material.Name.empty() ? Text(NO_FILE_TEXT)
+                                                  : Shown(FullPath(zone.Material)));
   }
 }
 
-void frmMain::ChooseJump(int entry) { CurrentSlot().Jump = static_cast<int16_t>(entry + 1); }
+void frmMain::ChooseJump(int entry) {
+  Edit(
+      kStepJump, gCurScene, [entry] { CurrentSlot().Jump = static_cast<int16_t>(entry + 1); },
+      Dirty::Keep);
+}
 
 void frmMain::ShowTime() {
-  CurrentSlot().X1 = static_cast<int16_t>(hscTime->value());
+  const int16_t value = static_cast<int16_t>(hscTime->value());
+  // A drag of the bar's slider is one step from press to release.
+  Edit(
+      kStepTime, gCurScene, [value] { CurrentSlot().X1 = value; }, Dirty::Keep,
+      hscTime->isSliderDown() ? time_group_ : 0);
+  ShowSeconds();
+}
+
+void frmMain::ShowSeconds() {
   lblSec->setText(QString::fromStdString(NumberTextSingle(hscTime->value() / 10.0f)) + " sec");
 }
 
@@ -531,12 +620,16 @@ void frmMain::ShowZoneCommand() {
   // A code outside the list comes only from a damaged file; the script ends the scenario there.
   if (command < CMD_NONE || command > CMD_END) command = CMD_END;
   cmbCommand->setCurrentIndex(command);
-  ChooseCommand(command);
+  // Showing a slot counts as a change and corrects what the command cannot show.
+  MarkChanged();
+  Zone shown = CurrentSlot();
+  SetCommand(shown, command);
+  if (!(shown == CurrentSlot())) Correct(gCurScene, [&shown] { CurrentSlot() = shown; });
+  ShowCommand(command);
 }
 
 void frmMain::DeletePicture() {
-  gScenes[gCurScene].Picture = FilePath{};
-  SetSceneEntry(gCurScene);
+  Edit(kStepDeletePicture, gCurScene, [] { gScenes[gCurScene].Picture = FilePath{}; });
   ChooseScene(gCurScene - 1);
   lblPicture->setText(Text(kDeletedText));
 }
@@ -569,10 +662,8 @@ bool frmMain::PictureDragEvent(QEvent* event) {
 void frmMain::DropPicture(const MaterialDrag& material) {
   FilePath picture;
   if (!DroppedFile(material, &picture)) return;
-  gDirty = true;
-  gScenes[gCurScene].Picture = picture;
+  Edit(kStepPicture, gCurScene, [&picture] { gScenes[gCurScene].Picture = picture; });
   lblPicture->setText(Shown(FullPath(picture)));
-  SetSceneEntry(gCurScene);
   cmdDelete->setEnabled(true);
   ChooseScene(gCurScene - 1);
 }
@@ -592,7 +683,8 @@ bool frmMain::MaterialDragEvent(QEvent* event) {
 void frmMain::DropMaterial(const MaterialDrag& material) {
   FilePath file;
   if (!DroppedFile(material, &file)) return;
-  CurrentSlot().Material = file;
+  Edit(
+      kStepMaterial, gCurScene, [&file] { CurrentSlot().Material = file; }, Dirty::Keep);
   lblObject->setText(Shown(FullPath(file)));
 }
 
@@ -622,6 +714,7 @@ void frmMain::New() {
   gCurFile.Name.clear();
   gCurFile.Dir.clear();
   NewProject();
+  ModelReplaced();
   gCurScene = 1;
   gCurZone = 0;
   RefreshSceneLists();
@@ -635,6 +728,7 @@ void frmMain::Open() {
   frmFile::ShowModal(this);
   if (!gFileCancelled) {
     LoadProject();
+    ModelReplaced();
     RefreshSceneLists();
     frmSetting::ReloadIfOpen();
   }
@@ -670,7 +764,7 @@ void frmMain::Generate() {
 
 void frmMain::ShowSettings() {
   frmSetting::ShowDialog();
-  gDirty = true;
+  MarkChanged();
 }
 
 void frmMain::ShowAbout() { frmAbout::ShowBox(this); }

@@ -18,6 +18,7 @@ class QScrollBar;
 
 namespace vemo {
 
+struct EditPlace;
 class LineControl;
 class frmPicture;
 struct MaterialDrag;
@@ -44,6 +45,10 @@ class frmMain : public QMainWindow {
   void ChooseJump(int entry);
   void ShowTime();
   void ShowZoneCommand();
+  // Undo and redo of the edit menu: the step is taken back (made again) and its scene and slot
+  // are shown.
+  void UndoStep();
+  void RedoStep();
   void DeletePicture();
   // Makes the picture window redraw the current scene and slot, if it is shown.
   void ActivatePictureWindow();
@@ -82,8 +87,9 @@ class frmMain : public QMainWindow {
   QLabel* lblObject;
   LineControl *Line1, *Line2, *Line3, *Line4;
 
-  QMenu *mnScinario, *mnView, *mnHelp;
+  QMenu *mnScinario, *mnEdit, *mnView, *mnHelp;
   QAction *mnNew, *mnOpen, *mnSave, *mnSaveAs, *mnMiral, *mnExit, *mnSozai, *mnSetting, *mnAbout;
+  QAction *mnUndo, *mnRedo;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,6 +105,12 @@ class frmMain : public QMainWindow {
   // the author cancelled or asked to save and the save did not happen.
   bool SavePromptAllowsToGoOn();
   void SetSceneEntry(int n);
+  // The controls of command `entry` for the current slot, which already holds it.
+  void ShowCommand(int entry);
+  void ShowSeconds();
+  void ModelChanged(int16_t scene);
+  void UpdateEditMenu();
+  void ShowStep(bool (*take)(EditPlace*));
   // Drag and drop on the picture frame and on the material frame.
   bool PictureDragEvent(QEvent* event);
   bool MaterialDragEvent(QEvent* event);
@@ -107,6 +119,8 @@ class frmMain : public QMainWindow {
 
   QPointer<frmPicture> picture_;
   bool placed_after_show_ = false;
+  int listener_ = 0;
+  int time_group_ = 0;
 };
 
 // The main window of the running editor, for the windows that read its controls.

@@ -11,11 +11,13 @@
 
 #include "base/cp932.h"
 #include "base/textfile.h"
+#include "edit/edit.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
 #include "platform/application.h"
 #include "platform/twips.h"
+#include "rules/rules.h"
 
 namespace vemo {
 
@@ -40,13 +42,9 @@ QRect PixelRect(const Shape& s) {
   return QRect(left, top, right - left, bottom - top);
 }
 
-// An edge is stored in whole pixels in the project file and read back times the factor, so it
-// stays within the largest multiple of the factor that a 16-bit field holds: an edge dragged
-// further would save a file that can no longer be opened.
-int16_t ToField(int value, int factor) {
-  const int limit = 32767 / std::max(factor, 1) * std::max(factor, 1);
-  return static_cast<int16_t>(std::clamp(value, -limit, limit));
-}
+// An edge dragged beyond what the project file reads back would save a file that can no longer
+// be opened.
+int16_t ToField(int value, int factor) { return ClampStoredCoordinate(value, factor); }
 
 Zone& CurrentZone() { return gScenes[gCurScene].Zones[gCurZone]; }
 
@@ -140,7 +138,15 @@ frmPicture::frmPicture(QWidget* parent)
   for (Shape* s : Handles()) s->Width = s->Height = HANDLE_SIZE;
   shpZone = {0, 0, 1335, 735, false};
   for (Shape& s : shpZones) s = {0, 0, 1515, 555, false};
+  // Edits made elsewhere (undo, other windows) show at once; a drag here redraws itself.
+  listener_ = AddModelListener([this](int16_t scene) {
+    if (!isVisible() || mPressCode != 0 || (scene != 0 && scene != gCurScene)) return;
+    if (!gScenes[gCurScene].Picture.Name.empty()) RefreshPicture();
+    RedrawZones();
+  });
 }
+
+frmPicture::~frmPicture() { RemoveModelListener(listener_); }
 
 void frmPicture::SetCaptionSource(std::function<QString()> source) {
   CaptionSource() = std::move(source);
@@ -284,6 +290,7 @@ void frmPicture::PictureMouseDown(Qt::MouseButton button, double x, double y) {
   if (button != Qt::LeftButton) return;
   int X = static_cast<int>(RoundHalfEven(x)), Y = static_cast<int>(RoundHalfEven(y));
   mPressCode = HitTest(X, Y);
+  if (mPressCode != 0) drag_group_ = NewEditGroup();
   mLastX = X;
   mLastY = Y;
 }
@@ -298,6 +305,17 @@ void frmPicture::PictureMouseMove(double x, double y) {
     return;
   }
   QRegion before = FrameRegion();
+  Edit(
+      mPressCode == 1 ? "ゾーンの移動" : "ゾーンの大きさの変更", gCurScene,
+      [this, X, Y] { MoveEdges(X, Y); }, Dirty::Keep, drag_group_);
+  PlaceFrame();
+  mLastX = X;
+  mLastY = Y;
+  // Only what the old and the new frame cover: large pictures stay smooth.
+  imgPicture->update(before | FrameRegion());
+}
+
+void frmPicture::MoveEdges(int X, int Y) {
   switch (mPressCode) {
     case 1:
       MoveLeftEdge(X), MoveTopEdge(Y), MoveRightEdge(X), MoveBottomEdge(Y);
@@ -327,11 +345,6 @@ void frmPicture::PictureMouseMove(double x, double y) {
       MoveRightEdge(X), MoveBottomEdge(Y);
       break;
   }
-  PlaceFrame();
-  mLastX = X;
-  mLastY = Y;
-  // Only what the old and the new frame cover: large pictures stay smooth.
-  imgPicture->update(before | FrameRegion());
 }
 
 void frmPicture::PictureMouseUp(Qt::MouseButton) { mPressCode = 0; }

@@ -50,6 +50,7 @@ class frmPicture : public QWidget {
   static constexpr int HANDLE_SIZE = 135;  // twips, both directions
 
   explicit frmPicture(QWidget* parent = nullptr);
+  ~frmPicture() override;
 
   // The main window supplies the caption: the selected text of its scene list.
   static void SetCaptionSource(std::function<QString()> source);
@@ -100,6 +101,8 @@ class frmPicture : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // The edge moves of the pressed hit code, in their order.
+  void MoveEdges(int x, int y);
   // The pixels that the frame and its handles cover now.
   QRegion FrameRegion() const;
 
@@ -114,6 +117,8 @@ class frmPicture : public QWidget {
   QImage picture_;
   QString unreadable_;
   LoadedFile loaded_;
+  int listener_ = 0;
+  int drag_group_ = 0;
 };
 
 }  // namespace vemo

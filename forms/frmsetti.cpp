@@ -8,11 +8,13 @@
 #include <QPushButton>
 
 #include "base/cp932.h"
+#include "edit/edit.h"
 #include "model/paths.h"
 #include "platform/application.h"
 #include "platform/dragdata.h"
 #include "platform/textinput.h"
 #include "platform/twips.h"
+#include "rules/rules.h"
 
 namespace vemo {
 
@@ -33,14 +35,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) 
   // Enter always means Ok, whichever button has the focus.
   button->setAutoDefault(false);
   return button;
-}
-
-// A project file holds each path between double quotes on one line. No CP932 trail byte is a
-// quote or a line break, so the bytes can be scanned one by one.
-bool Storable(const FilePath& path) {
-  for (const std::string* s : {&path.Dir, &path.Name})
-    if (s->find_first_of("\"\r\n") != std::string::npos) return false;
-  return true;
 }
 
 }  // namespace
@@ -183,12 +177,12 @@ void frmSetting::OnOk() {
       return;
     }
   }
-  gSettings.Title = texts[0];
-  gSettings.Creator = texts[1];
-  gSettings.Comment = texts[2];
-  gSettings.NoPath = chkPath->isChecked() ? 1 : 0;
-  gSettings.ZoneSound = mZoneSound;
-  gSettings.OutOfZoneSound = mOutOfZoneSound;
+  ScenarioSettings settings{texts[0],   texts[1],
+                            texts[2],   int16_t(chkPath->isChecked() ? 1 : 0),
+                            mZoneSound, mOutOfZoneSound};
+  // The main window marked the scenario as changed when it showed the dialog.
+  Edit(
+      "シナリオの設定", 0, [&settings] { gSettings = settings; }, Dirty::Keep);
   accept();
 }
 
@@ -210,7 +204,7 @@ bool frmSetting::AcceptSound(QDropEvent* event, MaterialDrag* sound) {
 
 void frmSetting::TakeSound(int which, const MaterialDrag& sound) {
   FilePath path;
-  if (!MaterialFilePath(sound, &path) || !Storable(path)) {
+  if (!MaterialFilePath(sound, &path) || !IsHoldablePath(path)) {
     TellUnstorable("音のファイル名");
     return;
   }

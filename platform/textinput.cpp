@@ -5,6 +5,7 @@
 #include "base/cp932.h"
 #include "base/prompts.h"
 #include "platform/application.h"
+#include "rules/rules.h"
 
 namespace vemo {
 
@@ -55,9 +56,7 @@ class Guard : public QObject {
 
 bool StorableText(const QString& text, std::string* cp932) {
   std::string bytes;
-  if (!Utf8ToCp932(text.toStdString(), &bytes)) return false;
-  for (char c : bytes)
-    if (c == '"' || c == '\r' || c == '\n') return false;
+  if (!Utf8ToCp932(text.toStdString(), &bytes) || !IsHoldableText(bytes)) return false;
   if (cp932) *cp932 = std::move(bytes);
   return true;
 }
