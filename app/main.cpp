@@ -1,11 +1,11 @@
 // The editor: vemo [FILE.vem]
 #include <QApplication>
-#include <QDir>
 #include <QStringList>
 #include <QTimer>
 
 #include "app/screenshots.h"
 #include "base/cp932.h"
+#include "base/textfile.h"
 #include "forms/frmabout.h"
 #include "forms/frmfold.h"
 #include "forms/frmmain.h"
@@ -16,6 +16,7 @@
 #include "platform/messagebox.h"
 
 int main(int argc, char** argv) {
+  vemo::RemoveTemporaryFileOnSignals();
   QApplication app(argc, argv);
   vemo::SetUpApplication(app);
   vemo::MessageBoxPrompts prompts;
@@ -25,12 +26,15 @@ int main(int argc, char** argv) {
 
   // The start-up argument is every argument joined by blanks: the project file to open, made
   // absolute so that the script and the "." folders land next to it.
+  // Resolved by the file system, as vemoc resolves its arguments; an unresolvable folder keeps
+  // the plain absolute path, whose load then says what is wrong.
   QStringList args = app.arguments().mid(1);
   std::string startup;
   if (!args.isEmpty()) {
-    QString path = QDir::current().absoluteFilePath(args.join(' '));
-    if (!vemo::Utf8ToCp932(path.toStdString(), &startup))
-      vemo::Tell("このファイル名はシフトJISで表せないため、開けません。\n" + path.toStdString(),
+    std::string path, error;
+    vemo::AbsoluteNativePath(args.join(' ').toStdString(), &path, &error);
+    if (!vemo::Utf8ToCp932(path, &startup))
+      vemo::Tell("このファイル名はシフトJISで表せないため、開けません。\n" + path,
                  vemo::VEMO_TITLE);
   }
 

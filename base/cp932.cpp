@@ -51,6 +51,8 @@ std::string AsciiLower(std::string_view s) {
 
 namespace {
 
+const char kHexDigits[] = "0123456789abcdef";
+
 // Converts with iconv; on an unconvertible sequence either fails or, when replacement is given,
 // writes it and skips one input byte.
 bool Convert(const char* to, const char* from, std::string_view in, std::string* out,
@@ -98,6 +100,36 @@ std::string Cp932ToUtf8Lossy(std::string_view s) {
   Convert("UTF-8", "CP932", s, &out, "\xEF\xBF\xBD");
   return out;
 }
+
+std::string EscapeControls(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    // C1 controls are U+0080 to U+009F, in UTF-8 0xC2 0x80 to 0xC2 0x9F.
+    bool c1 = c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+              static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+    if (c >= 0x20 && c != 0x7F && !c1) {
+      out += s[i];
+      continue;
+    }
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      if (c1) c = static_cast<unsigned char>(s[++i]);
+      out += c1 ? "\\u00" : "\\x";
+      out += kHexDigits[c >> 4];
+      out += kHexDigits[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string Cp932ToShown(std::string_view s) { return EscapeControls(Cp932ToUtf8Lossy(s)); }
 
 bool Utf8ToCp932(std::string_view s, std::string* out) {
   return Convert("CP932", "UTF-8", s, out, {});

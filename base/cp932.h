@@ -35,6 +35,11 @@ std::string AsciiLower(std::string_view s);
 bool Cp932ToUtf8(std::string_view s, std::string* out);
 // For display: undecodable bytes become U+FFFD instead of failing.
 std::string Cp932ToUtf8Lossy(std::string_view s);
+// Text for a terminal or a message: control characters (C0, DEL and C1) written as escapes
+// such as \x1b or \n, so that a file name or file text cannot drive the terminal or break a line.
+std::string EscapeControls(std::string_view utf8);
+// CP932 text for a message: converted leniently, controls escaped.
+std::string Cp932ToShown(std::string_view cp932);
 // Converts UTF-8 to CP932. Returns false when the text holds a character CP932 cannot hold (or
 // is not valid UTF-8).
 bool Utf8ToCp932(std::string_view s, std::string* out);

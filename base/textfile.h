@@ -9,17 +9,43 @@ namespace vemo {
 // The file system name of a CP932 path (UTF-8 here). False when the path is not CP932.
 bool NativePath(std::string_view cp932_path, std::string* native);
 
-// Reads the whole file. On failure *error holds the system's reason.
-bool ReadWholeFile(std::string_view cp932_path, std::string* bytes, std::string* error);
+// A path as this platform gives it (a command line argument, UTF-8 here): made absolute against
+// the current folder, its folder part resolved by the file system (links and ".." as the system
+// means them), split at "/" only. A last part of "." or ".." names a folder: the result then
+// ends in "/". False with the system's reason when the folder cannot be resolved; *absolute then
+// holds the path joined to the current folder, unresolved.
+bool AbsoluteNativePath(std::string_view native, std::string* absolute, std::string* error);
+
+// Larger than any project file: 1,300 records with the longest folder and name a system allows
+// come to about 6 MB.
+inline constexpr long long MAX_READ_BYTES = 16LL << 20;
+inline constexpr const char MAX_READ_TEXT[] = "16 MiB";
+
+// Reads the whole of a regular file of at most max_bytes (a FIFO, a device or a folder is
+// refused without waiting on it). On failure *error holds the system's reason.
+bool ReadWholeFile(std::string_view cp932_path, std::string* bytes, std::string* error,
+                   long long max_bytes = MAX_READ_BYTES);
+
+// Whether two paths name one file (the same device and inode, links followed).
+bool SameFile(std::string_view cp932_a, std::string_view cp932_b);
 
 // Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
-// the target. On failure the old file is untouched, no temporary file is left and *error holds
-// the reason.
-bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::string* error);
+// the target. Only a regular file is replaced (anything else that exists is refused), and a
+// symbolic link in a shared sticky folder only when it belongs to this user or to root. The new
+// file keeps the old one's owner and group where the process may set them, and its permission
+// bits without setuid, setgid or sticky. A file with other hard links is replaced all the same:
+// *links_broken tells that the other names keep the old content. On failure the old file is
+// untouched, no temporary file is left and *error holds the reason.
+bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::string* error,
+                 bool* links_broken = nullptr);
 
-// Test seam: the next writes fail with "no space left" once this many bytes are written.
-// A negative value turns it off.
-void SetWriteFailureAtForTesting(long long byte);
+// Removes the temporary file of a replacement under way when SIGINT, SIGTERM or SIGHUP ends the
+// process (signals that are ignored stay ignored).
+void RemoveTemporaryFileOnSignals();
+
+// Test seam: the next writes fail with "no space left" once this many bytes are written, or,
+// with a signal number, raise that signal there instead. A negative byte turns it off.
+void SetWriteFailureAtForTesting(long long byte, int signal = 0);
 // Test seam: the next temporary files cannot be created, failing with err (0 turns it off); as
 // the system would in a folder that only permissions protect, which root may write anyway.
 void SetCreateFailureForTesting(int err);

@@ -15,6 +15,8 @@ std::string Quote(std::string_view s) {
 
 bool IsWindowsFolder(std::string_view dir) {
   if (dir.empty()) return true;
+  // An absolute native folder; a backslash in it is part of a name.
+  if (dir[0] == '/') return false;
   if (dir.size() >= 2 && dir[1] == ':' &&
       ((dir[0] >= 'A' && dir[0] <= 'Z') || (dir[0] >= 'a' && dir[0] <= 'z')))
     return true;
@@ -53,7 +55,8 @@ int16_t MaterialKind(std::string_view name) {
 }
 
 void SplitPath(std::string_view s) {
-  std::size_t sep = Cp932FindLastOf(s, "\\/");
+  // A native absolute path splits at "/" only; a backslash there is part of a name.
+  std::size_t sep = Cp932FindLastOf(s, !s.empty() && s[0] == '/' ? "/" : "\\/");
   if (sep == std::string_view::npos) {
     gCurFile.Dir.clear();
     gCurFile.Name = std::string(s);

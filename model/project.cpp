@@ -1,6 +1,8 @@
 #include "model/project.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
+#include "rules/rules.h"
 
 namespace vemo {
 
@@ -18,7 +21,7 @@ namespace {
 
 const char kCrLf[] = "\r\n";
 
-std::string Utf8(std::string_view cp932) { return Cp932ToUtf8Lossy(cp932); }
+std::string Utf8(std::string_view cp932) { return Cp932ToShown(cp932); }
 
 std::string Digits(long value) {
   char buffer[24];
@@ -27,24 +30,18 @@ std::string Digits(long value) {
   return std::string(buffer, end);
 }
 
-// The format has no escape: these would end the value early or split the line.
-bool Representable(std::string_view s) {
-  for (char c : s)
-    if (c == '"' || c == '\r' || c == '\n') return false;
-  return true;
-}
-
 // The hot loop of the reader: two memchr scans beat one find_first_of (a memchr per character).
 bool HasLineBreak(std::string_view s) {
   return std::memchr(s.data(), '\r', s.size()) || std::memchr(s.data(), '\n', s.size());
 }
 
-// Names the first text that a project file cannot hold, or returns empty.
+// Names the first text that a project file cannot hold (what the loader would refuse), or
+// returns empty.
 std::string UnrepresentableField() {
-  auto path_ok = [](const FilePath& p) { return Representable(p.Dir) && Representable(p.Name); };
-  if (!Representable(gSettings.Title)) return "タイトル";
-  if (!Representable(gSettings.Creator)) return "作成者";
-  if (!Representable(gSettings.Comment)) return "コメント";
+  auto path_ok = [](const FilePath& p) { return IsHoldablePath(p); };
+  if (!IsHoldableText(gSettings.Title)) return "タイトル";
+  if (!IsHoldableText(gSettings.Creator)) return "作成者";
+  if (!IsHoldableText(gSettings.Comment)) return "コメント";
   if (!path_ok(gSettings.ZoneSound)) return "ゾーン内のクリック音";
   if (!path_ok(gSettings.OutOfZoneSound)) return "ゾーン外のクリック音";
   for (int n = 1; n <= MAX_SCENE; ++n) {
@@ -114,15 +111,25 @@ bool SaveProject() {
   std::string path = FullPath(gCurFile);
   std::string field = UnrepresentableField();
   if (!field.empty()) {
-    Tell(field + "に二重引用符か改行が含まれているため、保存できません。\n" + Utf8(path),
+    Tell(field +
+             "に二重引用符か改行が含まれているため、保存できません。（制御文字と CP932 "
+             "にない文字も書けません）\n" +
+             Utf8(path),
          VEMO_TITLE);
     return false;
   }
   std::string error;
-  if (!ReplaceFile(path, ProjectText(), &error)) {
+  bool links_broken = false;
+  if (!ReplaceFile(path, ProjectText(), &error, &links_broken)) {
     Tell("ファイルを保存できませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
     return false;
   }
+  if (links_broken)
+    Tell(
+        "保存したファイルには別の名前（ハードリンク）がありました。その名前では古い内容のままです。"
+        "\n" +
+            Utf8(path),
+        VEMO_TITLE, Icon::Information);
   return true;
 }
 
@@ -162,6 +169,11 @@ class FieldReader {
       *value = std::string(data_.substr(begin, pos_ - begin));
       if (value->find('"') != std::string::npos) return Fail("文字列の中に二重引用符があります。");
     }
+    if (!IsHoldableText(*value)) {
+      problem_line_ = start_line;
+      problem_ = "文字列の中に" + TextFault(*value) + "があります。";
+      return false;
+    }
     SkipSeparator();
     return true;
   }
@@ -184,7 +196,7 @@ class FieldReader {
     bool separated = pos_ >= data_.size() || data_[pos_] == ',' || AtLineEnd();
     if (!ParseNumber(token, value) || !separated) {
       pos_ = begin;
-      return Fail("数値のはずの所に「" + Shown(data_.substr(begin, 24)) + "」があります。");
+      return Fail("数値のはずの所に「" + Shown(data_.substr(begin)) + "」があります。");
     }
     SkipSeparator();
     return true;
@@ -224,9 +236,24 @@ class FieldReader {
   }
 
   bool ReadPath(FilePath* path, const std::string& own_folder) {
+    int dir_line = line_;
     if (!ReadString(&path->Dir) || !ReadString(&path->Name)) return false;
-    if (path->Dir == ".") path->Dir = own_folder;
+    if (path->Dir == ".") {
+      // The folder of the file goes into the model (and the script) in place of ".": it must be
+      // text a project file could hold, like any value read from the file.
+      if (!IsHoldableText(own_folder))
+        return FailAt("「.」の代わりになるこのファイルのフォルダー名に" + TextFault(own_folder) +
+                          "があります。",
+                      dir_line);
+      path->Dir = own_folder;
+    }
     return true;
+  }
+
+  // A number as the messages show it: short, and as written when it is not a plain value.
+  std::string NumberShown(double n) const {
+    if (std::isfinite(n) && std::fabs(n) < 1e9) return NumberText(n);
+    return " " + Shown(number_token_);
   }
 
   bool Fail(const std::string& problem) { return FailAt(problem, line_); }
@@ -258,10 +285,27 @@ class FieldReader {
       SkipLineEnd();
   }
 
+  // File text quoted in a message: the first characters of its line only, controls escaped, so
+  // that a token of megabytes gives a short message.
   static std::string Shown(std::string_view raw) {
-    std::size_t end = raw.find_first_of("\r\n");
-    return Cp932ToUtf8Lossy(raw.substr(0, end));
+    std::size_t end = std::min(raw.find_first_of("\r\n"), raw.size());
+    std::size_t cut = 0;
+    for (int chars = 0; cut < end && chars < kShownChars; ++chars) cut += Cp932CharSize(raw, cut);
+    cut = std::min(cut, end);
+    return Cp932ToShown(raw.substr(0, cut)) + (cut < end ? "…" : "");
   }
+
+  // What makes a text unholdable, for the messages.
+  static std::string TextFault(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); i += Cp932CharSize(text, i)) {
+      if (text[i] == '"') return "二重引用符";
+      if (text[i] == '\r' || text[i] == '\n') return "改行";
+      if (static_cast<unsigned char>(text[i]) < 0x20) return "制御文字";
+    }
+    return "CP932 の文字でないバイト";
+  }
+
+  static constexpr int kShownChars = 24;
 
   // Decimal numbers as the print form writes them, with an optional sign and exponent.
   bool ParseNumber(std::string_view token, double* value) {
@@ -296,12 +340,32 @@ class FieldReader {
     }
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), *value);
     if (ec == std::errc::result_out_of_range) {
-      *value = HUGE_VAL;  // too large either way; the range check reports it
+      // Too small is zero once rounded; too large either way the range check reports.
+      *value = DecimalExponent(body) < 0 ? 0.0 : HUGE_VAL;
     } else if (ec != std::errc() || end != body.data() + body.size()) {
       return false;
     }
     if (negative) *value = -*value;
     return true;
+  }
+
+  // The power of ten of the first significant digit of a well-formed decimal, saturated.
+  static long DecimalExponent(std::string_view body) {
+    std::size_t mantissa_end = std::min(body.find_first_of("eE"), body.size());
+    std::size_t point = std::min(body.find('.'), mantissa_end);
+    long exponent = 0;
+    if (mantissa_end < body.size()) {
+      std::size_t k = mantissa_end + 1;
+      bool negative = body[k] == '-';
+      if (body[k] == '+' || body[k] == '-') ++k;
+      for (; k < body.size(); ++k) exponent = std::min(exponent * 10 + (body[k] - '0'), 1L << 40);
+      if (negative) exponent = -exponent;
+    }
+    std::size_t first = body.find_first_of("123456789");
+    if (first == std::string_view::npos || first >= mantissa_end) return LONG_MIN;
+    long place =
+        first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
+    return exponent + place;
   }
 
   std::string_view data_;
@@ -350,13 +414,15 @@ bool ReadModel(FieldReader& in, const std::string& own_folder) {
     }
     if (n > 0) {
       if (n > MAX_SCENE)
-        return in.FailAtNumber("シーン番号" + NumberText(n) + "が 1 から 100 の範囲にありません。");
+        return in.FailAtNumber("シーン番号" + in.NumberShown(n) +
+                               "が 1 から 100 の範囲にありません。");
       scene = static_cast<int>(n);
       if (!in.ReadPath(&gScenes[scene].Picture, own_folder)) return false;
       continue;
     }
     if (-n > MAX_ZONE)
-      return in.FailAtNumber("ゾーン番号" + NumberText(-n) + "が 0 から 11 の範囲にありません。");
+      return in.FailAtNumber("ゾーン番号" + in.NumberShown(-n) +
+                             "が 0 から 11 の範囲にありません。");
     if (scene == 0) return in.FailAtNumber("シーンの行より前にゾーンの行があります。");
     Zone& zone = gScenes[scene].Zones[static_cast<int>(-n)];
     if (!in.ReadInt16(&zone.Command) || !in.ReadPath(&zone.Material, own_folder) ||

@@ -19,6 +19,9 @@ int16_t mGenZone = 0;
 int mFaultyJumps = 0;
 
 const char kCrLf[] = "\r\n";
+const std::string kLinksBroken =
+    "書き込んだファイルには別の名前（ハードリンク）がありました。その名前では古い内容のままです。"
+    "\n";
 
 // Fixed Japanese texts of the script, in CP932.
 std::string Cp932(const char* utf8) {
@@ -174,23 +177,50 @@ std::string ScriptText() {
   return out;
 }
 
-GenerateResult GenerateScript(const std::optional<std::string>& output) {
+namespace {
+
+bool CanGenerate() {
   if (gScenes[1].Picture.Name.empty()) {
     Tell("シーン１に画像がないと、Miralが生成できません。", GENERATOR_TITLE);
-    return GenerateResult::NotWritten;
+    return false;
   }
-  std::string path = output ? *output : ScriptFilePath();
-  if (CurrentPrompts().SettingsDialogOpen()) return GenerateResult::NotWritten;
+  return !CurrentPrompts().SettingsDialogOpen();
+}
 
+}  // namespace
+
+GenerateResult GenerateScriptText(std::string* text) {
+  if (!CanGenerate()) return GenerateResult::NotWritten;
   mFaultyJumps = 0;
-  std::string text = ScriptText();
-  std::string error;
-  if (!ReplaceFile(path, text, &error)) {
-    Tell("Miralファイルを書き込めませんでした。\n" + Cp932ToUtf8Lossy(path) + "\n" + error,
+  *text = ScriptText();
+  return mFaultyJumps > 0 ? GenerateResult::WrittenWithFaults : GenerateResult::Written;
+}
+
+GenerateResult GenerateScript(const std::optional<std::string>& output) {
+  if (!CanGenerate()) return GenerateResult::NotWritten;
+  std::string path = output ? *output : ScriptFilePath();
+  std::string project = FullPath(gCurFile);
+  // A project named like its script (game.MRL), or an output that is the project file under any
+  // name: writing would replace the scenario with its script.
+  if (!project.empty() && SameFile(path, project)) {
+    Tell("Miralファイルの書き込み先がプロジェクトファイルそのものなので、書き込みません。\n" +
+             Cp932ToShown(path) + "\n" + Cp932ToShown(project),
          GENERATOR_TITLE);
     return GenerateResult::NotWritten;
   }
-  return mFaultyJumps > 0 ? GenerateResult::WrittenWithFaults : GenerateResult::Written;
+  mFaultyJumps = 0;
+  std::string text = ScriptText();
+  GenerateResult result =
+      mFaultyJumps > 0 ? GenerateResult::WrittenWithFaults : GenerateResult::Written;
+  std::string error;
+  bool links_broken = false;
+  if (!ReplaceFile(path, text, &error, &links_broken)) {
+    Tell("Miralファイルを書き込めませんでした。\n" + Cp932ToShown(path) + "\n" + error,
+         GENERATOR_TITLE);
+    return GenerateResult::NotWritten;
+  }
+  if (links_broken) Tell(kLinksBroken + Cp932ToShown(path), GENERATOR_TITLE, Icon::Information);
+  return result;
 }
 
 }  // namespace vemo

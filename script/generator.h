@@ -25,9 +25,11 @@ std::string ScriptName(const std::string& project_name);
 std::string ScriptFilePath();
 
 // Checks, then writes the whole script to ScriptFilePath() (or to `output` when given),
-// replacing an old script only when the new one is complete. Never changes the model,
-// gCurScene, gCurZone or gDirty.
+// replacing an old script only when the new one is complete. Never writes over the project
+// file itself. Never changes the model, gCurScene, gCurZone or gDirty.
 GenerateResult GenerateScript(const std::optional<std::string>& output = std::nullopt);
+// The same checks and messages, with the script given back in *text instead of written.
+GenerateResult GenerateScriptText(std::string* text);
 
 // Appends the function of scene n.
 void WriteSceneFunction(int16_t n, std::string& out);

@@ -290,6 +290,20 @@ TEST_F(ProjectFile, ADamagedFileNamesItsLineAndLeavesAnEmptyUntitledModel) {
       {"(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n-40000 \r\n", 5, "大きすぎ"},
       {"(Vemo)*\r\n\"ab\r\ncd\"\r\n\"\"\r\n\"\"\r\n 1 \r\n", 2, "改行"},
       {"(Vemo)*\r\nab\"cd\r\n\"\"\r\n\"\"\r\n 1 \r\n", 2, "二重引用符"},
+      // Only whole CP932 characters and no control characters: a lead byte before the closing
+      // quote would swallow the quote in a reader of two-byte characters.
+      {kHead + " 1 ,\"\",\"a\x83\"\r\n 9999 \r\n", 8, "CP932 の文字でないバイト"},
+      {kHead + " 1 ,\"\x80\",\"a.bmp\"\r\n 9999 \r\n", 8, "CP932 の文字でないバイト"},
+      {"(Vemo)*\r\n\"a" + std::string(1, '\0') + "b\"\r\n", 2, "制御文字"},
+      {"(Vemo)*\r\n\"\"\r\n\"\x1a\"\r\n", 3, "制御文字"},
+      {"(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\x1b[2J\"\r\n", 4, "制御文字"},
+      {kHead + " 1 ,\"\",\"a\tb.bmp\"\r\n 9999 \r\n", 8, "制御文字"},
+      {kHead + scene + " 0 , 3 ,\"\",\"x\x1b.wav\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n", 9,
+       "制御文字"},
+      // Messages name the fault: as written when the value is no plain number.
+      {kHead + " 1e309 ,\"\",\"a.bmp\"\r\n 9999 \r\n", 8, "シーン番号 1e309が"},
+      {kHead + scene + "-1e20 , 1 ,\"\",\"\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n", 9,
+       "ゾーン番号 -1e20が"},
   };
   for (const Case& c : cases) {
     prompts.messages.clear();
@@ -307,6 +321,64 @@ TEST_F(ProjectFile, ADamagedFileNamesItsLineAndLeavesAnEmptyUntitledModel) {
     EXPECT_NE(m.text.find(c.what), std::string::npos) << c.text << "\n" << m.text;
     EXPECT_TRUE(ModelIsEmpty()) << c.text;
     EXPECT_EQ(gCurFile, FilePath{});
+  }
+}
+
+TEST_F(ProjectFile, AFolderThatReplacesDotMustBeTextTheFileCouldHold) {
+  // The folder's name would otherwise become script lines of its choosing.
+  const std::string names[] = {"x\"\r\n  EVIL(\"pwned\");\r\n//", "esc\x1b[2J", "tab\tdir"};
+  for (const std::string& name : names) {
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File(name))) << name;
+    WriteBytes(dir.File(name + "/p.vem"),
+               kHead + " 1 ,\"C:\\OK\",\"a.bmp\"\r\n 2 ,\".\",\"b.bmp\"\r\n 9999 \r\n");
+    prompts.messages.clear();
+    gCurFile = {dir.File(name), "p.vem"};
+    EXPECT_FALSE(LoadProject()) << name;
+    ASSERT_EQ(prompts.messages.size(), 1u) << name;
+    EXPECT_NE(prompts.messages[0].text.find("\n9行目: 「.」の代わり"), std::string::npos)
+        << prompts.messages[0].text;
+    EXPECT_EQ(prompts.messages[0].text.find('\x1b'), std::string::npos) << "shown escaped";
+    EXPECT_TRUE(ModelIsEmpty());
+  }
+}
+
+TEST_F(ProjectFile, NumbersTooSmallReadAsZeroAndLongTokensAreCutInMessages) {
+  ASSERT_TRUE(LoadText(kHead + " 1 ,\"\",\"a.bmp\"\r\n-1 , 4 ,\"\",\"\", 1e-400 , 0." +
+                       std::string(400, '0') + "1 ,-1e-999 , 0 , 1 \r\n 9999 \r\n"))
+      << (prompts.messages.empty() ? "" : prompts.messages[0].text);
+  EXPECT_EQ(gScenes[1].Zones[1].X1, 0);
+  EXPECT_EQ(gScenes[1].Zones[1].Y1, 0);
+  EXPECT_EQ(gScenes[1].Zones[1].X2, 0);
+
+  for (const std::string& token :
+       {std::string(2'000'000, '9'), "1" + std::string(1'000'000, '0') + "e5",
+        "x" + std::string(1'000'000, 'y')}) {
+    prompts.messages.clear();
+    EXPECT_FALSE(LoadText(kHead + " 1 ,\"\",\"a.bmp\"\r\n-1 , 4 ,\"\",\"\", " + token +
+                          " , 0 , 0 , 0 , 1 \r\n 9999 \r\n"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_LT(prompts.messages[0].text.size(), 400u) << prompts.messages[0].text.substr(0, 400);
+    EXPECT_NE(prompts.messages[0].text.find(token.substr(0, 20)), std::string::npos);
+  }
+}
+
+TEST_F(ProjectFile, ReadsRegularFilesOnlyAndNoneLargerThanTheLimit) {
+  ASSERT_EQ(::mkfifo(dir.File("fifo.vem").c_str(), 0600), 0);
+  WriteBytes(dir.File("big.vem"), "");
+  std::filesystem::resize_file(dir.File("big.vem"), MAX_READ_BYTES + 1);
+  struct Case {
+    std::string path, reason;
+  };
+  const Case cases[] = {{dir.File("fifo.vem"), "not a regular file"},
+                        {"/dev/zero", "not a regular file"},
+                        {dir.File("big.vem"), MAX_READ_TEXT}};
+  for (const Case& c : cases) {
+    prompts.messages.clear();
+    SplitPath(c.path);
+    EXPECT_FALSE(LoadProject()) << c.path;  // returns rather than waiting for a writer
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].text.find(c.reason), std::string::npos)
+        << prompts.messages[0].text;
   }
 }
 

@@ -1,16 +1,43 @@
 // Arbitrary bytes as a project file. Whatever loads without a complaint must save, load again to
-// the same model and generate a script.
+// the same model and generate a script in which every quoted text is one whole CP932 string
+// without a double quote, line break or control character: no file can write script of its own.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "base/cp932.h"
 #include "model/project.h"
 #include "model/scenario.h"
+#include "rules/rules.h"
 #include "script/generator.h"
 #include "support/recordingprompts.h"
 
 using namespace vemo;
+
+namespace {
+
+// Walks the script by CP932 characters, as the run time reads it: quotes pair up on every line
+// and what lies between them is holdable text.
+bool QuotedTextsAreWhole(const std::string& script) {
+  std::size_t open = std::string::npos;
+  for (std::size_t i = 0; i < script.size(); i += Cp932CharSize(script, i)) {
+    char c = script[i];
+    if (c == '"') {
+      if (open == std::string::npos) {
+        open = i;
+      } else {
+        if (!IsHoldableText(std::string_view(script).substr(open + 1, i - open - 1))) return false;
+        open = std::string::npos;
+      }
+    } else if ((c == '\r' || c == '\n') && open != std::string::npos) {
+      return false;
+    }
+  }
+  return open == std::string::npos;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testing::RecordingPrompts prompts;
@@ -30,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!LoadProjectBytes(saved)) std::abort();
   if (!(gSettings == settings) || !(gScenes == scenes)) std::abort();
   if (ProjectText() != saved) std::abort();
-  std::string script = ScriptText();
-  if (!script.ends_with("}\r\n")) std::abort();
+  for (int no_path : {0, 1}) {
+    gSettings.NoPath = static_cast<int16_t>(no_path);
+    std::string script = ScriptText();
+    if (!script.ends_with("}\r\n")) std::abort();
+    if (!QuotedTextsAreWhole(script)) std::abort();
+  }
   return 0;
 }
