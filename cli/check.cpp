@@ -21,10 +21,7 @@ namespace {
 class ListingPrompts : public Prompts {
  public:
   Answer Ask(const Message& message) override {
-    std::string line = message.text;
-    for (char& c : line)
-      if (c == '\n' || c == '\r') c = ' ';
-    lines.push_back(line);
+    lines.push_back(OneLine(message.text));
     return message.buttons == Buttons::Ok ? Answer::Ok : Answer::No;
   }
   std::vector<std::string> lines;
@@ -37,7 +34,7 @@ bool IsFile(const FilePath& p) {
          S_ISREG(st.st_mode);
 }
 
-std::string Shown(const FilePath& p) { return Cp932ToUtf8Lossy(FullPath(p)); }
+std::string Shown(const FilePath& p) { return Cp932ToShown(FullPath(p)); }
 
 std::string Where(int scene, int zone = -1) {
   std::string where = "シーン" + NumberText(scene);
@@ -134,11 +131,11 @@ int Check(const std::string& file) {
   SetPrompts(nullptr);
   std::vector<std::string> lines = listing.lines;
   if (!loaded) {
-    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    for (const std::string& line : lines) std::printf("%s\n", EscapeControls(line).c_str());
     return kFailed;
   }
   for (const std::string& line : Problems()) lines.push_back(line);
-  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  for (const std::string& line : lines) std::printf("%s\n", EscapeControls(line).c_str());
   return lines.empty() ? kOk : kProblems;
 }
 

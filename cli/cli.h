@@ -14,8 +14,12 @@ inline constexpr int kFailed = 2;
 bool ModelPath(const std::string& arg, std::string* cp932);
 // Loads FILE.vem into the model; false after the loader or the conversion has said why.
 bool LoadFromArgument(const std::string& arg);
-// Prints a complaint of vemoc itself.
+// Prints a message on stderr as one line after "vemoc: ", control characters escaped.
 void Complain(const std::string& text);
+// A message's lines joined into one.
+std::string OneLine(const std::string& text);
+// An argument as given, for messages ("" for an empty one).
+std::string Given(const std::string& arg);
 
 int Check(const std::string& file);
 int Export(const std::string& file);

@@ -1,16 +1,17 @@
 // vemoc export and import: the scenario as JSON with UTF-8 texts.
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "base/cp932.h"
 #include "base/prompts.h"
+#include "base/textfile.h"
 #include "cli/cli.h"
 #include "model/paths.h"
 #include "model/project.h"
 #include "model/scenario.h"
+#include "rules/rules.h"
 
 namespace vemo::cli {
 
@@ -67,9 +68,10 @@ std::string TextFrom(const json& j, const std::string& where) {
   } else {
     throw Refusal{where + ": 文字列ではありません。"};
   }
-  if (out.find_first_of("\"\r\n") != std::string::npos)
+  if (!IsHoldableText(out))
     throw Refusal{where +
-                  ": プロジェクトファイルに書けない文字（二重引用符か改行）が含まれています。"};
+                  ": プロジェクトファイルに書けない文字（二重引用符、改行、制御文字、CP932 "
+                  "の文字でないバイト）が含まれています。"};
   return out;
 }
 
@@ -80,11 +82,57 @@ FilePath PathFrom(const json& j, const std::string& where) {
           TextFrom(j.value("name", json()), where + ".name")};
 }
 
+// Range-checked before it is narrowed: an unsigned number read as signed would wrap.
 int16_t NumberFrom(const json& j, const std::string& where, int low = -32768, int high = 32767) {
-  if (!j.is_number_integer() || j.get<long long>() < low || j.get<long long>() > high)
+  bool fits = false;
+  if (j.is_number_unsigned()) {
+    std::uint64_t v = j.get<std::uint64_t>();
+    fits = high >= 0 && v <= static_cast<std::uint64_t>(high) && static_cast<long long>(v) >= low;
+  } else if (j.is_number_integer()) {
+    fits = j.get<long long>() >= low && j.get<long long>() <= high;
+  }
+  if (!fits)
     throw Refusal{where + ": " + std::to_string(low) + " から " + std::to_string(high) +
                   " の整数ではありません。"};
   return static_cast<int16_t>(j.get<long long>());
+}
+
+// A coordinate or time in twips that the project file stores in pixels of `factor` twips: it must
+// read back as it is kept, by the same rule as a dragged zone.
+int16_t StoredFrom(const json& j, const std::string& where, int factor) {
+  int16_t value = NumberFrom(j, where);
+  if (!FitsStoredCoordinate(value, factor)) {
+    int limit = ClampStoredCoordinate(32767, factor);
+    throw Refusal{where + ": " + std::to_string(value) + " は 1 ピクセル " +
+                  std::to_string(factor) + " twips のプロジェクトファイルから読み戻せません（-" +
+                  std::to_string(limit) + " から " + std::to_string(limit) + " まで）。"};
+  }
+  return value;
+}
+
+// The format nests seven levels deep (a folder's cp932 form inside a zone's material); anything
+// much deeper is refused before the recursive parser sees it.
+constexpr int kMaxDepth = 16;
+
+bool NestsTooDeep(const std::string& text) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
 }
 
 void ReadScenario(const json& doc) {
@@ -130,10 +178,10 @@ void ReadScenario(const json& doc) {
       json rect = z.value("rect", json::array({0, 0, 0, 0}));
       if (!rect.is_array() || rect.size() != 4)
         throw Refusal{at + ".rect: 4 つの整数の配列ではありません。"};
-      zone.X1 = NumberFrom(rect[0], at + ".rect[0]");
-      zone.Y1 = NumberFrom(rect[1], at + ".rect[1]");
-      zone.X2 = NumberFrom(rect[2], at + ".rect[2]");
-      zone.Y2 = NumberFrom(rect[3], at + ".rect[3]");
+      zone.X1 = StoredFrom(rect[0], at + ".rect[0]", gTwipsPerPixelX);
+      zone.Y1 = StoredFrom(rect[1], at + ".rect[1]", gTwipsPerPixelY);
+      zone.X2 = StoredFrom(rect[2], at + ".rect[2]", gTwipsPerPixelX);
+      zone.Y2 = StoredFrom(rect[3], at + ".rect[3]", gTwipsPerPixelY);
       zone.Jump = NumberFrom(z.value("jump", json(1)), at + ".jump");
     }
   }
@@ -173,16 +221,21 @@ int Export(const std::string& file) {
 }
 
 int Import(const std::string& json_file, const std::string& project_file) {
-  std::ifstream in(json_file, std::ios::binary);
-  if (!in) {
-    Complain(json_file + ": cannot be read");
+  std::string json_path, text, error;
+  if (!ModelPath(json_file, &json_path)) return kFailed;
+  // Hex forms and JSON's keys make a full scenario a few times larger than its project file.
+  if (!ReadWholeFile(json_path, &text, &error, 4 * MAX_READ_BYTES)) {
+    Complain(Given(json_file) + ": " + error);
     return kFailed;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  json doc = json::parse(buffer.str(), nullptr, false);
+  if (NestsTooDeep(text)) {
+    Complain(Given(json_file) + ": nested more than " + std::to_string(kMaxDepth) +
+             " levels deep, which no scenario needs");
+    return kFailed;
+  }
+  json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
-    Complain(json_file + ": not valid JSON");
+    Complain(Given(json_file) + ": not valid JSON");
     return kFailed;
   }
   std::string path;
@@ -191,10 +244,10 @@ int Import(const std::string& json_file, const std::string& project_file) {
   try {
     ReadScenario(doc);
   } catch (const Refusal& refusal) {
-    Complain(json_file + ": " + refusal.text);
+    Complain(Given(json_file) + ": " + refusal.text);
     return kFailed;
   } catch (const json::exception& e) {
-    Complain(json_file + ": " + e.what());
+    Complain(Given(json_file) + ": " + e.what());
     return kFailed;
   }
   SplitPath(path);

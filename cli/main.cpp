@@ -1,12 +1,13 @@
 // vemoc: generates, checks, exports and imports project files without a display.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/cp932.h"
 #include "base/prompts.h"
+#include "base/textfile.h"
 #include "cli/cli.h"
 #include "model/paths.h"
 #include "model/project.h"
@@ -34,7 +35,8 @@ const char kUsage[] =
 
 const char kGenerateHelp[] =
     "usage: vemoc generate [--twips N] [-o OUT] FILE.vem\n"
-    "Writes the script of FILE.vem, by default next to it under the script name (FILE.MRL).\n"
+    "Writes the script of FILE.vem, by default next to it under the script name (FILE.MRL);\n"
+    "-o - writes it to stdout. Never over FILE.vem itself, nor over anything but a regular file.\n"
     "Messages go to stderr, one line each.\n"
     "exit status: 0 written, 1 written but jumps without a target were reported,\n"
     "             2 nothing written\n";
@@ -68,27 +70,8 @@ int Usage(const char* text, int status) {
   return status;
 }
 
-int Generate(std::vector<std::string> args) {
-  if (WantsHelp(args)) return Usage(kGenerateHelp, kOk);
-  std::string out_arg;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o") {
-      if (i + 1 >= args.size()) return Usage(kGenerateHelp, kFailed);
-      out_arg = args[++i];
-    } else {
-      files.push_back(args[i]);
-    }
-  }
-  if (files.size() != 1) return Usage(kGenerateHelp, kFailed);
-  std::optional<std::string> output;
-  if (!out_arg.empty()) {
-    std::string path;
-    if (!ModelPath(out_arg, &path)) return kFailed;
-    output = path;
-  }
-  if (!LoadFromArgument(files[0])) return kFailed;
-  switch (GenerateScript(output)) {
+int ExitStatus(GenerateResult result) {
+  switch (result) {
     case GenerateResult::Written:
       return kOk;
     case GenerateResult::WrittenWithFaults:
@@ -99,29 +82,97 @@ int Generate(std::vector<std::string> args) {
   return kFailed;
 }
 
+int Generate(std::vector<std::string> args) {
+  if (WantsHelp(args)) return Usage(kGenerateHelp, kOk);
+  std::optional<std::string> out_arg;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o") {
+      if (i + 1 >= args.size()) return Usage(kGenerateHelp, kFailed);
+      out_arg = args[++i];
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 1) return Usage(kGenerateHelp, kFailed);
+  if (out_arg == "-") {
+    if (!LoadFromArgument(files[0])) return kFailed;
+    std::string text;
+    GenerateResult result = GenerateScriptText(&text);
+    if (result == GenerateResult::NotWritten) return kFailed;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+      Complain("stdout: the script could not be written");
+      return kFailed;
+    }
+    return ExitStatus(result);
+  }
+  std::optional<std::string> output;
+  if (out_arg) {
+    std::string path;
+    if (!ModelPath(*out_arg, &path)) return kFailed;
+    output = path;
+  }
+  if (!LoadFromArgument(files[0])) return kFailed;
+  return ExitStatus(GenerateScript(output));
+}
+
+// The core's messages as vemoc prints them: one line each on stderr, after the same prefix as
+// every other complaint.
+class VemocPrompts : public Prompts {
+ public:
+  Answer Ask(const Message& message) override {
+    Complain(message.title + ": " + OneLine(message.text));
+    switch (message.buttons) {
+      case Buttons::Ok:
+        return Answer::Ok;
+      case Buttons::YesNo:
+        return Answer::No;
+      case Buttons::YesNoCancel:
+        return Answer::Cancel;
+    }
+    return Answer::Ok;
+  }
+};
+
 }  // namespace
 
-void Complain(const std::string& text) { std::fprintf(stderr, "vemoc: %s\n", text.c_str()); }
+void Complain(const std::string& text) {
+  std::fprintf(stderr, "vemoc: %s\n", EscapeControls(text).c_str());
+}
+
+std::string OneLine(const std::string& text) {
+  std::string line = text;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  return line;
+}
+
+std::string Given(const std::string& arg) { return arg.empty() ? "\"\"" : arg; }
 
 bool ModelPath(const std::string& arg, std::string* cp932) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(arg, ec);
-  if (ec) {
-    Complain(arg + ": " + ec.message());
+  std::string absolute, error;
+  if (!AbsoluteNativePath(arg, &absolute, &error)) {
+    Complain(Given(arg) + ": " + error);
     return false;
   }
-  if (!Utf8ToCp932(absolute.lexically_normal().string(), cp932)) {
-    Complain(arg + ": the path holds characters that CP932 cannot hold");
+  if (!Utf8ToCp932(absolute, cp932)) {
+    Complain(Given(arg) + ": the path holds characters that CP932 cannot hold");
     return false;
   }
   return true;
 }
 
 bool LoadFromArgument(const std::string& arg) {
-  std::string path;
+  std::string path, bytes, error;
   if (!ModelPath(arg, &path)) return false;
+  // Read here rather than by the loader, so that the message names the path as given.
+  if (!ReadWholeFile(path, &bytes, &error)) {
+    Complain(Given(arg) + ": " + error);
+    return false;
+  }
   SplitPath(path);
-  return LoadProject();
+  return LoadProjectBytes(bytes);
 }
 
 int Main(std::vector<std::string> args) {
@@ -173,6 +224,11 @@ int Main(std::vector<std::string> args) {
 }  // namespace vemo::cli
 
 int main(int argc, char** argv) {
+  vemo::RemoveTemporaryFileOnSignals();
+  vemo::cli::VemocPrompts prompts;
+  vemo::SetPrompts(&prompts);
   std::vector<std::string> args(argv + 1, argv + argc);
-  return vemo::cli::Main(std::move(args));
+  int status = vemo::cli::Main(std::move(args));
+  vemo::SetPrompts(nullptr);
+  return status;
 }

@@ -68,8 +68,8 @@ TEST_F(Vemoc, GenerateReportsFaultyJumpsOneLineEachAndStillWrites) {
   Outcome run = vemoc("generate faulty.vem");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "ｖＥｍｏエラー: シーン 1のゾーン 0のジャンプ先がありません。\n"
-            "ｖＥｍｏエラー: シーン 1のゾーン 2のジャンプ先がありません。\n");
+            "vemoc: ｖＥｍｏエラー: シーン 1のゾーン 0のジャンプ先がありません。\n"
+            "vemoc: ｖＥｍｏエラー: シーン 1のゾーン 2のジャンプ先がありません。\n");
   EXPECT_TRUE(ReadBytes(dir.File("faulty.MRL")).ends_with("    }\r\n  }\r\n}\r\n"));
 }
 
