@@ -5,7 +5,7 @@ VEMO_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libben
   desktop-file-utils dpkg-dev shared-mime-info
   qt6-qpa-plugins qt6-translations-l10n
   libsdl2-mixer-dev timgm6mb-soundfont libgraphviz-dev graphviz
-  clang-format openbox appstream lintian)
+  clang-format openbox appstream lintian bash-completion)
 
 vemo_install() {
   local missing=()
@@ -22,6 +22,23 @@ vemo_install() {
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -q || return 1
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
+}
+
+# Lists the C++ sources of the tree that differ from their clang-format form (.clang-format);
+# returns non-zero when there is any.
+vemo_check_format() {
+  local bad
+  bad=$(cd "$1" && {
+    if git rev-parse --git-dir >/dev/null 2>&1; then
+      git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'
+    else
+      find . -path ./build -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print
+    fi
+  } | xargs -r -P "$(vemo_jobs)" -I{} sh -c '[ ! -f "$1" ] || clang-format "$1" | cmp -s - "$1" || echo "  ${1#./}"' sh {} | sort)
+  [ -z "$bad" ] && return 0
+  echo "these files differ from their clang-format form (run clang-format -i on them):" >&2
+  echo "$bad" >&2
+  return 1
 }
 
 vemo_jobs() { nproc 2>/dev/null || echo 2; }

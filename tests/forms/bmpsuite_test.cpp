@@ -21,7 +21,9 @@ class BitmapSuite : public WindowTest, public ::testing::WithParamInterface<cons
   void SetUp() override {
     WindowTest::SetUp();
     folder = QDir(SuiteFolder()).filePath(GetParam());
-    if (!QDir(folder).exists()) GTEST_SKIP() << "no bitmap suite at " << folder.toStdString();
+    if (!QDir(folder).exists())
+      GTEST_SKIP() << "the bitmap suite is kept outside the repository and its folder "
+                   << folder.toStdString() << " is absent (VEMO_BMPSUITE names another)";
     names = QDir(folder).entryList({"*.bmp"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(names.isEmpty());
   }
