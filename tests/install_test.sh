@@ -1,36 +1,123 @@
 #!/usr/bin/env bash
-# Installs the build into a throwaway prefix and checks the tree, the desktop entry and the
-# project file type; then builds the Debian package and checks its contents and dependencies.
+# Installs the build into a throwaway prefix and checks the tree: the desktop entry, the project
+# file type and the databases that open it in Vemo, the AppStream metadata, the manual pages,
+# the bash completion and the documents; then builds the Debian package and checks its contents,
+# its dependencies and what lintian says of it.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
+source=$(cd "$(dirname "$0")/.." && pwd)
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
+export LC_ALL=C.UTF-8
+fail() { echo "$*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$root/usr" >/dev/null
-for f in bin/vemo bin/vemoc share/applications/vemo.desktop share/mime/packages/vemo.xml \
-         share/icons/hicolor/16x16/apps/vemo.png share/icons/hicolor/256x256/apps/vemo.png; do
-  [ -e "$root/usr/$f" ] || { echo "missing from the installed tree: $f"; exit 1; }
+metainfo=share/metainfo/$(sed -n 's/^VEMO_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt").metainfo.xml
+installed=(bin/vemo bin/vemoc share/applications/vemo.desktop share/mime/packages/vemo.xml
+  share/icons/hicolor/16x16/apps/vemo.png share/icons/hicolor/256x256/apps/vemo.png "$metainfo"
+  share/man/man1/vemo.1.gz share/man/man1/vemoc.1.gz share/bash-completion/completions/vemoc
+  share/doc/vemo/copyright share/doc/vemo/changelog.gz)
+
+cmake --install "$build" --prefix "$root/usr" >/dev/null 2>&1
+usr=$root/usr
+for f in "${installed[@]}"; do
+  [ -e "$usr/$f" ] || fail "missing from the installed tree: $f"
 done
-desktop-file-validate "$root/usr/share/applications/vemo.desktop"
-grep -q '^MimeType=application/x-vemo-project;$' "$root/usr/share/applications/vemo.desktop"
+desktop-file-validate "$usr/share/applications/vemo.desktop"
+grep -q '^MimeType=application/x-vemo-project;$' "$usr/share/applications/vemo.desktop" ||
+  fail "the desktop entry does not open the project file type"
 
-# The shared MIME database built from the installed type knows .vem files.
-update-mime-database "$root/usr/share/mime"
-grep -q 'application/x-vemo-project:\*\.vem' "$root/usr/share/mime/globs"
+# The install itself updated the MIME and desktop databases of the prefix: .vem files are of
+# the project type, and that type opens in vemo.
+grep -q 'application/x-vemo-project:\*\.vem' "$usr/share/mime/globs" ||
+  fail "the install did not update the MIME database"
+grep -q '^application/x-vemo-project=vemo.desktop;' "$usr/share/applications/mimeinfo.cache" ||
+  fail "the install did not update the desktop database"
+# A staged install leaves the databases to the system it is meant for.
+DESTDIR=$root/staged cmake --install "$build" --prefix /usr >/dev/null 2>&1
+[ ! -e "$root/staged/usr/share/mime/mime.cache" ] || fail "a staged install built the MIME cache"
+[ ! -e "$root/staged/usr/share/applications/mimeinfo.cache" ] ||
+  fail "a staged install built the desktop database"
+
+# AppStream: valid offline, and it names what the tree installs.
+appstreamcli validate --no-net "$usr/$metainfo" >/dev/null ||
+  { appstreamcli validate --no-net "$usr/$metainfo"; fail "appstreamcli rejects $metainfo"; }
+grep -q '<launchable type="desktop-id">vemo.desktop</launchable>' "$usr/$metainfo" ||
+  fail "$metainfo does not launch vemo.desktop"
+grep -q '<mediatype>application/x-vemo-project</mediatype>' "$usr/$metainfo" ||
+  fail "$metainfo does not name the project file type"
+grep -q '<summary xml:lang="ja">' "$usr/$metainfo" || fail "no Japanese summary"
+grep -q '<p xml:lang="ja">' "$usr/$metainfo" || fail "no Japanese description"
+# The screenshot is the README's picture.
+shot=$(sed -n 's|.*<image>.*/\(docs/[^<]*\)</image>.*|\1|p' "$usr/$metainfo")
+[ -n "$shot" ] && [ -f "$source/$shot" ] && grep -qF "]($shot)" "$source/README.md" ||
+  fail "the screenshot '$shot' is not the README's picture"
+
+# Manual pages: groff has nothing to say, and they name every command and option of vemoc's
+# usage texts, every command of the README and the files a script is written to.
+vemoc=$usr/bin/vemoc
+vemo_page=$(MANWIDTH=100 man -l "$usr/share/man/man1/vemo.1.gz")
+vemoc_page=$(MANWIDTH=100 man -l "$usr/share/man/man1/vemoc.1.gz")
+vemoc_commands=$(sed -n '/^COMMANDS/,/^[A-Z]/p' <<<"$vemoc_page")
+vemoc_options=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$vemoc_page")
+# An option is described where a paragraph of the OPTIONS section starts with it.
+described() { grep -qE -- "^ {7}(-[-a-z]+, )*$1([ ,]|\$)" <<<"$vemoc_options"; }
+for p in vemo vemoc; do
+  warnings=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$usr/share/man/man1/$p.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$p.1: $warnings"
+done
+commands=$("$vemoc" --help | sed -n '/^commands:/,/^$/s/^  \([a-z]\+\) .*/\1/p')
+readme_commands=$(sed -n 's/^| `vemoc \([a-z]\+\) .*/\1/p' "$source/README.md")
+[ -n "$commands" ] && [ -n "$readme_commands" ] || fail "no commands found in the usage or README"
+words=$( (echo "$commands"; echo "$readme_commands") | sort -u)
+for c in $words; do
+  grep -qE "^ {7}$c( |$)" <<<"$vemoc_commands" || fail "vemoc.1 does not describe $c"
+  for o in $("$vemoc" "$c" --help 2>/dev/null | head -1 | grep -oE -- '--?[a-z]+'); do
+    described "$o" || fail "vemoc.1 does not describe the option $o of $c"
+  done
+done
+for o in $("$vemoc" --help | grep -oE -- '^  --?[a-z]+'); do
+  described "$o" || fail "vemoc.1 does not describe the option $o"
+done
+for f in FILE.MRL VEMO.MRL; do grep -qF "$f" <<<"$vemoc_page" || fail "vemoc.1 does not name $f"; done
+for f in NAME.MRL VEMO.MRL; do grep -qF "$f" <<<"$vemo_page" || fail "vemo.1 does not name $f"; done
+grep -q '^EXIT STATUS' <<<"$vemoc_page" && grep -q '^EXIT STATUS' <<<"$vemo_page" ||
+  fail "a manual page has no EXIT STATUS"
+
+# Bash completion: the commands, and each command's options.
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  complete_words() {
+    bash -c 'source /usr/share/bash-completion/bash_completion
+             source "$1"; shift
+             COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+             _vemoc; printf "%s\n" "${COMPREPLY[@]}"' sh \
+      "$usr/share/bash-completion/completions/vemoc" "$@"
+  }
+  offered=$(complete_words vemoc "")
+  for c in $commands; do grep -qx "$c" <<<"$offered" || fail "completion does not offer $c"; done
+  for c in $commands; do
+    offered=$(complete_words vemoc "$c" -)
+    for o in $("$vemoc" "$c" --help | head -1 | grep -oE -- '--?[a-z]+'); do
+      grep -qx -- "$o" <<<"$offered" || fail "completion does not offer $o after $c"
+    done
+  done
+else
+  echo "bash-completion is not installed: the completion is not tried"
+fi
 
 # The Debian package: what it holds and what it needs.
 (cd "$build" && cpack -G DEB -B "$root/package" >/dev/null)
 deb=$(ls "$root"/package/vemo_*.deb)
 contents=$(dpkg-deb --contents "$deb")
-for f in ./usr/bin/vemo ./usr/bin/vemoc ./usr/share/applications/vemo.desktop \
-         ./usr/share/mime/packages/vemo.xml; do
-  grep -q " $f\$" <<<"$contents" || { echo "missing from the package: $f"; exit 1; }
+for f in "${installed[@]}"; do
+  grep -q " ./usr/$f\$" <<<"$contents" || fail "missing from the package: $f"
 done
+! grep -qE 'mime\.cache|mimeinfo\.cache' <<<"$contents" || fail "the package holds a database cache"
 depends=$(dpkg-deb --field "$deb" Depends)
 for d in libqt6widgets6 fonts-noto-cjk qt6-qpa-plugins; do
-  grep -q "$d" <<<"$depends" || { echo "the package does not depend on $d: $depends"; exit 1; }
+  grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
+report=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian finds errors in the package: $report"
 # Unpacked into a throwaway root, the command line tool runs.
 dpkg-deb -x "$deb" "$root/unpacked"
 "$root/unpacked/usr/bin/vemoc" --version | grep -q '^vemoc '
