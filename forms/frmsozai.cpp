@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "forms/frmfold.h"
 #include "model/numtext.h"
@@ -111,6 +112,7 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
   connect(cmdReference, &QPushButton::clicked, this, [] { frmFolder::Instance()->exec(); });
   connect(hscWork, &QScrollBar::actionTriggered, this,
           [this](int) { ShowPage(hscWork->sliderPosition() * mRows); });
+  connect(ThumbnailLoader::Instance(), &ThumbnailLoader::ready, this, &frmSozai::OnThumbnailReady);
 
   frmFolder* chooser = frmFolder::Instance();
   chooser->setMaterialsWindow(this);
@@ -119,7 +121,7 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
   gSozai = this;
 }
 
-frmSozai::~frmSozai() = default;
+frmSozai::~frmSozai() { CancelThumbnails(mWaitingFor); }
 
 int frmSozai::ClientWidth() const { return PixelsToTwipsX(width()); }
 int frmSozai::ClientHeight() const { return PixelsToTwipsY(height()); }
@@ -209,6 +211,10 @@ void frmSozai::ShowPage(int first) {
     ImgObject[k]->hide();
     lblObject[k]->hide();
   }
+  // Withdrawn after the new page has asked for its own, so that work for a bitmap that stays in
+  // sight goes on.
+  std::vector<QString> waited = std::move(mWaitingFor);
+  mWaitingFor.assign(ImgObject.size(), QString());
   int k = 0;
   for (int c = 0; c < mColumns; ++c) {
     for (int r = 0; r < mRows; ++r) {
@@ -220,6 +226,7 @@ void frmSozai::ShowPage(int first) {
     }
   }
   if (mLoaded < n) mLoaded = n;
+  CancelThumbnails(waited);
 }
 
 void frmSozai::ShowItem(int c, int r, int k, int first) {
@@ -237,11 +244,24 @@ void frmSozai::ShowItem(int c, int r, int k, int first) {
   picture->move(picture0.x() + TwipsToPixelsX(x), picture0.y() + TwipsToPixelsY(y));
   switch (KindOf(name)) {
     case KIND_BITMAP: {
-      // Scaled once to the cell, so that a page seen before needs no file read. A bitmap that
-      // cannot be read shows a plain stand-in; the rest of the page goes on.
+      // Scaled once to the cell, off this thread, so that no page waits for a file. Until it
+      // comes the cell shows a plain picture. A bitmap that cannot be read shows a stand-in.
       const QSize cell = picture->contentsRect().size() * picture->devicePixelRatioF();
-      const QPixmap thumbnail = mThumbnails.Get(JoinNative(lblFolder->text(), name), cell);
-      picture->setPicture(thumbnail.isNull() ? mNoPicture : thumbnail);
+      const QString file = JoinNative(lblFolder->text(), name);
+      QPixmap thumbnail;
+      if (ThumbnailLoader::Instance()->Cached(file, cell, &thumbnail)) {
+        picture->setPicture(thumbnail.isNull() ? mNoPicture : thumbnail);
+        break;
+      }
+      if (mLoading.size() != cell) {
+        mLoading = QPixmap(cell);
+        mLoading.fill(Qt::white);
+      }
+      picture->setPicture(mLoading);
+      mThumbnailSize = cell;
+      if (k >= static_cast<int>(mWaitingFor.size())) mWaitingFor.resize(k + 1);
+      mWaitingFor[k] = file;
+      ThumbnailLoader::Instance()->Request(file, cell);
       break;
     }
     case KIND_MIDI:
@@ -255,6 +275,26 @@ void frmSozai::ShowItem(int c, int r, int k, int first) {
   }
   picture->setTag(name);
   picture->show();
+}
+
+int frmSozai::ThumbnailsPending() const {
+  return static_cast<int>(std::count_if(mWaitingFor.begin(), mWaitingFor.end(),
+                                        [](const QString& f) { return !f.isEmpty(); }));
+}
+
+void frmSozai::CancelThumbnails(const std::vector<QString>& files) {
+  for (const QString& file : files)
+    if (!file.isEmpty()) ThumbnailLoader::Instance()->Cancel(file, mThumbnailSize);
+}
+
+void frmSozai::OnThumbnailReady(const QString& file, QSize size, const QPixmap& picture) {
+  if (size != mThumbnailSize) return;
+  // A cell that shows another file by now has withdrawn its request; nothing is drawn there.
+  for (std::size_t k = 0; k < mWaitingFor.size(); ++k) {
+    if (mWaitingFor[k] != file) continue;
+    mWaitingFor[k].clear();
+    ImgObject[k]->setPicture(picture.isNull() ? mNoPicture : picture);
+  }
 }
 
 void frmSozai::OnItemPressed(int k, Qt::MouseButton button) {

@@ -39,6 +39,8 @@ class frmSozai : public QWidget {
   void LayoutItems();
   void ShowPage(int first);
   void ShowItem(int c, int r, int k, int first);
+  // Cells still showing the plain loading picture while their thumbnail is being made.
+  int ThumbnailsPending() const;
 
   ShapeControl* shpBack;
   QPushButton* cmdReference;
@@ -70,11 +72,14 @@ class frmSozai : public QWidget {
   void OnItemDoubleClicked(int k);
   int ClientWidth() const;
   int ClientHeight() const;
+  void OnThumbnailReady(const QString& file, QSize size, const QPixmap& picture);
+  void CancelThumbnails(const std::vector<QString>& files);
 
-  // A cell picture takes about 43 KB: this keeps some 780 cells, many pages back, and bounds the
-  // memory of a folder of thousands of bitmaps.
-  ThumbnailCache mThumbnails{32 * 1024 * 1024};
   QPixmap mNoPicture;
+  QPixmap mLoading;
+  // The bitmap whose thumbnail each cell waits for, empty when it waits for none.
+  std::vector<QString> mWaitingFor;
+  QSize mThumbnailSize;
   QStringList mFiles;
 };
 

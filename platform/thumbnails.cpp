@@ -1,52 +1,304 @@
 #include "platform/thumbnails.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QImage>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThread>
+#include <QUrl>
+#include <QtMath>
+#include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace vemo {
 
-QPixmap ThumbnailCache::Get(const QString& file, QSize size) {
+namespace {
+
+struct Flavour {
+  const char* name;
+  int pixels;
+};
+// The sizes of the shared cache, smallest first.
+constexpr Flavour kFlavours[] = {
+    {"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}};
+
+QByteArray FileUri(const QString& file) {
+  return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
+}
+
+// The picture as a pixmap made from it holds it: what a picture control draws. A palette index
+// past the end of a damaged file's palette is clamped here, where drawing the decoded image
+// would read beyond it.
+QImage AsPixmapHoldsIt(QImage image) {
+  if (image.depth() == 1 || !image.hasAlphaChannel())
+    return std::move(image).convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  QImage argb = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < argb.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(line[x]) != 255) return argb;
+  }
+  // Opaque after all, as a pixmap would find.
+  argb.reinterpretAsFormat(QImage::Format_RGB32);
+  return argb;
+}
+
+// Drawn as the image control's paint draws a stretched picture, not with QImage::scaled, whose
+// area averaging gives other pixels.
+QImage Stretch(const QImage& picture, QSize size) {
+  QImage scaled(
+      size, picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  scaled.fill(Qt::transparent);
+  QPainter painter(&scaled);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRect(QPoint(0, 0), size), picture);
+  painter.end();
+  return scaled;
+}
+
+QSize FitInto(QSize picture, int pixels) {
+  if (picture.width() <= pixels && picture.height() <= pixels) return picture;
+  return picture.scaled(pixels, pixels, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// The smallest size of the shared cache whose thumbnail of a picture of original pixels still
+// fills the cell, or nullptr.
+const Flavour* FlavourFor(QSize original, QSize cell) {
+  if (!original.isValid()) return nullptr;
+  for (const Flavour& f : kFlavours) {
+    const QSize fitted = FitInto(original, f.pixels);
+    if (fitted == original || (fitted.width() >= cell.width() && fitted.height() >= cell.height()))
+      return &f;
+  }
+  return nullptr;
+}
+
+struct SharedKey {
+  QByteArray uri;
+  QString mtime;
+  QString size;
+};
+
+SharedKey KeyOf(const QString& file) {
+  const QFileInfo info(file);
+  return {FileUri(file), QString::number(info.lastModified().toSecsSinceEpoch()),
+          QString::number(info.size())};
+}
+
+// A thumbnail of the shared cache, ours or another program's, when it is of this file as it is
+// now and holds enough pixels for the cell.
+QImage ReadShared(const QString& path, const SharedKey& key, QSize original, QSize cell) {
+  QImageReader reader(path, "png");
+  QImage thumb = reader.read();
+  if (thumb.isNull()) return {};
+  if (thumb.text("Thumb::URI").toUtf8() != key.uri || thumb.text("Thumb::MTime") != key.mtime)
+    return {};
+  // Optional in the standard; when given it must agree.
+  const QString size = thumb.text("Thumb::Size");
+  if (!size.isEmpty() && size != key.size) return {};
+  const bool whole = thumb.size() == original;
+  if (!whole && (thumb.width() < cell.width() || thumb.height() < cell.height())) return {};
+  return thumb;
+}
+
+void MakeFolder(const QString& folder) {
+  if (QFileInfo(folder).isDir()) return;
+  QDir().mkpath(folder);
+  // The standard wants the cache private to its user.
+  for (QString f = folder; f.startsWith(SharedThumbnailRoot()); f = QFileInfo(f).path())
+    QFile::setPermissions(f,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void WriteShared(const QString& path, const SharedKey& key, QImage thumb, QSize original) {
+  MakeFolder(QFileInfo(path).path());
+  thumb.setText("Thumb::URI", QString::fromUtf8(key.uri));
+  thumb.setText("Thumb::MTime", key.mtime);
+  thumb.setText("Thumb::Size", key.size);
+  thumb.setText("Thumb::Image::Width", QString::number(original.width()));
+  thumb.setText("Thumb::Image::Height", QString::number(original.height()));
+  thumb.setText("Software", "Vemo");
+  // Written beside the target and renamed over it, so another program never reads half a file.
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) return;
+  out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!thumb.save(&out, "png")) {
+    out.cancelWriting();
+    return;
+  }
+  out.commit();
+}
+
+}  // namespace
+
+FileStamp StampOf(const QString& file) {
   namespace fs = std::filesystem;
   const fs::path path(QFile::encodeName(file).toStdString());
   std::error_code ec;
-  Stamp stamp;
+  FileStamp stamp;
   stamp.size = static_cast<std::intmax_t>(fs::file_size(path, ec));
   if (ec) stamp.size = -1;
   const auto modified = fs::last_write_time(path, ec);
-  if (!ec) stamp.modified = modified.time_since_epoch().count();
+  if (!ec) stamp.modified_ns = modified.time_since_epoch().count();
+  return stamp;
+}
 
-  if (const Entry* hit = cache_.object(file); hit && hit->stamp == stamp && hit->size == size)
-    return hit->picture;
+QString SharedThumbnailRoot() {
+  QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+  // The standard ignores a relative setting.
+  if (cache.isEmpty() || QDir::isRelativePath(cache)) cache = QDir::homePath() + "/.cache";
+  return QDir::cleanPath(cache + "/thumbnails");
+}
 
+QString SharedThumbnailPath(const QString& file, const QString& flavour) {
+  const QByteArray md5 = QCryptographicHash::hash(FileUri(file), QCryptographicHash::Md5).toHex();
+  return SharedThumbnailRoot() + '/' + flavour + '/' + QString::fromLatin1(md5) + ".png";
+}
+
+QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
+  if (decoded) *decoded = false;
+  QImageReader reader(file);
+  const QSize original = reader.size();
+  const Flavour* flavour = FlavourFor(original, size);
+  // Thumbnails of the cache's own files would feed on themselves.
+  if (QFileInfo(file).absoluteFilePath().startsWith(SharedThumbnailRoot() + '/')) flavour = nullptr;
+  SharedKey key;
+  QString shared;
+  if (flavour) {
+    key = KeyOf(file);
+    shared = SharedThumbnailPath(file, flavour->name);
+    QImage thumb = ReadShared(shared, key, original, size);
+    if (!thumb.isNull()) return Stretch(AsPixmapHoldsIt(std::move(thumb)), size);
+  }
+
+  // Read no more than the cell and the shared thumbnail need, where the format can.
+  if (original.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    const int thumb_pixels = flavour ? flavour->pixels : 0;
+    const double factor = std::max(
+        {static_cast<double>(size.width()) / original.width(),
+         static_cast<double>(size.height()) / original.height(),
+         static_cast<double>(thumb_pixels) / std::max(original.width(), original.height())});
+    if (factor < 1)
+      reader.setScaledSize(QSize(std::max(1, qCeil(original.width() * factor)),
+                                 std::max(1, qCeil(original.height() * factor))));
+  }
+  QImage full = reader.read();
+  if (decoded) *decoded = true;
+  if (full.isNull()) return {};
+  full = AsPixmapHoldsIt(std::move(full));
+  if (flavour) {
+    const QSize fitted = FitInto(full.size(), flavour->pixels);
+    WriteShared(shared, key,
+                fitted == full.size()
+                    ? full
+                    : full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                original);
+  }
+  return Stretch(full, size);
+}
+
+ThumbnailLoader* ThumbnailLoader::Instance() {
+  static QPointer<ThumbnailLoader> loader;
+  if (!loader) loader = new ThumbnailLoader(QCoreApplication::instance());
+  return loader;
+}
+
+ThumbnailLoader::ThumbnailLoader(QObject* parent) : QObject(parent) {
+  // A few threads: a large bitmap takes tens of megabytes while it is decoded.
+  pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
+}
+
+ThumbnailLoader::~ThumbnailLoader() {
+  for (const auto& job : jobs_) job->cancelled = true;
+  SetPaused(false);
+  pool_.clear();
+  pool_.waitForDone();
+}
+
+void ThumbnailLoader::SetPaused(bool paused) {
+  {
+    std::lock_guard lock(gate_mutex_);
+    paused_ = paused;
+  }
+  gate_.notify_all();
+}
+
+bool ThumbnailLoader::Cached(const QString& file, QSize size, QPixmap* picture) {
+  const Entry* hit = memory_.object(file);
+  if (!hit || hit->size != size || !(hit->stamp == StampOf(file))) return false;
+  *picture = hit->picture;
+  return true;
+}
+
+void ThumbnailLoader::Request(const QString& file, QSize size) {
+  std::shared_ptr<Job>& job = jobs_[file];
+  if (job && job->size != size) {
+    job->cancelled = true;
+    job.reset();
+  }
+  if (job) {
+    ++job->waiters;
+    return;
+  }
+  job = std::make_shared<Job>();
+  job->file = file;
+  job->size = size;
+  job->waiters = 1;
+  ++in_flight_;
+  pool_.start([this, job] {
+    {
+      std::unique_lock lock(gate_mutex_);
+      gate_.wait(lock, [this] { return !paused_; });
+    }
+    FileStamp stamp;
+    QImage image;
+    bool made = false;
+    if (!job->cancelled) {
+      stamp = StampOf(job->file);
+      bool decoded = false;
+      image = MakeThumbnail(job->file, job->size, &decoded);
+      if (decoded) ++decodes_;
+      made = true;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, job, stamp, image, made] { Finish(job, made, stamp, image); },
+        Qt::QueuedConnection);
+  });
+}
+
+void ThumbnailLoader::Cancel(const QString& file, QSize size) {
+  auto it = jobs_.find(file);
+  if (it == jobs_.end() || (*it)->size != size) return;
+  if (--(*it)->waiters > 0) return;
+  (*it)->cancelled = true;
+  jobs_.erase(it);
+}
+
+void ThumbnailLoader::Finish(const std::shared_ptr<Job>& job, bool made, FileStamp stamp,
+                             const QImage& image) {
+  --in_flight_;
+  if (!made) return;
   auto entry = std::make_unique<Entry>();
   entry->stamp = stamp;
-  entry->size = size;
-  QImageReader reader(file);
-  // The pixmap holds what a picture control would: a palette index past the end of a damaged
-  // file's palette is clamped here, where drawing the decoded image would read beyond it.
-  const QPixmap full = QPixmap::fromImage(reader.read());
-  if (!full.isNull()) {
-    // Drawn as the image control's paint draws a stretched picture, not with QImage::scaled,
-    // whose area averaging gives other pixels.
-    QImage scaled(
-        size, full.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    scaled.fill(Qt::transparent);
-    QPainter painter(&scaled);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(QRect(QPoint(0, 0), size), full);
-    painter.end();
-    entry->picture = QPixmap::fromImage(std::move(scaled));
-  }
-  QPixmap picture = entry->picture;
+  entry->size = job->size;
+  entry->picture = QPixmap::fromImage(image);
+  const QPixmap picture = entry->picture;
   const qsizetype cost =
       picture.isNull() ? 1 : static_cast<qsizetype>(picture.width()) * picture.height() * 4;
-  cache_.insert(file, entry.release(), cost);
-  return picture;
+  // Kept also when nobody waits any more: the work is done, and the page may come back.
+  memory_.insert(job->file, entry.release(), cost);
+  auto it = jobs_.find(job->file);
+  if (it == jobs_.end() || *it != job) return;
+  jobs_.erase(it);
+  emit ready(job->file, job->size, picture);
 }
 
 }  // namespace vemo

@@ -67,6 +67,7 @@ TEST_P(BitmapSuite, TheMaterialsWindowShowsOrStandsInForEveryFile) {
   // Page through the whole folder a column at a time.
   for (int first = 0; first < static_cast<int>(names.size()); first += w->mRows) {
     w->ShowPage(first);
+    ASSERT_TRUE(WaitForThumbnails(w));
     for (std::size_t k = 0; k < w->lblObject.size(); ++k) {
       if (!w->lblObject[k]->isVisible() || !w->ImgObject[k]->isVisible()) continue;
       if (k >= static_cast<std::size_t>(w->mRows)) continue;  // only the first column is new

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTest>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -47,6 +48,12 @@ inline std::vector<std::string> Sounds(int n) {
   return names;
 }
 
+// Thumbnails are made off the user-interface thread: waits, bounded, until every cell shows its
+// own.
+inline bool WaitForThumbnails(const frmSozai* window) {
+  return QTest::qWaitFor([window] { return window->ThumbnailsPending() == 0; }, 20000);
+}
+
 inline void DeletePendingWindows() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -56,14 +63,19 @@ class WindowTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(gTwipsPerPixelX, 15) << "the layouts assume 96 dpi"; }
   void TearDown() override {
     delete frmSozai::Current();
+    // No thumbnail of this test is made or delivered during the next one.
+    ThumbnailLoader* thumbnails = ThumbnailLoader::Instance();
+    thumbnails->SetPaused(false);
+    EXPECT_TRUE(QTest::qWaitFor([thumbnails] { return thumbnails->idle(); }, 20000));
+    thumbnails->ClearMemory();
     frmFolder::DestroyInstance();
     SetDragRunnerForTesting({});
     SetLauncherForTesting({});
   }
 
   // The materials window on a folder, chosen through the chooser as the user would, with the
-  // given client size in pixels.
-  frmSozai* OpenOn(const QString& folder, int width = 574, int height = 187) {
+  // given client size in pixels; it waits for the thumbnails unless told not to.
+  frmSozai* OpenOn(const QString& folder, int width = 574, int height = 187, bool wait = true) {
     frmFolder* chooser = frmFolder::Instance();
     EXPECT_TRUE(chooser->dirFolder->setPath(folder));
     frmSozai* window = frmSozai::ShowWindow();
@@ -71,6 +83,9 @@ class WindowTest : public ::testing::Test {
     QCoreApplication::processEvents();
     EXPECT_EQ(window->size(), QSize(width, height));
     EXPECT_EQ(window->lblFolder->text(), QDir::cleanPath(folder));
+    if (wait) {
+      EXPECT_TRUE(WaitForThumbnails(window));
+    }
     return window;
   }
 

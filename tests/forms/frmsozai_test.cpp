@@ -4,10 +4,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 
 #include "platform/folders.h"
+#include "platform/thumbnails.h"
 #include "platform/twips.h"
 #include "tests/forms/formtest.h"
 
@@ -227,13 +229,172 @@ TEST_F(MaterialsWindow, AChangedBitmapShowsItsNewPictureWhenItsPageIsShownAgain)
 
     // Shown again unchanged: the same picture.
     w->ShowPage(0);
+    ASSERT_TRUE(WaitForThumbnails(w));
     EXPECT_TRUE(SameImage(w->ImgObject[0]->picture().toImage(), first));
 
     ASSERT_TRUE(Filled(c.after, Qt::blue).save(Q(file)));
     std::filesystem::last_write_time(file, c.keep_time ? before : before + std::chrono::seconds(1));
     w->ShowPage(0);
+    ASSERT_TRUE(WaitForThumbnails(w));
     EXPECT_EQ(w->ImgObject[0]->picture().toImage().pixelColor(1, 1), QColor(Qt::blue));
     delete w;
+  }
+}
+
+// Bitmaps of one colour each, named p0.bmp, p1.bmp, ...
+std::vector<QColor> MakeColouredBitmaps(const std::string& folder, int n) {
+  std::filesystem::create_directories(folder);
+  std::vector<QColor> colours;
+  for (int i = 0; i < n; ++i) {
+    colours.push_back(QColor(QColor::fromHsv(i * 50 % 360, 255, 200).rgb()));
+    EXPECT_TRUE(
+        Filled({64, 48}, colours.back()).save(Q(folder + "/p" + std::to_string(i) + ".bmp")));
+  }
+  return colours;
+}
+
+TEST_F(MaterialsWindow, ShowsNamesAtOnceAndEachThumbnailInItsOwnCellWhenReady) {
+  const std::string folder = dir.File("p");
+  const std::vector<QColor> colours = MakeColouredBitmaps(folder, 6);
+  ThumbnailLoader* loader = ThumbnailLoader::Instance();
+  loader->SetPaused(true);
+  frmSozai* w = OpenOn(Q(folder), 282, 325, false);  // 2 x 2 cells and the bar
+
+  // Before any thumbnail: names, a plain picture, and a cell that drags and opens its file.
+  ASSERT_EQ(VisibleNames(w), QStringList({"p0.bmp", "p1.bmp", "p2.bmp", "p3.bmp"}));
+  EXPECT_EQ(w->ThumbnailsPending(), 4);
+  const QImage loading = w->ImgObject[0]->picture().toImage();
+  EXPECT_EQ(loading.pixelColor(5, 5), QColor(Qt::white));
+  EXPECT_FALSE(SameImage(loading, QImage(":/vemo/nopicture.png")));
+  std::vector<MaterialDrag> drags;
+  SetDragRunnerForTesting([&](QDrag& drag) {
+    MaterialDrag m;
+    EXPECT_TRUE(ReadMaterialMime(drag.mimeData(), &m));
+    drags.push_back(m);
+    return Qt::IgnoreAction;
+  });
+  std::vector<QString> started;
+  SetLauncherForTesting([&](Program, const QString& path) {
+    started.push_back(path);
+    return true;
+  });
+  QTest::mousePress(w->ImgObject[1], Qt::LeftButton);
+  QTest::mouseDClick(w->ImgObject[1], Qt::LeftButton);
+  ASSERT_FALSE(drags.empty());
+  EXPECT_EQ(drags[0], (MaterialDrag{w->lblFolder->text(), "p1.bmp", KIND_BITMAP}));
+  EXPECT_EQ(started, std::vector<QString>({Q(folder + "/p1.bmp")}));
+
+  // One column on before anything was made: p0 and p1 are out of sight and never decoded; what
+  // comes lands in the cell that shows its file, wherever it was asked for.
+  const int decodes = loader->decodes();
+  w->hscWork->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  ASSERT_EQ(VisibleNames(w), QStringList({"p2.bmp", "p3.bmp", "p4.bmp", "p5.bmp"}));
+  loader->SetPaused(false);
+  ASSERT_TRUE(WaitForThumbnails(w));
+  ASSERT_TRUE(QTest::qWaitFor([loader] { return loader->idle(); }, 20000));
+  EXPECT_EQ(loader->decodes() - decodes, 4);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(w->ImgObject[k]->picture().toImage().pixelColor(5, 5), colours[k + 2]) << k;
+
+  // Back again: p0 and p1 are made now, p2 and p3 come from memory at once.
+  loader->SetPaused(true);
+  w->hscWork->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(w->ThumbnailsPending(), 2);
+  EXPECT_EQ(w->ImgObject[2]->picture().toImage().pixelColor(5, 5), colours[2]);
+  loader->SetPaused(false);
+  ASSERT_TRUE(WaitForThumbnails(w));
+  EXPECT_EQ(w->ImgObject[0]->picture().toImage().pixelColor(5, 5), colours[0]);
+}
+
+// Each test of the shared cache has a cache folder of its own.
+class SharedThumbnails : public MaterialsWindow {
+ protected:
+  void SetUp() override {
+    MaterialsWindow::SetUp();
+    saved_ = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(dir.File("cache")));
+  }
+  void TearDown() override {
+    MaterialsWindow::TearDown();
+    qputenv("XDG_CACHE_HOME", saved_);
+  }
+  // The window closed and the program started again: nothing is kept in memory.
+  frmSozai* Restart(const QString& folder) {
+    delete frmSozai::Current();
+    ThumbnailLoader::Instance()->ClearMemory();
+    return OpenOn(folder, 900, 187);
+  }
+  QByteArray saved_;
+};
+
+TEST_F(SharedThumbnails, AreWrittenForTheNextRunAndShownWithoutDecodingAgain) {
+  const std::string folder = dir.File("p");
+  const std::vector<QColor> colours = MakeColouredBitmaps(folder, 2);
+  const QString file = Q(folder + "/p0.bmp");
+  ThumbnailLoader* loader = ThumbnailLoader::Instance();
+  const int decodes = loader->decodes();
+  frmSozai* w = OpenOn(Q(folder), 900, 187);
+  ASSERT_EQ(loader->decodes() - decodes, 2);
+
+  const QString shared = SharedThumbnailPath(file);
+  EXPECT_TRUE(shared.startsWith(Q(dir.File("cache/thumbnails/normal/"))));
+  const QImage thumb(shared, "png");
+  ASSERT_FALSE(thumb.isNull());
+  EXPECT_EQ(thumb.size(), QSize(64, 48)) << "small pictures are kept whole";
+  EXPECT_EQ(thumb.text("Thumb::URI"), "file://" + file);
+  EXPECT_EQ(thumb.text("Thumb::MTime"),
+            QString::number(QFileInfo(file).lastModified().toSecsSinceEpoch()));
+  EXPECT_EQ(QFileInfo(shared).permissions() & 0x0077, 0) << "private to the user";
+  EXPECT_EQ(QDir(QFileInfo(shared).path()).entryList(QDir::Files).size(), 2)
+      << "nothing half written is left";
+
+  // The same window again in this run: at once, from memory, even with every worker held.
+  w->close();
+  DeletePendingWindows();
+  loader->SetPaused(true);
+  w = frmSozai::ShowWindow();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ThumbnailsPending(), 0);
+  EXPECT_EQ(w->ImgObject[1]->picture().toImage().pixelColor(5, 5), colours[1]);
+  loader->SetPaused(false);
+
+  // The next run: from the shared cache, not from the bitmaps.
+  w = Restart(Q(folder));
+  EXPECT_EQ(loader->decodes() - decodes, 2);
+  for (int k = 0; k < 2; ++k)
+    EXPECT_EQ(w->ImgObject[k]->picture().toImage().pixelColor(5, 5), colours[k]) << k;
+}
+
+TEST_F(SharedThumbnails, AnotherProgramsThumbnailIsUsedAndAStaleOneReplaced) {
+  const std::string folder = dir.File("p");
+  std::filesystem::create_directories(folder);
+  const QString file = Q(folder + "/big.bmp");
+  ASSERT_TRUE(Filled({640, 480}, Qt::red).save(file));
+  const QString shared = SharedThumbnailPath(file);
+  QDir().mkpath(QFileInfo(shared).path());
+  struct Case {
+    const char* what;
+    qint64 mtime_offset;
+    QColor shown;
+  };
+  const Case cases[] = {
+      {"of the file as it is", 0, Qt::green},
+      {"of an older state of the file", -60, Qt::red},
+  };
+  ThumbnailLoader* loader = ThumbnailLoader::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QImage other = Filled({128, 96}, Qt::green);
+    const qint64 mtime = QFileInfo(file).lastModified().toSecsSinceEpoch();
+    other.setText("Thumb::URI", QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    other.setText("Thumb::MTime", QString::number(mtime + c.mtime_offset));
+    ASSERT_TRUE(other.save(shared, "png"));
+    const int decodes = loader->decodes();
+    frmSozai* w = Restart(Q(folder));
+    EXPECT_EQ(w->ImgObject[0]->picture().toImage().pixelColor(5, 5), c.shown);
+    EXPECT_EQ(loader->decodes() - decodes, c.shown == Qt::red ? 1 : 0);
+    // A stale thumbnail is replaced by one of the file as it is.
+    EXPECT_EQ(QImage(shared, "png").text("Thumb::MTime"), QString::number(mtime));
   }
 }
 
