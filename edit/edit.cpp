@@ -23,6 +23,9 @@ struct Step {
   int Group = 0;
   std::vector<SceneChange> Scenes;
   std::optional<ScenarioSettings> SettingsBefore, SettingsAfter;
+  // Corrections that showing made after the step, in their order: taken back with it, so that
+  // Undo gives back the whole model as it was before the step.
+  std::vector<SceneChange> Corrections;
   std::size_t Bytes = 0;
 };
 
@@ -35,6 +38,7 @@ struct History {
   std::size_t bytes = 0;
   std::size_t limit = DEFAULT_HISTORY_STEPS;
   int last_group = 0;
+  std::size_t recorded = 0;
   int next_listener = 1;
   std::map<int, std::function<void(int16_t)>> listeners;
 };
@@ -57,14 +61,17 @@ std::size_t Size(const ScenarioSettings& s) {
 std::size_t Size(const Step& step) {
   std::size_t n = sizeof(Step) + step.Description.capacity();
   for (const SceneChange& c : step.Scenes) n += Size(c.Before) + Size(c.After);
+  for (const SceneChange& c : step.Corrections) n += Size(c.Before) + Size(c.After);
   if (step.SettingsBefore) n += Size(*step.SettingsBefore) + Size(*step.SettingsAfter);
   return n;
 }
 
 // What the listeners hear for a step: its one scene, or 0.
 int16_t Touched(const Step& step) {
-  if (step.Scenes.size() == 1 && !step.SettingsBefore) return step.Scenes[0].Number;
-  return 0;
+  if (step.Scenes.size() != 1 || step.SettingsBefore) return 0;
+  for (const SceneChange& c : step.Corrections)
+    if (c.Number != step.Scenes[0].Number) return 0;
+  return step.Scenes[0].Number;
 }
 
 void Tell(int16_t scene) {
@@ -92,8 +99,11 @@ void ClearRedo() {
   H().redo.clear();
 }
 
-// The step's changes, made again (after) or taken back (before).
+// The step's changes, made again (after) or taken back (before) with the corrections since.
 void Apply(const Step& step, bool after) {
+  if (!after)
+    for (auto c = step.Corrections.rbegin(); c != step.Corrections.rend(); ++c)
+      gScenes[c->Number] = c->Before;
   for (const SceneChange& c : step.Scenes) gScenes[c.Number] = after ? c.After : c.Before;
   if (step.SettingsBefore) gSettings = after ? *step.SettingsAfter : *step.SettingsBefore;
 }
@@ -114,6 +124,7 @@ bool Continue(int16_t scene, const std::function<void()>& change, Dirty dirty, i
   if (gScenes[scene] == c.Before) {
     // Back where it started (a zone dragged there and back): no step, until it changes again.
     h.undo.pop_back();
+    --h.recorded;
   } else {
     c.After = gScenes[scene];
     step.Bytes = Size(step);
@@ -136,7 +147,10 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
     return;
   }
   if (Continue(scene, change, dirty, group)) return;
-  Step step{description, {gCurScene, gCurZone}, group, {}, {}, {}, 0};
+  Step step;
+  step.Description = description;
+  step.Place = {gCurScene, gCurZone};
+  step.Group = group;
   if (scene != 0) {
     Scene before = gScenes[scene];
     change();
@@ -158,6 +172,7 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
   h.last_group = group;
   if (step.Scenes.empty() && !step.SettingsBefore) return;
   ClearRedo();
+  ++h.recorded;
   step.Bytes = Size(step);
   h.bytes += step.Bytes;
   int16_t touched = Touched(step);
@@ -174,8 +189,23 @@ int NewEditGroup() {
 void MarkChanged() { gDirty = true; }
 
 void Correct(int16_t scene, const std::function<void()>& change) {
+  History& h = H();
+  if (scene < 1 || scene > MAX_SCENE || h.undo.empty()) {
+    change();
+    Tell(scene < 0 || scene > MAX_SCENE ? 0 : scene);
+    return;
+  }
+  Scene before = gScenes[scene];
   change();
-  Tell(scene < 0 || scene > MAX_SCENE ? 0 : scene);
+  if (gScenes[scene] == before) return;
+  Step& top = h.undo.back();
+  h.bytes -= top.Bytes;
+  top.Corrections.push_back({scene, std::move(before), gScenes[scene]});
+  top.Bytes = Size(top);
+  h.bytes += top.Bytes;
+  h.last_group = 0;
+  Trim();
+  Tell(scene);
 }
 
 void ModelReplaced() {
@@ -203,9 +233,13 @@ bool Undo(EditPlace* place) {
   h.undo.pop_back();
   h.last_group = 0;
   Apply(step, false);
+  int16_t touched = Touched(step);
+  h.bytes -= step.Bytes;
+  step.Corrections.clear();
+  step.Bytes = Size(step);
+  h.bytes += step.Bytes;
   gDirty = true;
   if (place) *place = step.Place;
-  int16_t touched = Touched(step);
   h.redo.push_back(std::move(step));
   Tell(touched);
   return true;
@@ -241,5 +275,6 @@ void SetHistoryLimit(std::size_t steps) {
 }
 
 std::size_t UndoSteps() { return H().undo.size(); }
+std::size_t StepsRecorded() { return H().recorded; }
 
 }  // namespace vemo

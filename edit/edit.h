@@ -37,7 +37,8 @@ int NewEditGroup();
 void MarkChanged();
 
 // A correction that showing a slot makes to a value it cannot show (a waiting time of 0, a jump
-// outside the scenes, a material that does not suit the command): applied and told, no step.
+// outside the scenes, a material that does not suit the command): applied and told, no step of
+// its own. Undo of the last step takes it back too, so that the model is again as before it.
 void Correct(int16_t scene, const std::function<void()>& change);
 
 // After New and Open: the model is another scenario, so the history starts empty and every
@@ -65,5 +66,8 @@ void ClearHistory();
 void SetHistoryLimit(std::size_t steps);
 inline constexpr std::size_t DEFAULT_HISTORY_STEPS = 1000;
 std::size_t UndoSteps();
+// Steps recorded since the program started (not counting redone ones), so that a caller can tell
+// whether an action made a step even when the oldest one was dropped for it.
+std::size_t StepsRecorded();
 
 }  // namespace vemo

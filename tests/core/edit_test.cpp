@@ -135,10 +135,20 @@ TEST_F(EditTest, TheHistoryKeepsTheNewestStepsAndStartsEmptyOnReplace) {
   EXPECT_EQ(gScenes[9].Picture.Name, "p.bmp");
 }
 
-TEST_F(EditTest, CorrectionsAreToldButNotSteps) {
+TEST_F(EditTest, CorrectionsAreNoStepsButUndoTakesThemBackWithTheStepBefore) {
   Correct(4, [] { Slot(4, 11).X1 = 1; });
   EXPECT_FALSE(CanUndo());
-  EXPECT_EQ(heard, (std::vector<int16_t>{4}));
+  const Model before = Model::Take();
+  Edit("a", 2, [] { Slot(2, 0).Command = CMD_END; });
+  Correct(5, [] { Slot(5, 11).X1 = 1; });
+  Correct(5, [] { Slot(5, 11).X1 = 1; });  // nothing to correct any more
+  EXPECT_EQ(UndoSteps(), 1u);
+  EXPECT_EQ(heard, (std::vector<int16_t>{4, 2, 5}));
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(Model::Take(), before);
+  EXPECT_EQ(heard.back(), 0) << "undo changed two scenes";
+  ASSERT_TRUE(Redo());
+  EXPECT_EQ(Slot(5, 11).X1, 0) << "showing corrects it again when it is shown";
 }
 
 TEST_F(EditTest, AListenerMayRemoveItselfWhileTold) {

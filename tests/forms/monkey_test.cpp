@@ -28,6 +28,7 @@
 
 #include "base/cp932.h"
 #include "base/textfile.h"
+#include "edit/edit.h"
 #include "forms/frmfold.h"
 #include "forms/frmpictu.h"
 #include "model/numtext.h"
@@ -128,6 +129,35 @@ struct Globals {
     gDirty = dirty;
   }
 };
+
+// The part of the globals that undo gives back.
+struct Model {
+  SceneArray scenes;
+  ScenarioSettings settings;
+  bool operator==(const Model&) const = default;
+  static Model Take() { return {gScenes, gSettings}; }
+};
+
+std::string Described(const Zone& z) {
+  std::ostringstream out;
+  out << "command " << z.Command << " " << z.Material.Name << " " << z.X1 << "," << z.Y1 << " - "
+      << z.X2 << "," << z.Y2 << " jump " << z.Jump;
+  return out.str();
+}
+
+std::string Difference(const Model& want, const Model& got) {
+  if (!(want.settings == got.settings)) return "the settings";
+  for (int n = 1; n <= MAX_SCENE; ++n) {
+    if (!(want.scenes[n].Picture == got.scenes[n].Picture))
+      return "the picture of scene " + std::to_string(n);
+    for (int k = 0; k <= MAX_ZONE; ++k)
+      if (!(want.scenes[n].Zones[k] == got.scenes[n].Zones[k]))
+        return "scene " + std::to_string(n) + " slot " + std::to_string(k) + " (" +
+               Described(want.scenes[n].Zones[k]) + " wanted, " +
+               Described(got.scenes[n].Zones[k]) + " found)";
+  }
+  return {};
+}
 
 // Aborts with the replay line when one step does not come back.
 class Watchdog {
@@ -390,6 +420,45 @@ class Monkey : public MainWindowTest {
     return true;
   }
 
+  // Keeps the model from before each step that the history holds, in the history's order. Runs
+  // before every action, and between the edits of an action that makes more than one.
+  void Checkpoint() {
+    std::size_t fresh = StepsRecorded() - recorded_at_checkpoint;
+    if (fresh == 1) {
+      Log("  step: " + UndoDescription());
+      undo_models.push_back(checkpoint_model);
+      redo_models.clear();
+    } else if (fresh > 1 && undo_problem.empty()) {
+      undo_problem = "one action made " + std::to_string(fresh) + " steps";
+    }
+    while (undo_models.size() > UndoSteps()) undo_models.pop_front();
+    if (!CanRedo()) redo_models.clear();
+    recorded_at_checkpoint = StepsRecorded();
+    checkpoint_model = Model::Take();
+  }
+
+  bool UndoOrRedo(bool undo) {
+    QAction* item = undo ? window->mnUndo : window->mnRedo;
+    if (!item->isEnabled()) return false;
+    std::deque<Model>& from = undo ? undo_models : redo_models;
+    std::deque<Model>& to = undo ? redo_models : undo_models;
+    if (from.empty()) {
+      undo_problem = "the history holds more steps than were made";
+      return false;
+    }
+    Log(item->text().toStdString());
+    item->trigger();
+    if (undo) {
+      std::string differs = Difference(from.back(), Model::Take());
+      if (!differs.empty() && undo_problem.empty())
+        undo_problem = "undo does not give back the model from before the step: " + differs;
+    }
+    to.push_back(from.back());
+    from.pop_back();
+    ++undos;
+    return true;
+  }
+
   bool CloseSettings() {
     frmSetting* s = frmSetting::Current();
     if (!Visible(s)) return false;
@@ -499,8 +568,10 @@ class Monkey : public MainWindowTest {
            if (!Visible(window->optCondition[1])) return false;
            window->optCondition[1]->click();
            Pick(window->cmbZone, R(0, 8));
+           Checkpoint();
            if (window->cmdZone->text() == U("ゾーンの設定")) window->cmdZone->click();
            QCoreApplication::processEvents();
+           Checkpoint();
            return DragInPicture();
          }},
         {"close picture window", 1,
@@ -537,6 +608,8 @@ class Monkey : public MainWindowTest {
         {"save as", 1, menu(&frmMain::mnSaveAs)},
         {"generate", 2, click(&frmMain::cmdMiral)},
         {"exit and restart", 1, [this] { return Chance(0.3) && ExitAndRestart(); }},
+        {"undo", 6, [this] { return UndoOrRedo(true); }},
+        {"redo", 3, [this] { return UndoOrRedo(false); }},
     };
   }
 
@@ -723,10 +796,12 @@ class Monkey : public MainWindowTest {
     for (; step <= steps; ++step) {
       watchdog.Begin(step);
       const Action& action = actions[static_cast<std::size_t>(choose(rng))];
+      Checkpoint();
       Log(std::to_string(step) + " " + action.name);
       if (action.run()) ++done[action.name];
       QCoreApplication::processEvents();
-      std::string problem = Broken();
+      std::string problem = undo_problem;
+      if (problem.empty()) problem = Broken();
       if (problem.empty()) problem = Stray();
       if (problem.empty() && step % 500 == 0) problem = SavedFileReloads();
       watchdog.End();
@@ -734,8 +809,10 @@ class Monkey : public MainWindowTest {
     }
     std::string problem = SavedFileReloads();
     ASSERT_TRUE(problem.empty()) << report(problem);
-    std::printf("monkey: %ld steps in %.1f s, %d reloads compared, %d drags of a zone\n", steps,
-                clock.elapsed() / 1000.0, reloads, zone_drags);
+    std::printf(
+        "monkey: %ld steps in %.1f s, %d reloads compared, %d drags of a zone, %d undone or "
+        "redone\n",
+        steps, clock.elapsed() / 1000.0, reloads, zone_drags, undos);
     for (const auto& [name, count] : done) std::printf("  %-28s %d\n", name.c_str(), count);
     int messages = 0;
     for (const auto& [text, count] : monkey_prompts.seen) messages += count;
@@ -752,6 +829,12 @@ class Monkey : public MainWindowTest {
   bool must_save = false;
   int reloads = 0;
   int zone_drags = 0;
+  int undos = 0;
+  // The model before each step that Undo (Redo) would take back (make again), oldest first.
+  std::deque<Model> undo_models, redo_models;
+  Model checkpoint_model;
+  std::size_t recorded_at_checkpoint = 0;
+  std::string undo_problem;
 };
 
 TEST_F(Monkey, RandomUserActionsKeepTheEditorAndTheModelSound) {
