@@ -253,7 +253,7 @@ class FieldReader {
   // A number as the messages show it: short, and as written when it is not a plain value.
   std::string NumberShown(double n) const {
     if (std::isfinite(n) && std::fabs(n) < 1e9) return NumberText(n);
-    return " " + Shown(number_token_);
+    return std::string(1, ' ').append(Shown(number_token_));
   }
 
   bool Fail(const std::string& problem) { return FailAt(problem, line_); }

@@ -86,7 +86,7 @@ std::string HappeningLine(const Happening& h) {
       break;
   }
   line += "loop";
-  for (int16_t n : h.Scenes) line += " " + std::to_string(n);
+  for (int16_t n : h.Scenes) line.append(1, ' ').append(std::to_string(n));
   return line;
 }
 

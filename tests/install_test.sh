@@ -11,6 +11,12 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 export LC_ALL=C.UTF-8
 fail() { echo "$*" >&2; exit 1; }
+# tools/test installs every one of these; elsewhere the test skips (status 77) and says why.
+for tool in cpack dpkg-deb desktop-file-validate update-mime-database update-desktop-database \
+            appstreamcli lintian man; do
+  command -v "$tool" >/dev/null ||
+    { echo "install test skipped: $tool is missing (tools/test installs it)"; exit 77; }
+done
 
 metainfo=share/metainfo/$(sed -n 's/^VEMO_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt").metainfo.xml
 installed=(bin/vemo bin/vemoc share/applications/vemo.desktop share/mime/packages/vemo.xml

@@ -53,7 +53,7 @@ TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
       Dirty::Keep);
   models.push_back(Model::Take());
   Edit("c", 0, [] {
-    gSettings.Title = "t";
+    gSettings.Title = std::string("t");  // not = "t": GCC 12 at -O3 reports a false -Wrestrict
     gScenes[7].Picture = {"d", "q.bmp"};
   });
   models.push_back(Model::Take());

@@ -28,7 +28,7 @@ struct Scenario {
   SceneArray scenes{};
   ScenarioSettings settings;
   Scene& operator[](int n) {
-    scenes[n].Picture = {"/s", "p" + std::to_string(n) + ".bmp"};
+    scenes[n].Picture = {"/s", std::string("p").append(std::to_string(n)).append(".bmp")};
     return scenes[n];
   }
 };
@@ -204,9 +204,10 @@ TEST(Play, StopsALoopThatNeverWaitsAfterAThousandEntriesAtOneInstant) {
     std::size_t last_line = trace.rfind('\n', trace.size() - 2) + 1;
     EXPECT_EQ(trace.substr(last_line), std::string(c.last) + "\n") << c.what;
     // Every entry at the loop's instant is shown; earlier ones do not count.
-    const std::string entry =
-        "\n" + trace.substr(last_line, trace.find(' ', last_line) - last_line) + " scene ";
-    const std::string before = "\n" + trace.substr(0, last_line);
+    const std::string entry = std::string("\n")
+                                  .append(trace, last_line, trace.find(' ', last_line) - last_line)
+                                  .append(" scene ");
+    const std::string before = std::string("\n").append(trace, 0, last_line);
     int entries = 0;
     for (std::size_t at = before.find(entry); at != std::string::npos;
          at = before.find(entry, at + 1))
