@@ -1,9 +1,17 @@
 // vemoc through the real executable: exit statuses, messages and files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "support/tempdir.h"
 
@@ -274,6 +282,329 @@ TEST_F(Vemoc, PlayRefusesWhatItCannotPlay) {
   Outcome run = vemoc("play --from 2 --events '' nopicture1.vem");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, 10), "0 scene 2\n");
+}
+
+// Runs vemoc with exactly these arguments (no shell) in the folder cwd, under a time limit so
+// that a read that waits on a FIFO fails the test instead of hanging it.
+Outcome RunIn(const std::string& cwd, const std::vector<std::string>& args) {
+  TempDir io;
+  std::vector<std::string> argv = {"timeout", "20", VEMOC};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, io.File("out").c_str(), O_WRONLY | O_CREAT, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, io.File("err").c_str(), O_WRONLY | O_CREAT, 0600);
+  pid_t pid = -1;
+  int status = -1;
+  if (posix_spawnp(&pid, "timeout", &actions, nullptr, raw.data(), environ) == 0)
+    ::waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(io.File("out")),
+          ReadBytes(io.File("err"))};
+}
+
+// Every entry under root with what it is: a file's bytes, mode and owner, a link's target.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+    std::string name = fs::relative(e.path(), root).string();
+    struct stat st;
+    ::lstat(e.path().c_str(), &st);
+    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " ";
+    if (S_ISLNK(st.st_mode))
+      what += fs::read_symlink(e.path()).string();
+    else if (S_ISREG(st.st_mode))
+      what += ReadBytes(e.path());
+    entries[name] = what;
+  }
+  return entries;
+}
+
+std::string Project(const std::string& title = "", const std::string& picture = "a.bmp") {
+  return "(Vemo)*\r\n\"" + title +
+         "\"\r\n\"\"\r\n\"\"\r\n 0 \r\n\"\",\"\"\r\n\"\",\"\"\r\n 1 ,\".\",\"" + picture +
+         "\"\r\n-1 , 4 ,\"\",\"\", 0 , 0 , 10 , 10 , 1 \r\n 9999 \r\n";
+}
+
+// Each class of hostile file, path or argument on a fixture of its own: refused with its message
+// (or, where the path is sound, written to the right file), and every other file byte for byte
+// as it was.
+TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
+  namespace fs = std::filesystem;
+  const bool root = ::geteuid() == 0;
+  const std::string evil = "x\"\r\n  EVIL(\"pwned\");\r\n//";
+  const std::string scene = "{\"number\": 1, \"picture\": {\"name\": \"a.bmp\"}, \"zones\": [";
+  struct Case {
+    std::string what;
+    std::function<void(const TempDir&)> setup;
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // in stderr
+    std::string output;   // the one file that may change, relative to the folder
+  };
+  const Case cases[] = {
+      {"a folder name that would write script lines",
+       [&](const TempDir& d) {
+         fs::create_directory(d.File(evil));
+         WriteBytes(d.File(evil + "/game.vem"), Project());
+       },
+       {"generate", evil + "/game.vem"},
+       2,
+       "8行目: 「.」の代わり",
+       ""},
+      {"a lead byte that would swallow the closing quote",
+       [](const TempDir& d) { WriteBytes(d.File("p.vem"), Project("ab\x83")); },
+       {"generate", "p.vem"},
+       2,
+       "2行目: 文字列の中にCP932 の文字でないバイト",
+       ""},
+      {"terminal escapes in the file",
+       [](const TempDir& d) { WriteBytes(d.File("p.vem"), Project("\x1b]0;owned\x07")); },
+       {"generate", "p.vem"},
+       2,
+       "2行目: 文字列の中に制御文字",
+       ""},
+      {"a project named like its script",
+       [](const TempDir& d) { WriteBytes(d.File("game.MRL"), Project()); },
+       {"generate", "game.MRL"},
+       2,
+       "プロジェクトファイルそのもの",
+       ""},
+      {"-o naming the project through a hard link",
+       [](const TempDir& d) {
+         WriteBytes(d.File("p.vem"), Project());
+         fs::create_hard_link(d.File("p.vem"), d.File("same.MRL"));
+       },
+       {"generate", "-o", "same.MRL", "p.vem"},
+       2,
+       "same.MRL",
+       ""},
+      {"a backslash in a native name is part of the name",
+       [&](const TempDir& d) {
+         fs::create_directory(d.File("bsx"));
+         WriteBytes(d.File("bsx/y.vem"), "other project");
+         WriteBytes(d.File("s.json"), "{\"scenes\": [" + scene + "]}]}");
+       },
+       {"import", "s.json", "bsx\\y.vem"},
+       0,
+       "",
+       "bsx\\y.vem"},
+      {"a folder with a backslash opens",
+       [](const TempDir& d) {
+         fs::create_directory(d.File("bs\\dir"));
+         WriteBytes(d.File("bs\\dir/p.vem"), Project());
+       },
+       {"generate", "bs\\dir/p.vem"},
+       0,
+       "",
+       "bs\\dir/p.MRL"},
+      {"\"..\" after a link is the link target's parent",
+       [](const TempDir& d) {
+         fs::create_directories(d.File("real/sub"));
+         fs::create_directory_symlink("real/sub", d.File("lnk"));
+         WriteBytes(d.File("real/p.vem"), Project());
+         WriteBytes(d.File("p.vem"), "(Vemo)*\r\nnot this one");
+       },
+       {"generate", "lnk/../p.vem"},
+       0,
+       "",
+       "real/p.MRL"},
+      {"a FIFO as the output",
+       [](const TempDir& d) {
+         WriteBytes(d.File("p.vem"), Project());
+         ::mkfifo(d.File("fifo").c_str(), 0600);
+       },
+       {"generate", "-o", "fifo", "p.vem"},
+       2,
+       "not a regular file",
+       ""},
+      {"a link to a device as the output",
+       [](const TempDir& d) {
+         WriteBytes(d.File("p.vem"), Project());
+         fs::create_symlink("/dev/null", d.File("p.MRL"));
+       },
+       {"generate", "p.vem"},
+       2,
+       "not a regular file",
+       ""},
+      {"a FIFO as the project",
+       [](const TempDir& d) { ::mkfifo(d.File("f.vem").c_str(), 0600); },
+       {"check", "f.vem"},
+       2,
+       "vemoc: f.vem: not a regular file",
+       ""},
+      {"a number token of two megabytes",
+       [](const TempDir& d) {
+         std::string text = Project();
+         text.replace(text.find(" 10 , 10 "), 4, " " + std::string(2'000'000, '7') + " ");
+         WriteBytes(d.File("p.vem"), text);
+       },
+       {"export", "p.vem"},
+       2,
+       "数値「777777777777777777777777…」が大きすぎて",
+       ""},
+      {"-32768, which reads back out of range",
+       [&](const TempDir& d) {
+         WriteBytes(d.File("r.json"), "{\"scenes\": [" + scene +
+                                          "{\"slot\": 1, \"command\": 4, \"rect\": [-32768, 0, "
+                                          "10, 10]}]}]}");
+       },
+       {"import", "r.json", "out.vem"},
+       2,
+       "scenes[0].zones[0].rect[0]: -32768",
+       ""},
+      {"a timer value of 32767 at two twips per pixel",
+       [&](const TempDir& d) {
+         WriteBytes(d.File("r.json"), "{\"scenes\": [" + scene +
+                                          "{\"slot\": 11, \"command\": 4, \"rect\": [32767, 0, "
+                                          "0, 0]}]}]}");
+       },
+       {"--twips", "2", "import", "r.json", "out.vem"},
+       2,
+       "rect[0]: 32767",
+       ""},
+      {"a number that wraps when narrowed",
+       [&](const TempDir& d) {
+         WriteBytes(d.File("r.json"), "{\"scenes\": [" + scene +
+                                          "{\"slot\": 1, \"command\": 18446744073709551615}]}]}");
+       },
+       {"import", "r.json", "out.vem"},
+       2,
+       "zones[0].command",
+       ""},
+      {"a text with a control character",
+       [](const TempDir& d) {
+         WriteBytes(d.File("r.json"), "{\"settings\": {\"title\": {\"cp932\": \"611b\"}}}");
+       },
+       {"import", "r.json", "out.vem"},
+       2,
+       "settings.title",
+       ""},
+      {"deep JSON",
+       [](const TempDir& d) { WriteBytes(d.File("d.json"), std::string(90'000, '[')); },
+       {"import", "d.json", "out.vem"},
+       2,
+       "nested more than",
+       ""},
+      {"a path with terminal escapes and a line break",
+       [](const TempDir&) {},
+       {"generate", "a\x1b[2Jb\n.vem"},
+       2,
+       "vemoc: a\\x1b[2Jb\\n.vem: No such file",
+       ""},
+      {"-o - writes to standard output",
+       [](const TempDir& d) { WriteBytes(d.File("p.vem"), Project()); },
+       {"generate", "-o", "-", "p.vem"},
+       0,
+       "",
+       ""},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    c.setup(d);
+    auto before = Snapshot(d.path());
+    Outcome run = RunIn(d.path(), c.args);
+    auto after = Snapshot(d.path());
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << "\n" << run.err;
+    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << "\n" << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.what;
+    EXPECT_LT(run.err.size(), 1000u) << c.what;
+    if (!c.output.empty()) {
+      EXPECT_FALSE(before.contains(c.output)) << c.what;
+      EXPECT_TRUE(after.contains(c.output)) << c.what << ": not written where meant";
+      after.erase(c.output);
+    }
+    EXPECT_EQ(after, before) << c.what << ": another file changed";
+    if (c.args[1] == "-o" && c.args[2] == "-") {
+      EXPECT_TRUE(run.out.starts_with("// Created by VEMO95.9\r\n")) << run.out.substr(0, 40);
+    }
+  }
+  if (!root) GTEST_SKIP() << "the device and the other user's link need root";
+}
+
+// What only root can set up: a device node as the output, another user's link in a shared
+// folder, and the owner and setuid bit of a file that root replaces.
+TEST(VemocHostileInput, AsRootKeepsDevicesOwnersAndOtherUsersLinksSafe) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  namespace fs = std::filesystem;
+  {
+    TempDir d;
+    WriteBytes(d.File("p.vem"), Project());
+    ASSERT_EQ(::mknod(d.File("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    Outcome run = RunIn(d.path(), {"generate", "-o", "null", "p.vem"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(d.File("null") + " not a regular file"), std::string::npos) << run.err;
+    struct stat st;
+    ASSERT_EQ(::lstat(d.File("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+  {
+    TempDir d;
+    fs::create_directory(d.File("shared"));
+    ::chmod(d.File("shared").c_str(), 01777);
+    WriteBytes(d.File("mine.txt"), "mine");
+    WriteBytes(d.File("shared/p.vem"), Project());
+    fs::create_symlink("../mine.txt", d.File("shared/p.MRL"));
+    ASSERT_EQ(::lchown(d.File("shared/p.MRL").c_str(), 12345, 12345), 0);
+    auto before = Snapshot(d.path());
+    Outcome run = RunIn(d.path(), {"generate", "shared/p.vem"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("another user"), std::string::npos) << run.err;
+    EXPECT_EQ(Snapshot(d.path()), before);
+    ASSERT_EQ(::lchown(d.File("shared/p.MRL").c_str(), 0, 0), 0);  // root's own link is followed
+    EXPECT_EQ(RunIn(d.path(), {"generate", "shared/p.vem"}).status, 0);
+    EXPECT_TRUE(ReadBytes(d.File("mine.txt")).starts_with("// Created"));
+  }
+  {
+    TempDir d;
+    WriteBytes(d.File("p.vem"), Project());
+    WriteBytes(d.File("p.MRL"), "old");
+    ASSERT_EQ(::chown(d.File("p.MRL").c_str(), 12345, 12346), 0);
+    ASSERT_EQ(::chmod(d.File("p.MRL").c_str(), 06750), 0);
+    fs::create_hard_link(d.File("p.MRL"), d.File("other.MRL"));
+    Outcome run = RunIn(d.path(), {"generate", "p.vem"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("ハードリンク"), std::string::npos) << run.err;
+    struct stat st;
+    ASSERT_EQ(::stat(d.File("p.MRL").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 12346u);
+    EXPECT_EQ(st.st_mode & 07777, 0750u) << "setuid and setgid are never carried over";
+    EXPECT_EQ(ReadBytes(d.File("other.MRL")), "old");
+  }
+}
+
+// Every message names the path as given and the system's reason, on stderr after "vemoc: ".
+TEST(VemocMessages, NameThePathAsGivenAndTheReason) {
+  TempDir d;
+  std::filesystem::create_directory(d.File("adir.vem"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"generate", "./"}, "vemoc: ./: Is a directory\n"},
+      {{"generate", ".."}, "vemoc: ..: Is a directory\n"},
+      {{"generate", "adir.vem/"}, "vemoc: adir.vem/: Is a directory\n"},
+      {{"generate", "adir.vem"}, "vemoc: adir.vem: Is a directory\n"},
+      {{"generate", ""}, "vemoc: \"\": No such file or directory\n"},
+      {{"generate", "gone/p.vem"}, "vemoc: gone/p.vem: No such file or directory\n"},
+      {{"export", "missing.vem"}, "vemoc: missing.vem: No such file or directory\n"},
+      {{"check", "missing.vem"}, "vemoc: missing.vem: No such file or directory\n"},
+      {{"import", "nosuch.json", "out.vem"}, "vemoc: nosuch.json: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = RunIn(d.path(), c.args);
+    EXPECT_EQ(run.status, 2) << c.args[1];
+    EXPECT_EQ(run.err, c.err) << c.args[1];
+    EXPECT_EQ(run.out, "") << c.args[1];
+  }
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "model/paths.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "base/textfile.h"
+#include "support/tempdir.h"
 
 namespace vemo {
 namespace {
@@ -35,6 +41,9 @@ TEST(FullPath, JoinsEachFolderInItsOwnStyle) {
       // The trail byte of 表 is not a backslash: the folder stays native.
       {{"/home/u/" + kHyoji, "x.vem"}, "/home/u/" + kHyoji + "/x.vem"},
       {{"/home/" + kSofuto, "x.vem"}, "/home/" + kSofuto + "/x.vem"},
+      // A native folder whose name holds a backslash is still native.
+      {{"/home/bs\\dir", "x.vem"}, "/home/bs\\dir/x.vem"},
+      {{"/home", "bsx\\y.vem"}, "/home/bsx\\y.vem"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FullPath(c.path), c.full) << c.path.Dir << " | " << c.path.Name;
@@ -59,6 +68,9 @@ TEST(SplitPath, SplitsAtTheLastSeparatorCharacter) {
       {"/home/u/" + kHyoji + "/x.vem", {"/home/u/" + kHyoji, "x.vem"}},
       {"/home/" + kSofuto, {"/home", kSofuto}},
       {"\"C:\\DATA\\a b.vem\"", {"\"C:\\DATA", "a b.vem\""}},  // taken whole, quotes and all
+      // A native path splits at "/" only: a backslash there is part of a name.
+      {"/home/u/bsx\\y.vem", {"/home/u", "bsx\\y.vem"}},
+      {"/home/bs\\dir/x.vem", {"/home/bs\\dir", "x.vem"}},
   };
   for (const Case& c : cases) {
     gCurFile = {"old", "old.vem"};
@@ -104,6 +116,38 @@ TEST(ScriptPath, FollowsTheNoPathOption) {
   EXPECT_EQ(ScriptPath(p), "\"C:\\WORK\\BGM.MID\"");
   EXPECT_EQ(ScriptPath({"C:\\WORK", ""}), "\"\"");
   gSettings.NoPath = 1;
+}
+
+TEST(AbsoluteNativePath, ResolvesTheFolderAsTheFileSystemDoes) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.File("real/sub"));
+  std::filesystem::create_directory_symlink("real/sub", dir.File("lnk"));
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const std::string real = std::filesystem::canonical(dir.path()).string();
+  struct Case {
+    std::string arg, absolute;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"p.vem", real + "/p.vem", true},
+      {"lnk/../p.vem", real + "/real/p.vem", true},  // not ./p.vem, as cutting ".." would give
+      {"lnk/x\\y.vem", real + "/real/sub/x\\y.vem", true},
+      {"./", real + "/", true},
+      {"..", std::filesystem::path(real).parent_path().string() + "/", true},
+      {"real/sub/.", real + "/real/sub/", true},
+      {real + "//real///p.vem", real + "/real/p.vem", true},
+      {"gone/p.vem", real + "/gone/p.vem", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    std::string absolute, error;
+    EXPECT_EQ(AbsoluteNativePath(c.arg, &absolute, &error), c.ok) << c.arg;
+    EXPECT_EQ(absolute, c.absolute) << c.arg;
+    EXPECT_EQ(error.empty(), c.ok) << c.arg;
+  }
+  ASSERT_EQ(::chdir(cwd), 0);
 }
 
 }  // namespace

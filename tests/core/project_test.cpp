@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <random>
 
@@ -429,6 +432,27 @@ TEST_F(FailedSave, OnAFullDiskLeavesTheOldFile) {
     SetWriteFailureAtForTesting(at);
     ExpectOldFileIntact();
     EXPECT_NE(prompts.messages[0].text.find("No space left"), std::string::npos);
+  }
+}
+
+TEST_F(FailedSave, ASignalDuringTheWriteLeavesNoTemporaryFile) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RemoveTemporaryFileOnSignals();
+      SetWriteFailureAtForTesting(100, sig);
+      std::string error;
+      ReplaceFile(dir.File("old.vem"), std::string(100000, 'x'), &error);
+      ::_exit(0);  // not reached: the signal ends the process mid-write
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << " " << status;
+    EXPECT_EQ(ReadBytes(dir.File("old.vem")), "old bytes");
+    int files = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1) << "a temporary file was left behind after signal " << sig;
   }
 }
 
