@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -151,11 +152,13 @@ frmMain::frmMain()
   frmPicture::SetCaptionSource([this] { return cmbScene->currentText(); });
   listener_ = AddModelListener([this](int16_t scene) { ModelChanged(scene); });
   UpdateEditMenu();
+  frmPicture::SetKeyTarget([this] { return focusWidget(); });
 }
 
 frmMain::~frmMain() {
   RemoveModelListener(listener_);
   delete picture_.data();
+  frmPicture::SetKeyTarget({});
   if (gMain == this) gMain = nullptr;
 }
 
@@ -214,6 +217,9 @@ void frmMain::BuildControls(QWidget* client) {
   hscTime->setSingleStep(1);
   hscTime->setPageStep(10);
   hscTime->setValue(1);
+  // Reached with Tab like the other controls: arrows and Page Up/Down move it by its steps.
+  hscTime->setFocusPolicy(Qt::StrongFocus);
+  hscTime->installEventFilter(this);
   lblCommand = Label(client, "lblCommand", "どうする", 180, 4140, 1455, 255, true);
   lblCommand->hide();
   cmbCommand = List(client, "cmbCommand", 180, 4440, 3135, 390, false);
@@ -266,6 +272,9 @@ void frmMain::BuildMenus() {
     QAction* a = m->addAction(Text(text));
     a->setObjectName(name);
     a->setShortcut(keys);
+    // Choosing in the lists gives the focus to the picture window, and the author works in the
+    // other windows too: the shortcuts hold in all of them. A modal dialog still blocks them.
+    a->setShortcutContext(Qt::ApplicationShortcut);
     return a;
   };
   mnScinario = menu("mnScinario", "ファイル(&F)");
@@ -636,6 +645,17 @@ void frmMain::DeletePicture() {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::KeyPress:
+      // A scroll bar takes Down and Page Down towards its maximum; Right must go there too.
+      if (watched == hscTime) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Right || key == Qt::Key_Left) {
+          hscTime->triggerAction(key == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                      : QAbstractSlider::SliderSingleStepSub);
+          return true;
+        }
+      }
+      break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::DragLeave:

@@ -1,7 +1,9 @@
 #include "forms/frmpictu.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -47,6 +49,11 @@ QRect PixelRect(const Shape& s) {
 int16_t ToField(int value, int factor) { return ClampStoredCoordinate(value, factor); }
 
 Zone& CurrentZone() { return gScenes[gCurScene].Zones[gCurZone]; }
+
+std::function<QWidget*()>& KeyTarget() {
+  static std::function<QWidget*()> target;
+  return target;
+}
 
 Qt::CursorShape HoverPointer(int code) {
   switch (code) {
@@ -150,6 +157,32 @@ frmPicture::~frmPicture() { RemoveModelListener(listener_); }
 
 void frmPicture::SetCaptionSource(std::function<QString()> source) {
   CaptionSource() = std::move(source);
+}
+
+void frmPicture::SetKeyTarget(std::function<QWidget*()> target) { KeyTarget() = std::move(target); }
+
+void frmPicture::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (QWidget* target = KeyTarget() ? KeyTarget()() : nullptr;
+          target && target->isVisible() && target->isEnabled()) {
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                       event->isAutoRepeat(), event->count());
+        QCoreApplication::sendEvent(target, &copy);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool frmPicture::event(QEvent* event) {

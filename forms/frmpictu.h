@@ -54,6 +54,9 @@ class frmPicture : public QWidget {
 
   // The main window supplies the caption: the selected text of its scene list.
   static void SetCaptionSource(std::function<QString()> source);
+  // The control that takes the moving keys (arrows, pages, Home, End) pressed here: choosing in
+  // a list activates this window, and the next arrow must still move in that list.
+  static void SetKeyTarget(std::function<QWidget*()> target);
 
   void RefreshPicture();
   void RedrawZones();
@@ -99,6 +102,7 @@ class frmPicture : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The edge moves of the pressed hit code, in their order.

@@ -1,9 +1,11 @@
 #include "forms/frmsozai.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "forms/frmfold.h"
@@ -145,6 +147,17 @@ void frmSozai::resizeEvent(QResizeEvent* event) {
   b[3]->setEnds(b[3]->x1(), b[3]->y1(), w, b[3]->y2());
   b[4]->setEnds(b[4]->x1(), b[3]->y1() + gTwipsPerPixelY, w, b[3]->y2() + gTwipsPerPixelY);
   LayoutItems();
+}
+
+void frmSozai::wheelEvent(QWheelEvent* event) {
+  // Over the cells the wheel scrolls the strip, as it does over the scroll bar itself.
+  if (!hscWork->isVisible()) return QWidget::wheelEvent(event);
+  const QPointF at = hscWork->mapFromGlobal(event->globalPosition());
+  QWheelEvent wheel(at, event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                    event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                    event->source());
+  QCoreApplication::sendEvent(hscWork, &wheel);
+  event->setAccepted(wheel.isAccepted());
 }
 
 void frmSozai::LayoutItems() {

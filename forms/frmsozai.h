@@ -65,6 +65,7 @@ class frmSozai : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void CreateItem(int k);
