@@ -12,6 +12,7 @@
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
+#include "rules/rules.h"
 
 namespace vemo::cli {
 
@@ -54,10 +55,6 @@ void CheckFile(std::vector<std::string>& out, const std::string& where, const ch
   if (!IsFile(p)) out.push_back(where + what + "が見つかりません: " + Shown(p));
 }
 
-bool ValidJump(const Zone& z) {
-  return z.Jump >= 1 && z.Jump <= MAX_SCENE && !gScenes[z.Jump].Picture.Name.empty();
-}
-
 std::vector<std::string> Problems() {
   std::vector<std::string> out;
   const FilePath* sounds[] = {&gSettings.ZoneSound, &gSettings.OutOfZoneSound};
@@ -69,21 +66,7 @@ std::vector<std::string> Problems() {
   if (gScenes[1].Picture.Name.empty())
     out.push_back(Where(1) + "画像がないため、Miralが生成できません。");
 
-  bool reached[MAX_SCENE + 1] = {};
-  std::vector<int> todo;
-  if (!gScenes[1].Picture.Name.empty()) {
-    reached[1] = true;
-    todo.push_back(1);
-  }
-  while (!todo.empty()) {
-    int n = todo.back();
-    todo.pop_back();
-    for (const Zone& z : gScenes[n].Zones)
-      if (z.Command == CMD_JUMP && ValidJump(z) && !reached[z.Jump]) {
-        reached[z.Jump] = true;
-        todo.push_back(z.Jump);
-      }
-  }
+  const auto reached = ReachableScenes(gScenes);
 
   for (int n = 1; n <= MAX_SCENE; ++n) {
     const Scene& scene = gScenes[n];
@@ -97,7 +80,7 @@ std::vector<std::string> Problems() {
       std::string where = Where(n, k);
       switch (z.Command) {
         case CMD_JUMP:
-          if (!ValidJump(z))
+          if (!IsValidJumpTarget(gScenes, z.Jump))
             out.push_back(where + "ジャンプ先のシーン" + NumberText(z.Jump) + "がありません。");
           break;
         case CMD_MIDI:
