@@ -6,7 +6,6 @@
 
 #include "base/prompts.h"
 #include "cli/cli.h"
-#include "model/numtext.h"
 #include "model/scenario.h"
 #include "play/engine.h"
 #include "play/trace.h"
@@ -69,11 +68,7 @@ int Play(const std::vector<std::string>& args) {
   }
   if (!LoadFromArgument(file)) return kFailed;
   if (!PlayEngine::CanStartAt(gScenes, static_cast<int>(from))) {
-    if (from == 1)
-      Tell("シーン１に画像がないと、Miralが生成できません。", GENERATOR_TITLE);
-    else
-      Tell("シーン" + NumberText(static_cast<double>(from)) + "に画像がないため、再生できません。",
-           GENERATOR_TITLE);
+    Tell(PlayEngine::CannotStartText(static_cast<int>(from)), GENERATOR_TITLE);
     return kFailed;
   }
   PlayEngine engine(gScenes, gSettings, gTwipsPerPixelX, gTwipsPerPixelY);

@@ -23,6 +23,7 @@
 #include "forms/frmabout.h"
 #include "forms/frmfile.h"
 #include "forms/frmpictu.h"
+#include "forms/frmplay.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/numtext.h"
@@ -296,6 +297,11 @@ void frmMain::BuildMenus() {
   mnView = menu("mnView", "表示(&V)");
   mnSozai = item(mnView, "mnSozai", "そざいウィンドウ(&O)");
   mnSetting = item(mnView, "mnSetting", "シナリオ設定ウィンドウ(&S)");
+  // Beside the documented items: the test play, from scene 1 or from the scene shown.
+  mnView->addSeparator()->setObjectName("mn02");
+  mnPlay = item(mnView, "mnPlay", "テスト再生(&P)", QKeySequence(Qt::Key_F5));
+  mnPlayHere =
+      item(mnView, "mnPlayHere", "このシーンから再生", QKeySequence(Qt::SHIFT | Qt::Key_F5));
   mnHelp = menu("mnHelp", "ヘルプ(&H)");
   mnAbout = item(mnHelp, "mnAbout", "Vemoについて(&A)...");
   connect(mnNew, &QAction::triggered, this, &frmMain::New);
@@ -308,6 +314,8 @@ void frmMain::BuildMenus() {
   connect(mnSetting, &QAction::triggered, this, &frmMain::ShowSettings);
   connect(mnAbout, &QAction::triggered, this, &frmMain::ShowAbout);
   connect(mnUndo, &QAction::triggered, this, &frmMain::UndoStep);
+  connect(mnPlay, &QAction::triggered, this, [this] { TestPlay(1); });
+  connect(mnPlayHere, &QAction::triggered, this, [this] { TestPlay(gCurScene); });
   connect(mnRedo, &QAction::triggered, this, &frmMain::RedoStep);
 }
 
@@ -336,6 +344,14 @@ void frmMain::UpdateEditMenu() {
 
 void frmMain::UndoStep() { ShowStep(&vemo::Undo); }
 void frmMain::RedoStep() { ShowStep(&vemo::Redo); }
+
+void frmMain::TestPlay(int16_t from) {
+  if (!PlayEngine::CanStartAt(gScenes, from)) {
+    Tell(PlayEngine::CannotStartText(from), GENERATOR_TITLE);
+    return;
+  }
+  frmPlay::Play(from, this);
+}
 
 void frmMain::ShowStep(bool (*take)(EditPlace*)) {
   const ScenarioSettings settings = gSettings;

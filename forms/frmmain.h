@@ -63,6 +63,8 @@ class frmMain : public QMainWindow {
   void Generate();
   void ShowSettings();
   void ShowAbout();
+  // The test play of the scenario as it is now, from scene `from`.
+  void TestPlay(int16_t from);
 
   // The picture window; made afresh after its close box destroyed it.
   frmPicture* PictureWindow();
@@ -90,6 +92,7 @@ class frmMain : public QMainWindow {
   QMenu *mnScinario, *mnEdit, *mnView, *mnHelp;
   QAction *mnNew, *mnOpen, *mnSave, *mnSaveAs, *mnMiral, *mnExit, *mnSozai, *mnSetting, *mnAbout;
   QAction *mnUndo, *mnRedo;
+  QAction *mnPlay, *mnPlayHere;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -23,6 +23,8 @@ class PlaySound {
   // The effect replaces the effect that plays.
   bool PlayEffect(const std::string& native_path, std::string* why);
   void StopAll();
+  // Why the audio device could not be opened; empty while it is open or not yet tried.
+  const std::string& DeviceFault() const { return device_fault_; }
 
   // The General MIDI sound font: SDL_SOUNDFONTS when set, else the system's default.
   static std::string SoundFont();

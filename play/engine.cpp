@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/numtext.h"
 #include "model/paths.h"
 
 namespace vemo {
@@ -11,6 +12,11 @@ PlayEngine::PlayEngine(const SceneArray& scenes, const ScenarioSettings& setting
   for (int16_t n = 1; n <= MAX_SCENE; ++n)
     if (!scenes[n].Picture.Name.empty())
       scenes_[n] = DescribeScene(scenes, settings, n, twips_x, twips_y);
+}
+
+std::string PlayEngine::CannotStartText(int n) {
+  if (n == 1) return "シーン１に画像がないと、Miralが生成できません。";
+  return "シーン" + NumberText(n) + "に画像がないため、再生できません。";
 }
 
 const SceneDescription* PlayEngine::Describe(int n) const {

@@ -42,6 +42,8 @@ class PlayEngine {
   static bool CanStartAt(const SceneArray& scenes, int n) {
     return n >= 1 && n <= MAX_SCENE && !scenes[n].Picture.Name.empty();
   }
+  // Why a play cannot start at scene n (UTF-8); for scene 1 the generator's own message.
+  static std::string CannotStartText(int n);
 
   // Enters scene n (one that CanStartAt) at time 0; a second start begins the play afresh.
   std::vector<Happening> Start(int16_t n);

@@ -1,0 +1,257 @@
+#include "forms/frmplay.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+#include "base/cp932.h"
+#include "base/textfile.h"
+#include "model/numtext.h"
+#include "model/paths.h"
+#include "model/scenario.h"
+#include "platform/application.h"
+
+namespace vemo {
+
+namespace {
+
+QPointer<frmPlay>& CurrentPlay() {
+  static QPointer<frmPlay> play;
+  return play;
+}
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Shown(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8Lossy(cp932)); }
+
+// The size of the stand-in for a picture that cannot be read.
+constexpr int kStandInWidth = 320;
+constexpr int kStandInHeight = 240;
+constexpr int kSoundNoticeMs = 6000;
+
+}  // namespace
+
+frmPlay* frmPlay::Current() { return CurrentPlay().data(); }
+
+frmPlay* frmPlay::Play(int16_t from, QWidget* owner) {
+  delete CurrentPlay().data();
+  auto* play = new frmPlay(from, owner);
+  CurrentPlay() = play;
+  if (owner) play->move(owner->frameGeometry().topRight() + QPoint(1, 0));
+  play->show();
+  play->raise();
+  play->activateWindow();
+  play->Restart();
+  return play;
+}
+
+frmPlay::frmPlay(int16_t from, QWidget* owner)
+    : QWidget(owner, Qt::Window),
+      engine_(gScenes, gSettings, gTwipsPerPixelX, gTwipsPerPixelY),
+      from_(from) {
+  setObjectName("frmPlay");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+  lblNotice = new QLabel(this);
+  lblNotice->setObjectName("lblNotice");
+  lblNotice->setWordWrap(true);
+  QFont small = SystemFont();
+  small.setPointSizeF(9);
+  lblNotice->setFont(small);
+  lblNotice->setStyleSheet("background: rgba(0, 0, 0, 190); color: white; padding: 3px;");
+  lblNotice->hide();
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &frmPlay::CatchUp);
+  notice_timer_.setSingleShot(true);
+  connect(&notice_timer_, &QTimer::timeout, lblNotice, &QLabel::hide);
+  end_timer_.setSingleShot(true);
+  connect(&end_timer_, &QTimer::timeout, this, &QWidget::close);
+}
+
+frmPlay::~frmPlay() = default;
+
+void frmPlay::Restart() {
+  timer_.stop();
+  end_timer_.stop();
+  notice_timer_.stop();
+  lblNotice->hide();
+  sound_.StopAll();
+  played_.clear();
+  clock_.start();
+  Apply(engine_.Start(from_));
+}
+
+void frmPlay::CatchUp() {
+  const int64_t elapsed = clock_.elapsed();
+  if (elapsed > engine_.Now()) Apply(engine_.Pass(elapsed - engine_.Now()));
+  ArmTimer();
+}
+
+void frmPlay::ArmTimer() {
+  std::optional<int64_t> due = engine_.TimerDue();
+  if (!due) {
+    timer_.stop();
+    return;
+  }
+  timer_.start(static_cast<int>(std::max<int64_t>(*due - clock_.elapsed(), 0)));
+}
+
+void frmPlay::Apply(const std::vector<Happening>& happenings) {
+  for (const Happening& h : happenings) {
+    played_.push_back(h);
+    switch (h.Kind) {
+      case HappeningKind::Scene:
+        ShowScene(h.Scene);
+        break;
+      case HappeningKind::Midi:
+      case HappeningKind::Wave:
+        PlaySoundOf(h);
+        break;
+      case HappeningKind::End:
+        sound_.StopAll();
+        Notice(Text("シナリオが終了しました。"), 0);
+        end_timer_.start(kEndNoticeMs);
+        break;
+      case HappeningKind::Loop: {
+        sound_.StopAll();
+        QStringList scenes;
+        for (int16_t n : h.Scenes) scenes << QString::fromStdString(NumberText(n));
+        Notice(Text("シーン") + scenes.join(",") +
+                   Text("を待たずに繰り返すため、再生を止めました。(R: 最初から  Esc: 閉じる)"),
+               0);
+        break;
+      }
+    }
+  }
+  ArmTimer();
+}
+
+void frmPlay::ShowScene(int16_t n) {
+  setWindowTitle(Text("テスト再生 シーン") + QString::fromStdString(NumberText(n)));
+  const SceneDescription* scene = engine_.Describe(n);
+  const std::string path = FullPath(scene->Picture);
+  auto cached = pictures_.find(n);
+  if (cached == pictures_.end()) {
+    QImage image;
+    std::string native;
+    if (NativePath(path, &native)) image.load(QString::fromStdString(native));
+    cached = pictures_.emplace(n, image).first;
+  }
+  picture_ = cached->second;
+  unreadable_ = picture_.isNull() ? Shown(path) : QString();
+  setFixedSize(picture_.isNull() ? QSize(kStandInWidth, kStandInHeight) : picture_.size());
+  if (lblNotice->isVisible()) Notice(lblNotice->text(), notice_timer_.remainingTime());
+  update();
+}
+
+void frmPlay::PlaySoundOf(const Happening& h) {
+  std::string native, why;
+  bool played = false;
+  if (h.Path.empty()) {
+    why = "no file is set";
+  } else if (!NativePath(h.Path, &native)) {
+    why = "the name cannot be converted to this system's file names";
+  } else {
+    played = h.Kind == HappeningKind::Midi ? sound_.PlayMusic(native, &why)
+                                           : sound_.PlayEffect(native, &why);
+  }
+  if (played) return;
+  // Without a device every sound fails alike: that is said once, not once per sound.
+  const bool no_device = !sound_.DeviceFault().empty();
+  if (!told_.insert(no_device ? std::string() : h.Path + "\n" + why).second) return;
+  if (no_device)
+    Notice(Text("音を出せないため、音なしで再生します。(") + QString::fromStdString(why) + ")",
+           kSoundNoticeMs);
+  else
+    Notice(
+        Text("この音を再生できません: ") + Shown(h.Path) + " (" + QString::fromStdString(why) + ")",
+        kSoundNoticeMs);
+}
+
+void frmPlay::Notice(const QString& text, int ms) {
+  lblNotice->setText(text);
+  lblNotice->setFixedWidth(std::max(width() - 8, 120));
+  lblNotice->adjustSize();
+  // At the foot of the picture, where scenes put the least.
+  lblNotice->move(4, std::max(height() - lblNotice->height() - 4, 0));
+  lblNotice->show();
+  lblNotice->raise();
+  if (ms > 0)
+    notice_timer_.start(ms);
+  else
+    notice_timer_.stop();
+}
+
+void frmPlay::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (unreadable_.isEmpty()) {
+    painter.drawImage(0, 0, picture_);
+  } else {
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(Qt::black);
+    painter.setFont(SystemFont());
+    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                     Text("画像を読み込めません\n") + unreadable_);
+  }
+  const SceneDescription* scene = engine_.Describe(engine_.CurrentScene());
+  if (!zones_shown_ || !scene) return;
+  // Black under yellow dashes: visible on any picture.
+  painter.setFont(SystemFont());
+  for (const ClickZone& z : scene->Zones) {
+    QRectF r(z.Left, z.Top, z.Right - z.Left, z.Bottom - z.Top);
+    r.adjust(0, 0, -1, -1);  // the right and bottom edges are outside
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(r);
+    painter.setPen(QPen(Qt::yellow, 1, Qt::DashLine));
+    painter.drawRect(r);
+    const QString number = QString::number(z.Slot);
+    QRectF label(r.topLeft(), QSizeF(painter.fontMetrics().horizontalAdvance(number) + 6,
+                                     painter.fontMetrics().height()));
+    painter.fillRect(label, Qt::black);
+    painter.setPen(Qt::yellow);
+    painter.drawText(label, Qt::AlignCenter, number);
+  }
+}
+
+void frmPlay::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  CatchUp();
+  Apply(engine_.Press(std::floor(event->position().x()), std::floor(event->position().y())));
+}
+
+void frmPlay::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  CatchUp();
+  Apply(engine_.Release(std::floor(event->position().x()), std::floor(event->position().y())));
+}
+
+void frmPlay::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      close();
+      return;
+    case Qt::Key_Z:
+      zones_shown_ = !zones_shown_;
+      update();
+      return;
+    case Qt::Key_R:
+      Restart();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void frmPlay::closeEvent(QCloseEvent* event) {
+  timer_.stop();
+  sound_.StopAll();
+  QWidget::closeEvent(event);
+}
+
+}  // namespace vemo
