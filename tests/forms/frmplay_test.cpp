@@ -40,9 +40,13 @@ class TestPlay : public MainWindowTest {
     QTest::keyClick(window.get(), key, modifiers);
     return frmPlay::Current();
   }
+  // What happened, without the times of the real clock.
   static std::string Trace(const frmPlay* play) {
     std::string out;
-    for (const Happening& h : play->Played()) out += HappeningLine(h) + "\n";
+    for (const Happening& h : play->Played()) {
+      std::string line = HappeningLine(h);
+      out += line.substr(line.find(' ') + 1) + "\n";
+    }
     return out;
   }
   static bool ClosesWithin(frmPlay* play, int ms) {
@@ -91,7 +95,7 @@ TEST_F(TestPlay, F5PlaysACopyClicksAndTimersRunAndEscClosesLeavingTheModel) {
   QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(play->SceneShown(), 2);
   const std::string click = "\"" + dir.File("click.wav") + "\"";
-  EXPECT_EQ(Trace(play), "0 scene 1\n0 wave " + click + "\n0 scene 2\n");
+  EXPECT_EQ(Trace(play), "scene 1\nwave " + click + "\nscene 2\n");
   EXPECT_TRUE(play->lblNotice->isVisible());
   EXPECT_TRUE(play->lblNotice->text().contains("click.wav"))
       << play->lblNotice->text().toStdString();
