@@ -25,5 +25,7 @@ int Check(const std::string& file);
 int Export(const std::string& file);
 int Import(const std::string& json_file, const std::string& project_file);
 int Play(const std::vector<std::string>& args);
+// vemoc map FILE.vem [-o OUT], its own --help included.
+int Map(const std::vector<std::string>& args);
 
 }  // namespace vemo::cli

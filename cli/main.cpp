@@ -27,6 +27,7 @@ const char kUsage[] =
     "  export FILE.vem              print FILE.vem as JSON\n"
     "  import IN.json OUT.vem       write a project file from such JSON\n"
     "  play [--from N] --events EVENTS FILE.vem   play FILE.vem, one line per happening\n"
+    "  map FILE.vem [-o OUT]        draw the scene map (DOT, or OUT.dot, OUT.svg, OUT.png)\n"
     "\n"
     "options:\n"
     "  --twips N    twips per pixel for both directions (default 15)\n"
@@ -217,6 +218,7 @@ int Main(std::vector<std::string> args) {
     if (rest.size() != 2) return Usage(kImportHelp, kFailed);
     return Import(rest[0], rest[1]);
   }
+  if (command == "map") return Map(rest);
   Complain("unknown command: " + command);
   return Usage(kUsage, kFailed);
 }

@@ -44,6 +44,11 @@ std::string ScriptName(const std::string& project_name) {
 
 std::string ScriptFilePath() { return JoinPath(gCurFile.Dir, ScriptName(gCurFile.Name)); }
 
+std::string FaultyJumpText(int16_t scene, int16_t zone) {
+  return "シーン" + NumberText(scene) + "のゾーン" + NumberText(zone) +
+         "のジャンプ先がありません。";
+}
+
 std::string SceneFunctionName(int n) {
   std::string digits = std::to_string(n);
   if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
@@ -72,9 +77,7 @@ std::string ActionText(const Action& action) {
       return SceneFunctionName(action.Target) + ";  DelPic(pic);  del_us;  del_me;";
     case ActionKind::FaultyJump:
       ++mFaultyJumps;
-      Tell("シーン" + NumberText(mGenScene) + "のゾーン" + NumberText(mGenZone) +
-               "のジャンプ先がありません。",
-           JUMP_ERROR_TITLE);
+      Tell(FaultyJumpText(mGenScene, mGenZone), JUMP_ERROR_TITLE);
       return {};
     case ActionKind::Midi:
       return "PlayMIDI(" + ScriptPath(action.File) + ");";
@@ -181,7 +184,7 @@ namespace {
 
 bool CanGenerate() {
   if (gScenes[1].Picture.Name.empty()) {
-    Tell("シーン１に画像がないと、Miralが生成できません。", GENERATOR_TITLE);
+    Tell(NO_START_PICTURE_TEXT, GENERATOR_TITLE);
     return false;
   }
   return !CurrentPrompts().SettingsDialogOpen();

@@ -11,6 +11,11 @@ namespace vemo {
 
 inline constexpr const char GENERATOR_TITLE[] = "ｖＥｍｏより";
 inline constexpr const char JUMP_ERROR_TITLE[] = "ｖＥｍｏエラー";
+inline constexpr const char NO_START_PICTURE_TEXT[] =
+    "シーン１に画像がないと、Miralが生成できません。";
+
+// The message for a jump without a target in slot `zone` (0 entry, 11 timer) of scene n.
+std::string FaultyJumpText(int16_t scene, int16_t zone);
 
 enum class GenerateResult {
   Written,            // written without complaint

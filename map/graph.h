@@ -1,0 +1,68 @@
+// The scene map laid out and drawn by Graphviz's dot: DOT text, positions for the map window,
+// and SVG or PNG for vemoc. Qt-free.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "map/scenemap.h"
+
+namespace vemo {
+
+// What is drawn as one line: the jumps of one kind from one scene to one target (valid jumps),
+// or a single faulty jump, drawn as a stub of its own.
+struct DrawnEdge {
+  int16_t From = 0;
+  int16_t To = 0;  // the target scene; 0 for a stub
+  EdgeKind Kind = EdgeKind::Zone;
+  bool Valid = true;
+  std::vector<std::size_t> Jumps;  // indexes into SceneMap::Edges
+  std::string Label;               // UTF-8, one line per jump
+  std::string Fault;               // the generator's message of a stub
+};
+
+std::vector<DrawnEdge> DrawnEdges(const SceneMap& map);
+
+// The map as Graphviz DOT text (UTF-8). `title` (UTF-8) heads the picture when not empty.
+// Without labels, the text is what the map window lays out: it places the labels itself.
+std::string MapDotText(const SceneMap& map, const std::string& title, bool labels = true);
+
+struct MapPoint {
+  double X = 0, Y = 0;  // points, y growing downwards
+};
+
+struct LaidNode {
+  int16_t Scene = 0;     // 0 for the stub of a faulty jump
+  std::size_t Edge = 0;  // a stub's drawn edge
+  MapPoint Centre;
+  double Width = 0, Height = 0;
+};
+
+struct LaidEdge {
+  std::size_t Edge = 0;  // index into the drawn edges
+  // Cubic Bezier pieces: start, then two control points and an end point per piece.
+  std::vector<MapPoint> Curve;
+  bool Arrow = false;
+  MapPoint ArrowTip;  // where the arrow head points, beyond the curve's end
+  MapPoint LabelAt;   // the middle of the curve
+};
+
+struct MapLayout {
+  double Width = 0, Height = 0;
+  std::vector<DrawnEdge> Edges;
+  std::vector<LaidNode> Nodes;
+  std::vector<LaidEdge> Lines;
+  std::string Error;  // Graphviz refused the graph (never expected)
+};
+
+// Positions of every node and edge, the labels left out so that they cost no ranks.
+MapLayout LayOutSceneMap(const SceneMap& map);
+
+enum class MapFormat { Dot, Svg, Png };
+// The map drawn by Graphviz in the given format (Dot is MapDotText itself). False with a
+// reason in *error when Graphviz cannot draw it.
+bool RenderSceneMap(const SceneMap& map, const std::string& title, MapFormat format,
+                    std::string* out, std::string* error);
+
+}  // namespace vemo

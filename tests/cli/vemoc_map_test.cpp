@@ -1,0 +1,141 @@
+// vemoc map through the real executable: the DOT text, SVG and PNG of the scene map.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QString>
+#include <QXmlStreamReader>
+#include <filesystem>
+#include <map>
+
+#include "support/tempdir.h"
+
+namespace {
+
+using vemo::testing::ReadBytes;
+using vemo::testing::TempDir;
+using vemo::testing::WriteBytes;
+
+const std::string kSample = VEMO_SOURCE_DIR "/examples/sample.vem";
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+class VemocMap : public ::testing::Test {
+ protected:
+  Outcome vemoc(const std::string& args) {
+    std::string command = "cd '" + dir.path() + "' && '" VEMOC "' " + args + " >'" +
+                          dir.File(".out") + "' 2>'" + dir.File(".err") + "'";
+    int raw = std::system(command.c_str());
+    Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir.File(".out")),
+                ReadBytes(dir.File(".err"))};
+    std::filesystem::remove(dir.File(".out"));
+    std::filesystem::remove(dir.File(".err"));
+    return run;
+  }
+  TempDir dir;
+};
+
+TEST_F(VemocMap, TheSamplesDotTextIsAsCheckedIn) {
+  Outcome run = vemoc("map '" + kSample + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, ReadBytes(VEMO_FIXTURES "/sample-map.dot"));
+  run = vemoc("map '" + kSample + "' -o sample.DOT");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir.File("sample.DOT")), ReadBytes(VEMO_FIXTURES "/sample-map.dot"));
+}
+
+// Where the SVG writes each "シーン n", in the SVG's own coordinates after its translation.
+std::map<int, QPointF> SceneLabels(const std::string& svg, QSizeF* size) {
+  std::map<int, QPointF> labels;
+  QXmlStreamReader xml(QByteArray::fromStdString(svg));
+  QPointF shift;
+  static const QRegularExpression translate(R"(translate\(([-\d.]+) ([-\d.]+)\))");
+  static const QRegularExpression scene(QString::fromUtf8("^シーン (\\d+)$"));
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    auto attr = [&xml](const char* name) { return xml.attributes().value(name).toString(); };
+    if (xml.name() == u"svg") {
+      *size = {attr("width").chopped(2).toDouble(), attr("height").chopped(2).toDouble()};
+    } else if (xml.name() == u"g" && attr("class") == "graph") {
+      auto m = translate.match(attr("transform"));
+      shift = {m.captured(1).toDouble(), m.captured(2).toDouble()};
+    } else if (xml.name() == u"text") {
+      QPointF at(attr("x").toDouble(), attr("y").toDouble());
+      auto m = scene.match(xml.readElementText());
+      if (m.hasMatch()) labels[m.captured(1).toInt()] = at + shift;
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return labels;
+}
+
+TEST_F(VemocMap, SvgAndPngAreWellFormedAndShowEveryScene) {
+  Outcome run = vemoc("map '" + kSample + "' -o map.svg");
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = vemoc("map -o map.png '" + kSample + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  QSizeF size;
+  std::map<int, QPointF> labels = SceneLabels(ReadBytes(dir.File("map.svg")), &size);
+  ASSERT_EQ(labels.size(), 5u);
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(labels.count(n), 1u) << n;
+
+  QImage png;
+  ASSERT_TRUE(png.load(QString::fromStdString(dir.File("map.png")), "PNG"));
+  // The PNG is the same drawing at 96 pixels to the SVG's 72 points an inch.
+  const double scale = 96.0 / 72.0;
+  EXPECT_NEAR(png.width(), size.width() * scale, 2);
+  EXPECT_NEAR(png.height(), size.height() * scale, 2);
+  // Each scene's name is drawn where the SVG puts it: dark glyphs just above its baseline.
+  for (const auto& [n, at] : labels) {
+    int dark = 0;
+    for (int dy = -12; dy <= 0; ++dy)
+      for (int dx = -25; dx <= 25; ++dx) {
+        QPoint p((at.x() + dx) * scale, (at.y() + dy) * scale);
+        if (png.rect().contains(p) && qGray(png.pixel(p)) < 100) ++dark;
+      }
+    EXPECT_GT(dark, 20) << "scene " << n;
+  }
+}
+
+TEST_F(VemocMap, FailsWithTwoOnAFileItCannotReadOrAnOutputItCannotName) {
+  WriteBytes(dir.File("other.txt"), "hello\r\n");
+  struct Case {
+    const char* args;
+    const char* said;
+  } cases[] = {
+      {"map missing.vem", "missing.vem"},
+      {"map other.txt", "ｖＥｍｏ用のファイルではありません。"},
+      {"map", "usage: vemoc map"},
+      {"map other.txt -o", "usage: vemoc map"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = vemoc(c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.args;
+  }
+  Outcome run = vemoc("map '" + kSample + "' -o map.jpg");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("map.jpg")));
+  run = vemoc("map '" + kSample + "' -o nofolder/map.svg");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("nofolder/map.svg"), std::string::npos) << run.err;
+  EXPECT_EQ(vemoc("map --help").status, 0);
+}
+
+TEST_F(VemocMap, AFaultyJumpIsARedStubWithTheGeneratorsMessage) {
+  std::filesystem::copy_file(VEMO_FIXTURES "/faulty.vem", dir.File("faulty.vem"));
+  Outcome run = vemoc("map faulty.vem -o faulty.svg");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string svg = ReadBytes(dir.File("faulty.svg"));
+  EXPECT_NE(svg.find("シーン 1のゾーン 2のジャンプ先がありません。"), std::string::npos);
+  EXPECT_NE(svg.find("#d01010"), std::string::npos);
+}
+
+}  // namespace
