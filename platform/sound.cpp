@@ -74,15 +74,15 @@ bool PlaySound::PlayMusic(const std::string& native_path, std::string* why) {
     *why = "no General MIDI sound font was found (timgm6mb-soundfont, or SDL_SOUNDFONTS)";
     return false;
   }
-  Mix_Music* music = Mix_LoadMUS(native_path.c_str());
+  Mix_Music*& music = musics_[native_path];
+  if (!music) music = Mix_LoadMUS(native_path.c_str());
   if (!music) {
     *why = Mix_GetError();
+    musics_.erase(native_path);
     return false;
   }
   Mix_HaltMusic();
-  if (music_) Mix_FreeMusic(music_);
-  music_ = music;
-  if (Mix_PlayMusic(music_, 0) != 0) {
+  if (Mix_PlayMusic(music, 0) != 0) {
     *why = Mix_GetError();
     return false;
   }
@@ -119,7 +119,7 @@ void PlaySound::StopAll() {
 PlaySound::~PlaySound() {
   if (!open_) return;
   StopAll();
-  if (music_) Mix_FreeMusic(music_);
+  for (auto& [path, music] : musics_) Mix_FreeMusic(music);
   if (effect_) Mix_FreeChunk(effect_);
   Mix_CloseAudio();
   Mix_Quit();

@@ -2,6 +2,7 @@
 // sound effect (WAVE) at a time, as the script's run time plays them. No Qt.
 #pragma once
 
+#include <map>
 #include <string>
 
 struct _Mix_Music;
@@ -35,7 +36,8 @@ class PlaySound {
   bool tried_ = false;
   bool open_ = false;
   std::string device_fault_;
-  _Mix_Music* music_ = nullptr;
+  // Loading a MIDI file reads the whole sound font (some 50 ms), so each is loaded once.
+  std::map<std::string, _Mix_Music*> musics_;
   Mix_Chunk* effect_ = nullptr;
 };
 
