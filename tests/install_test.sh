@@ -45,9 +45,12 @@ DESTDIR=$root/staged cmake --install "$build" --prefix /usr >/dev/null 2>&1
 [ ! -e "$root/staged/usr/share/applications/mimeinfo.cache" ] ||
   fail "a staged install built the desktop database"
 
-# AppStream: valid offline, and it names what the tree installs.
-appstreamcli validate --no-net "$usr/$metainfo" >/dev/null ||
-  { appstreamcli validate --no-net "$usr/$metainfo"; fail "appstreamcli rejects $metainfo"; }
+# AppStream: valid offline, also as a tree (its launchable desktop entry is installed), and it
+# names what the tree installs.
+report=$(appstreamcli validate --no-net "$usr/$metainfo" 2>&1) ||
+  fail "appstreamcli rejects $metainfo: $report"
+report=$(appstreamcli validate-tree --no-net "$root" 2>&1) ||
+  fail "appstreamcli rejects the installed tree: $report"
 grep -q '<launchable type="desktop-id">vemo.desktop</launchable>' "$usr/$metainfo" ||
   fail "$metainfo does not launch vemo.desktop"
 grep -q '<mediatype>application/x-vemo-project</mediatype>' "$usr/$metainfo" ||
