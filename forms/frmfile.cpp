@@ -79,10 +79,9 @@ frmFile::frmFile(QWidget* parent) : QDialog(parent) {
   PlaceTwips(Label4, 3360, 3420, 2715, 375);
   drvDrive = Place(new DriveList(this), "drvDrive", 3300, 3780, 2655, 390);
   cmdOk = Place(new QPushButton("OK", this), "cmdOk", 6120, 180, 1635, 495);
+  // Enter presses the button that has the focus, and OK from anywhere else.
   cmdOk->setDefault(true);
-  cmdOk->setAutoDefault(false);
   cmdCancel = Place(new QPushButton("ｷｬﾝｾﾙ", this), "cmdCancel", 6120, 780, 1635, 495);
-  cmdCancel->setAutoDefault(false);
 
   setTabOrder(txtFile, filFile);
   setTabOrder(filFile, cmbType);
@@ -104,11 +103,16 @@ frmFile::frmFile(QWidget* parent) : QDialog(parent) {
   connect(drvDrive, &DriveList::driveChanged, this, &frmFile::OnDriveChanged);
   connect(dirDir, &DirList::pathChanged, this, &frmFile::OnFolderChanged);
   connect(filFile, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { txtFile->setText(item->text()); });
+          [this](QListWidgetItem* item) { PutListedName(item->text()); });
+  // Moving in the list with the keys chooses as a click does; a list the program refills does not.
+  connect(filFile, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    if (item && filFile->hasFocus()) PutListedName(item->text());
+  });
   connect(filFile, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    txtFile->setText(item->text());
+    PutListedName(item->text());
     OnOk();
   });
+  connect(txtFile, &QLineEdit::textEdited, this, [this] { listed_.clear(); });
   connect(cmdOk, &QPushButton::clicked, this, &frmFile::OnOk);
   connect(cmdCancel, &QPushButton::clicked, this, &frmFile::reject);
 }
@@ -139,10 +143,18 @@ bool frmFile::FileExists() const {
 
 void frmFile::BackToName() { txtFile->setFocus(); }
 
+void frmFile::PutListedName(const QString& name) {
+  txtFile->setText(name);
+  listed_ = name;
+}
+
 void frmFile::OnOk() {
   const QString name = txtFile->text();
-  // A pattern confirmed unchanged, or no name at all.
-  if (name.isEmpty() || name.contains('*') || name.contains(';') || name.contains('>')) {
+  // A pattern confirmed unchanged, or no name at all. A name the list put there is a file's own,
+  // whatever characters it holds.
+  const bool listed = !listed_.isEmpty() && name == listed_;
+  if (name.isEmpty() ||
+      (!listed && (name.contains('*') || name.contains(';') || name.contains('>')))) {
     BackToName();
     return;
   }

@@ -54,6 +54,10 @@ class frmFile : public QDialog {
   void OnFolderChanged(const QString& path);
   void OnOk();
   void BackToName();
+  // A file chosen in the list: its exact name goes into the name box.
+  void PutListedName(const QString& name);
+
+  QString listed_;  // the name the list put into the box, until the user types
 };
 
 }  // namespace vemo

@@ -76,10 +76,9 @@ frmFolder::frmFolder() : QDialog(nullptr) {
   filFolder->setPattern("*.bmp;*.mid;*.wav");
   filFolder->setEnabled(false);
   cmdOk = Place(new QPushButton("OK", this), "cmdOk", 5640, 300, 1335, 375);
+  // Enter presses the button that has the focus, and OK from anywhere else.
   cmdOk->setDefault(true);
-  cmdOk->setAutoDefault(false);
   cmdCancel = Place(new QPushButton("ｷｬﾝｾﾙ", this), "cmdCancel", 5640, 840, 1335, 375);
-  cmdCancel->setAutoDefault(false);
 
   // Access keys of the captions go to the list below each.
   Label2->setTextFormat(Qt::AutoText);

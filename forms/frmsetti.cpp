@@ -32,8 +32,8 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& field) 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
-  // Enter always means Ok, whichever button has the focus.
-  button->setAutoDefault(false);
+  // Enter presses the button that has the focus, and Ok from a text box.
+  button->setAutoDefault(true);
   return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -109,6 +110,15 @@ void DirList::Open(QListWidgetItem* item) {
     Tell(QString("フォルダを開けません。\n%1\n%2").arg(folder, error).toStdString(), kMessageTitle);
 }
 
+void DirList::keyPressEvent(QKeyEvent* event) {
+  // Taken here: left to the dialog, Enter would press its OK instead.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+    Open(currentItem());
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
 bool DirList::setPath(const QString& path, QString* error) {
   QString folder = CleanFolder(path);
   QStringList subfolders, files;
@@ -188,6 +198,8 @@ void FileList::Show(const QStringList& files) {
 }
 
 bool WildcardMatch(QStringView pattern, QStringView name) {
+  // "*.*" means every file, also one without a dot in its name.
+  if (pattern == u"*.*") return true;
   // "*.bmp" and the like, nearly every pattern in use: a comparison of the ends.
   if (pattern.startsWith(u'*') && !pattern.mid(1).contains(u'*') && !pattern.contains(u'?'))
     return name.endsWith(pattern.mid(1), Qt::CaseInsensitive);

@@ -25,7 +25,7 @@ class DriveList : public QComboBox {
 };
 
 // The folders from the root down to the open folder, then the subfolders of the open folder.
-// A double click opens a folder; a single click only highlights it.
+// A double click or Enter opens a folder; a single click or an arrow key only highlights it.
 class DirList : public QListWidget {
   Q_OBJECT
  public:
@@ -47,6 +47,9 @@ class DirList : public QListWidget {
 
  signals:
   void pathChanged(const QString& path);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Open(QListWidgetItem* item);

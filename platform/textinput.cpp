@@ -1,6 +1,7 @@
 #include "platform/textinput.h"
 
 #include <QLineEdit>
+#include <limits>
 
 #include "base/cp932.h"
 #include "base/prompts.h"
@@ -69,6 +70,10 @@ void TellUnstorable(const QString& field) {
        kMessageTitle);
 }
 
-void GuardStorableText(QLineEdit* box, const QString& field) { new Guard(box, field); }
+void GuardStorableText(QLineEdit* box, const QString& field) {
+  // The files hold a text of any length; a box must not cut a loaded one short.
+  box->setMaxLength(std::numeric_limits<int>::max());
+  new Guard(box, field);
+}
 
 }  // namespace vemo

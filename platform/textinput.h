@@ -16,7 +16,8 @@ bool StorableText(const QString& text, std::string* cp932);
 void TellUnstorable(const QString& field);
 
 // Refuses every edit of box by the user that leaves text the files cannot hold: the user is told,
-// naming field, and the box goes back to its text and cursor from before the edit.
+// naming field, and the box goes back to its text and cursor from before the edit. The box holds
+// a text of any length.
 void GuardStorableText(QLineEdit* box, const QString& field);
 
 }  // namespace vemo

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -15,7 +16,11 @@
 #include <QWindow>
 #include <functional>
 
+#include "base/cp932.h"
+#include "forms/frmfile.h"
+#include "forms/frmfold.h"
 #include "forms/frmpictu.h"
+#include "forms/frmsetti.h"
 #include "model/project.h"
 #include "tests/forms/formtest.h"
 #include "tests/forms/maintest.h"
@@ -216,6 +221,271 @@ TEST_F(MaterialsWheel, TheWheelOverTheCellsScrollsAsOverTheScrollBar) {
     EXPECT_EQ(window->hscWork->value(), 0);
     EXPECT_EQ(VisibleNames(window).value(0), "m00.mid");
   }
+}
+
+// The open/save dialog, the settings dialog and the folder chooser from the keyboard.
+class DialogKeys : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    old_current = QDir::currentPath();
+    work = MakeFolder(dir.File("work"),
+                      {"a.vem", "README", "notes.txt", "a;b.vem", "x>y.vem", "st*r.vem", "zz.vem"});
+    MakeFolder(dir.File("work/sub"), {"c.vem"});
+    ASSERT_TRUE(QDir::setCurrent(work));
+    gCurFile = {"/old", "old.vem"};
+    gFileCancelled = true;
+    NewProject();
+  }
+  void TearDown() override {
+    frmSetting::DestroyInstance();
+    QDir::setCurrent(old_current);
+    gCurFile = {};
+    NewProject();
+    WindowTest::TearDown();
+  }
+  std::unique_ptr<frmFile> OpenDialog(int16_t mode) {
+    gFileMode = mode;
+    auto d = std::make_unique<frmFile>();
+    d->show();
+    QCoreApplication::processEvents();
+    return d;
+  }
+  static QStringList Entries(const QListWidget* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+    return names;
+  }
+  static QListWidgetItem* Entry(QListWidget* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == text) return list->item(i);
+    ADD_FAILURE() << "no entry " << text.toStdString();
+    return nullptr;
+  }
+  // Enter where the focus is, as the keyboard gives it.
+  static void Enter(QWidget* focus) {
+    Activate(focus->window(), focus);
+    ASSERT_TRUE(focus->hasFocus());
+    QTest::keyClick(focus, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+
+  QString old_current, work;
+};
+
+TEST_F(DialogKeys, EnterPressesTheFocusedButtonAndFromATextBoxTheDefaultOne) {
+  gSettings.Title = "old";
+  gSettings.ZoneSound = {"/s", "ding.wav"};
+  struct Case {
+    const char* what;
+    std::function<QDialog*()> open;           // shows the dialog, returns it
+    std::function<QWidget*(QDialog*)> focus;  // where Enter is pressed
+    std::function<QPushButton*(QDialog*)> drawn_default;
+    std::function<void(QDialog*)> check;
+  };
+  auto file = [](QDialog* d) { return static_cast<frmFile*>(d); };
+  auto setting = [](QDialog* d) { return static_cast<frmSetting*>(d); };
+  std::unique_ptr<frmFile> file_dialog;
+  auto open_file = [&] {
+    file_dialog = OpenDialog(FILE_MODE_SAVE);
+    file_dialog->txtFile->setText("new.vem");
+    return static_cast<QDialog*>(file_dialog.get());
+  };
+  auto open_setting = [] {
+    frmSetting* d = frmSetting::ShowDialog();
+    d->txtTitle->setText("typed");
+    return static_cast<QDialog*>(d);
+  };
+  const Case cases[] = {
+      {"ｷｬﾝｾﾙ of the save dialog", open_file, [&](QDialog* d) { return file(d)->cmdCancel; },
+       [&](QDialog* d) { return file(d)->cmdCancel; },
+       [](QDialog* d) {
+         EXPECT_FALSE(d->isVisible());
+         EXPECT_TRUE(gFileCancelled);
+         EXPECT_EQ(gCurFile, (FilePath{"/old", "old.vem"}));
+       }},
+      {"the name box of the save dialog", open_file, [&](QDialog* d) { return file(d)->txtFile; },
+       [&](QDialog* d) { return file(d)->cmdOk; },
+       [&](QDialog* d) {
+         EXPECT_FALSE(d->isVisible());
+         EXPECT_FALSE(gFileCancelled);
+         EXPECT_EQ(gCurFile.Name, "new.vem");
+       }},
+      {"Cancel of the settings dialog", open_setting,
+       [&](QDialog* d) { return setting(d)->cmdCancel; },
+       [&](QDialog* d) { return setting(d)->cmdCancel; },
+       [](QDialog* d) {
+         EXPECT_FALSE(d->isVisible());
+         EXPECT_EQ(gSettings.Title, "old");
+       }},
+      {"削除 of the settings dialog", open_setting,
+       [&](QDialog* d) { return setting(d)->cmdDelete1; },
+       [&](QDialog* d) { return setting(d)->cmdDelete1; },
+       [&](QDialog* d) {
+         EXPECT_TRUE(d->isVisible());
+         EXPECT_EQ(setting(d)->lblZone->text(), U(NO_FILE_TEXT));
+         EXPECT_EQ(gSettings.Title, "old");
+         EXPECT_EQ(gSettings.ZoneSound.Name, "ding.wav");
+       }},
+      {"a text box of the settings dialog", open_setting,
+       [&](QDialog* d) { return setting(d)->txtComment; },
+       [&](QDialog* d) { return setting(d)->cmdOk; },
+       [](QDialog* d) {
+         EXPECT_FALSE(d->isVisible());
+         EXPECT_EQ(gSettings.Title, "typed");
+       }},
+      {"ｷｬﾝｾﾙ of the folder chooser",
+       [] {
+         frmFolder* d = frmFolder::Instance();
+         d->show();
+         return static_cast<QDialog*>(d);
+       },
+       [](QDialog* d) { return static_cast<frmFolder*>(d)->cmdCancel; },
+       [](QDialog* d) { return static_cast<frmFolder*>(d)->cmdCancel; },
+       [](QDialog* d) {
+         EXPECT_FALSE(d->isVisible());
+         EXPECT_EQ(d->result(), QDialog::Rejected);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSettings.Title = "old";
+    gSettings.ZoneSound = {"/s", "ding.wav"};
+    gFileCancelled = true;
+    gCurFile = {"/old", "old.vem"};
+    QDialog* d = c.open();
+    QWidget* focus = c.focus(d);
+    Activate(d, focus);
+    // The button that Enter would press is drawn as the default one, and only that one.
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      EXPECT_EQ(b->isDefault(), b == c.drawn_default(d)) << b->objectName().toStdString();
+    Enter(focus);
+    c.check(d);
+    if (d->isVisible()) d->reject();
+    file_dialog.reset();
+    frmSetting::DestroyInstance();
+  }
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(DialogKeys, EveryFileIsListedUnderAllFilesAlsoWithoutADot) {
+  auto d = OpenDialog(FILE_MODE_OPEN);
+  d->cmbType->setCurrentIndex(1);
+  emit d->cmbType->activated(1);
+  EXPECT_EQ(d->txtFile->text(), "*.*");
+  EXPECT_EQ(Entries(d->filFile), (QStringList{"a.vem", "a;b.vem", "notes.txt", "README", "st*r.vem",
+                                              "x>y.vem", "zz.vem"}));
+}
+
+TEST_F(DialogKeys, ArrowsInTheFileListChooseAndEnterOnTheFolderListOpensTheFolder) {
+  auto d = OpenDialog(FILE_MODE_OPEN);
+  Activate(d.get(), d->filFile);
+  d->filFile->setCurrentRow(0);
+  QTest::keyClick(d->filFile, Qt::Key_Down);
+  EXPECT_EQ(d->txtFile->text(), d->filFile->entry(1));
+  QTest::keyClick(d->filFile, Qt::Key_End);
+  EXPECT_EQ(d->txtFile->text(), "zz.vem");
+  QTest::keyClick(d->filFile, Qt::Key_Return);  // the list's Enter is OK
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(gCurFile.Name, "zz.vem");
+
+  gFileCancelled = true;
+  d = OpenDialog(FILE_MODE_OPEN);
+  Activate(d.get(), d->dirDir);
+  const int chain = d->dirDir->chainLength();
+  ASSERT_EQ(d->dirDir->item(chain)->text(), "sub");
+  QTest::keyClick(d->dirDir, Qt::Key_Down);  // highlights the subfolder only
+  EXPECT_EQ(d->dirDir->path(), QDir::cleanPath(work));
+  Enter(d->dirDir);
+  EXPECT_TRUE(d->isVisible()) << "Enter on the folder list opens the folder, not the file";
+  EXPECT_EQ(d->dirDir->path(), QDir::cleanPath(work + "/sub"));
+  EXPECT_EQ(d->lblDir->text(), QDir::cleanPath(work + "/sub"));
+  EXPECT_EQ(Entries(d->filFile), QStringList{"c.vem"});
+  EXPECT_TRUE(gFileCancelled);
+}
+
+TEST_F(DialogKeys, AFileChosenInTheListOpensByItsExactNameATypedPatternStaysAPattern) {
+  struct Case {
+    const char* what;
+    std::function<void(frmFile&)> choose;
+    const char* opened;  // nullptr: the dialog stays open, the focus in the name box
+  };
+  const Case cases[] = {
+      {"a click, then OK",
+       [](frmFile& d) {
+         d.filFile->itemClicked(Entry(d.filFile, "a;b.vem"));
+         d.cmdOk->click();
+       },
+       "a;b.vem"},
+      {"a double click",
+       [](frmFile& d) { d.filFile->itemDoubleClicked(Entry(d.filFile, "x>y.vem")); }, "x>y.vem"},
+      {"the keyboard, then Enter",
+       [](frmFile& d) {
+         Activate(&d, d.filFile);
+         d.filFile->setCurrentItem(Entry(d.filFile, "a.vem"));
+         QTest::keyClick(d.filFile, Qt::Key_Down);
+         QTest::keyClick(d.filFile, Qt::Key_Down);
+         EXPECT_EQ(d.txtFile->text(), "st*r.vem");
+         Enter(d.txtFile);
+       },
+       "st*r.vem"},
+      {"the pattern put there by the type list", [](frmFile& d) { d.cmdOk->click(); }, nullptr},
+      {"a typed pattern",
+       [](frmFile& d) {
+         d.txtFile->clear();
+         QTest::keyClicks(d.txtFile, "a*.vem");
+         d.cmdOk->click();
+       },
+       nullptr},
+      {"a listed name that the user then edits",
+       [](frmFile& d) {
+         d.filFile->itemClicked(Entry(d.filFile, "a;b.vem"));
+         QTest::keyClick(d.txtFile, Qt::Key_End);
+         QTest::keyClick(d.txtFile, Qt::Key_Backspace);
+         QTest::keyClicks(d.txtFile, "m");
+         d.cmdOk->click();
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gCurFile = {"/old", "old.vem"};
+    gFileCancelled = true;
+    auto d = OpenDialog(FILE_MODE_OPEN);
+    c.choose(*d);
+    if (c.opened) {
+      EXPECT_FALSE(d->isVisible());
+      EXPECT_FALSE(gFileCancelled);
+      EXPECT_EQ(gCurFile.Name, c.opened);
+      EXPECT_EQ(gCurFile.Dir, QDir::cleanPath(work).toStdString());
+    } else {
+      EXPECT_TRUE(d->isVisible());
+      EXPECT_EQ(d->focusWidget(), d->txtFile);
+      EXPECT_TRUE(gFileCancelled);
+    }
+  }
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(DialogKeys, TextBoxesHoldTextsOfAnyLength) {
+  const std::string title = std::string(40000, 'x') + "\x82\xa0";  // ... and あ, in CP932
+  gSettings.Title = title;
+  frmSetting* d = frmSetting::ShowDialog();
+  EXPECT_EQ(d->txtTitle->text().size(), 40001);
+  d->cmdOk->click();
+  EXPECT_EQ(gSettings.Title, title) << "Ok with nothing typed keeps the text";
+
+  d = frmSetting::ShowDialog();
+  d->txtTitle->setFocus();
+  QTest::keyClick(d->txtTitle, Qt::Key_End);
+  QTest::keyClicks(d->txtTitle, "!");
+  d->cmdOk->click();
+  EXPECT_EQ(gSettings.Title, title + "!");
+
+  auto file = OpenDialog(FILE_MODE_SAVE);
+  const QString long_name = QString(40000, 'n');
+  file->txtFile->setText(long_name);
+  EXPECT_EQ(file->txtFile->text(), long_name);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(FileList, WildcardsMatchAsInAFileDialog) {
   };
   const Case cases[] = {
       {"*.bmp", "A.BMP", true},     {"*.bmp", "a.bmp.txt", false},
-      {"*.bmp", ".bmp", true},      {"*.*", "readme", false},
+      {"*.bmp", ".bmp", true},      {"*.*", "readme", true},  // every file, as the type says
       {"*.*", "a.b", true},         {"*", "", true},
       {"a?c.wav", "abc.WAV", true}, {"a?c.wav", "ac.wav", false},
       {"*b*b", "abxbyb", true},     {"*b*b", "abxbyc", false},
