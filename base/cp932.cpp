@@ -2,7 +2,10 @@
 
 #include <iconv.h>
 
+#include <bitset>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace vemo {
 
@@ -100,6 +103,93 @@ std::string Cp932ToUtf8Lossy(std::string_view s) {
   Convert("UTF-8", "CP932", s, &out, "\xEF\xBF\xBD");
   return out;
 }
+
+namespace {
+
+struct Cp932Table {
+  std::bitset<256> single;
+  std::bitset<65536> pair;
+};
+
+Cp932Table BuildTable() {
+  Cp932Table table;
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+  auto converts = [cd](const char* bytes, std::size_t size) {
+    char* src = const_cast<char*>(bytes);
+    char buffer[16];
+    char* dst = buffer;
+    std::size_t src_left = size, dst_left = sizeof buffer;
+    bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<std::size_t>(-1) &&
+              src_left == 0;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return ok;
+  };
+  for (int c = 0; c < 256; ++c) {
+    char byte = static_cast<char>(c);
+    table.single[c] = !IsCp932Lead(static_cast<unsigned char>(c)) && converts(&byte, 1);
+    if (!IsCp932Lead(static_cast<unsigned char>(c))) continue;
+    for (int t = 0; t < 256; ++t) {
+      char pair[2] = {byte, static_cast<char>(t)};
+      table.pair[c * 256 + t] = converts(pair, 2);
+    }
+  }
+  iconv_close(cd);
+  return table;
+}
+
+}  // namespace
+
+namespace {
+
+const Cp932Table& Table() {
+  static const Cp932Table table = BuildTable();
+  return table;
+}
+
+// Whether 8 bytes are plain ASCII that needs no look-up; a false "no" only costs the slow path.
+template <bool kRefuseControls>
+bool EightPlain(const unsigned char* p, char refused) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  std::uint64_t bad = w & kHighs;
+  if (kRefuseControls) {
+    bad |= (w - kOnes * 0x20) & ~w & kHighs;  // a byte below 0x20
+    std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(refused));
+    bad |= (x - kOnes) & ~x & kHighs;  // the refused byte
+  }
+  return bad == 0;
+}
+
+template <bool kRefuseControls>
+bool Valid(std::string_view s, char refused) {
+  const Cp932Table& table = Table();
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* end = p + s.size();
+  while (p < end) {
+    while (end - p >= 8 && EightPlain<kRefuseControls>(p, refused)) p += 8;
+    if (p >= end) break;
+    unsigned char c = *p;
+    if (c < 0x80) {
+      if (kRefuseControls && (c < 0x20 || c == static_cast<unsigned char>(refused))) return false;
+      ++p;
+    } else if (!IsCp932Lead(c)) {
+      if (!table.single[c]) return false;
+      ++p;
+    } else {
+      if (end - p < 2 || !table.pair[c * 256 + p[1]]) return false;
+      p += 2;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsValidCp932(std::string_view s) { return Valid<false>(s, 0); }
+
+bool IsValidCp932Without(std::string_view s, char refused) { return Valid<true>(s, refused); }
 
 std::string EscapeControls(std::string_view s) {
   std::string out;

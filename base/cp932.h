@@ -31,6 +31,12 @@ bool Cp932Contains(std::string_view s, char c);
 // Lower-cases ASCII letters only; double-byte characters stay as they are.
 std::string AsciiLower(std::string_view s);
 
+// Whether Cp932ToUtf8 would convert s, without converting: a table of the valid codes, taken
+// from the converter once.
+bool IsValidCp932(std::string_view s);
+// The same, and no byte below 0x20 and no byte `refused` as a character of its own: one pass.
+bool IsValidCp932Without(std::string_view s, char refused);
+
 // Converts CP932 bytes to UTF-8. Returns false when s holds bytes that are not CP932.
 bool Cp932ToUtf8(std::string_view s, std::string* out);
 // For display: undecodable bytes become U+FFFD instead of failing.

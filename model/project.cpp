@@ -169,10 +169,14 @@ class FieldReader {
       *value = std::string(data_.substr(begin, pos_ - begin));
       if (value->find('"') != std::string::npos) return Fail("文字列の中に二重引用符があります。");
     }
-    if (!IsHoldableText(*value)) {
-      problem_line_ = start_line;
-      problem_ = "文字列の中に" + TextFault(*value) + "があります。";
-      return false;
+    // Long folders repeat from line to line; one that was checked needs no second walk.
+    if (*value != last_checked_) {
+      if (!IsHoldableText(*value)) {
+        problem_line_ = start_line;
+        problem_ = "文字列の中に" + TextFault(*value) + "があります。";
+        return false;
+      }
+      if (value->size() > 32) last_checked_ = *value;
     }
     SkipSeparator();
     return true;
@@ -370,6 +374,7 @@ class FieldReader {
 
   std::string_view data_;
   std::size_t pos_ = 0;
+  std::string last_checked_;
   int line_ = 1;
   std::string problem_;
   int problem_line_ = 0;

@@ -29,19 +29,9 @@ std::bitset<MAX_SCENE + 1> ReachableScenes(const SceneArray& scenes) {
 }
 
 bool IsHoldableText(std::string_view s) {
-  bool ascii = true;
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == '"') return false;
-    if (c >= 0x80) ascii = false;
-    std::size_t size = Cp932CharSize(s, i);
-    if (IsCp932Lead(c) && size < 2) return false;  // a lead byte without its trail
-    i += size;
-  }
-  // Most texts are plain ASCII; only the others need the converter's table of valid codes.
-  if (ascii) return true;
-  std::string utf8;
-  return Cp932ToUtf8(s, &utf8);
+  // Whole characters only: a lead byte without its trail fails the table, so it can never
+  // swallow a closing quote.
+  return IsValidCp932Without(s, '"');
 }
 
 bool IsHoldablePath(const FilePath& path) {

@@ -58,6 +58,27 @@ TEST(Cp932, ReportsTextItCannotHold) {
   EXPECT_EQ(Cp932ToUtf8Lossy("a\x83"), "a\xEF\xBF\xBD");
 }
 
+TEST(Cp932, TheTableOfValidCodesAgreesWithTheConverter) {
+  std::string utf8;
+  for (int a = 0; a < 256; ++a) {
+    std::string one(1, static_cast<char>(a));
+    EXPECT_EQ(IsValidCp932(one), Cp932ToUtf8(one, &utf8)) << a;
+    for (int b = 0; b < 256; ++b) {
+      std::string two = one + static_cast<char>(b);
+      ASSERT_EQ(IsValidCp932(two), Cp932ToUtf8(two, &utf8)) << a << " " << b;
+    }
+  }
+}
+
+TEST(Cp932, ShowsControlCharactersEscaped) {
+  EXPECT_EQ(EscapeControls("a\x1b[2Jb\r\n\t\x7f"), "a\\x1b[2Jb\\r\\n\\t\\x7f");
+  EXPECT_EQ(EscapeControls("\xc2\x9b"
+                           "31m"),
+            "\\u009b31m");  // the one-byte CSI of C1
+  EXPECT_EQ(EscapeControls("\xc2\xa9 サンプル"), "\xc2\xa9 サンプル");
+  EXPECT_EQ(Cp932ToShown("\x83\x54\x1b"), "サ\\x1b");
+}
+
 TEST(Cp932, ARoundTripThroughUnicodeIsNotByteExact) {
   // Why the model keeps bytes: the NEC row-13 ≒ comes back as the JIS one.
   std::string utf8, back;

@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MaterialKind(s);
 
   std::string utf8, back;
+  if (IsValidCp932(s) != Cp932ToUtf8(s, &utf8)) std::abort();  // the table is the converter's
+  if (EscapeControls(Cp932ToUtf8Lossy(s)).find_first_of("\x1b\n\r") != std::string::npos)
+    std::abort();
   if (Cp932ToUtf8(s, &utf8) && !Utf8ToCp932(utf8, &back)) std::abort();
   Cp932ToUtf8Lossy(s);
   if (Utf8ToCp932(s, &back) && !Cp932ToUtf8(back, &utf8)) std::abort();
