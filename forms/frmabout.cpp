@@ -32,18 +32,9 @@ frmAbout* frmAbout::ShowBox(QWidget* main_window) {
 frmAbout* frmAbout::Current() { return gAbout; }
 
 frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
-  setObjectName("frmAbout");
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setWindowTitle("Vemo について");
-  PlaceTwips(this, 0, 0, 5055, 2295);
-  setFixedSize(size());
+  SetUpFixedDialog(this, "frmAbout", "Vemo について", 0, 0, 5055, 2295, Qt::white);
   if (main_window) move(main_window->pos() + QPoint(TwipsToPixelsX(1200), TwipsToPixelsY(1200)));
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  setPalette(palette);
-  setAutoFillBackground(true);
 
   const int bars[5][4] = {
       {0, 0, 375, 2295},      {4680, 0, 375, 2295},   {240, 0, 4575, 255},
@@ -55,22 +46,18 @@ frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
     PlaceTwips(Shape1[i], bars[i][0], bars[i][1], bars[i][2], bars[i][3]);
   }
 
+  // Element 7 of the array does not exist.
   const struct {
-    int index, x1, y1, x2, y2;
-    QColor colour;
-    int width;
+    int index;
+    LineSpec spec;
   } lines[8] = {
-      {0, 0, 2280, 5040, 2280, EdgeGrey(), 3},   {1, 0, 0, 5040, 0, Qt::white, 3},
-      {2, 360, 240, 4680, 240, EdgeGrey(), 2},   {3, 360, 1200, 360, 2040, EdgeGrey(), 2},
-      {4, 5040, 0, 5040, 2280, EdgeGrey(), 3},   {5, 0, 0, 0, 2280, Qt::white, 3},
-      {6, 360, 1200, 4680, 1200, EdgeGrey(), 2}, {8, 360, 240, 360, 1080, EdgeGrey(), 2},
+      {0, {0, 2280, 5040, 2280, EdgeGrey(), 3}},   {1, {0, 0, 5040, 0, Qt::white, 3}},
+      {2, {360, 240, 4680, 240, EdgeGrey(), 2}},   {3, {360, 1200, 360, 2040, EdgeGrey(), 2}},
+      {4, {5040, 0, 5040, 2280, EdgeGrey(), 3}},   {5, {0, 0, 0, 2280, Qt::white, 3}},
+      {6, {360, 1200, 4680, 1200, EdgeGrey(), 2}}, {8, {360, 240, 360, 1080, EdgeGrey(), 2}},
   };
-  for (const auto& l : lines) {
-    auto* line = new LineControl(this, l.colour, l.width);
-    line->setObjectName(QString("Line2(%1)").arg(l.index));
-    line->setEnds(l.x1, l.y1, l.x2, l.y2);
-    Line2[l.index] = line;
-  }
+  for (const auto& l : lines)
+    Line2[l.index] = MakeLine(this, QString("Line2(%1)").arg(l.index), l.spec);
 
   Image1 = Place(new ImageControl(this), "Image1", 600, 480, 480, 480);
   const QIcon icon = main_window ? main_window->windowIcon() : QApplication::windowIcon();

@@ -18,17 +18,11 @@ frmFolder* gFolder = nullptr;
 // Four lines around a rectangle: top, left, bottom, right.
 std::array<LineControl*, 4> Frame(QWidget* parent, const char* name, int left, int top, int right,
                                   int bottom, QColor top_left, QColor bottom_right, int width) {
-  std::array<LineControl*, 4> lines;
-  const QColor colours[4] = {top_left, top_left, bottom_right, bottom_right};
-  for (int i = 0; i < 4; ++i) {
-    lines[i] = new LineControl(parent, colours[i], width);
-    lines[i]->setObjectName(QString("%1(%2)").arg(name).arg(i));
-  }
-  lines[0]->setEnds(left, top, right, top);
-  lines[1]->setEnds(left, top, left, bottom);
-  lines[2]->setEnds(left, bottom, right, bottom);
-  lines[3]->setEnds(right, top, right, bottom);
-  return lines;
+  const LineSpec edges[] = {{left, top, right, top, top_left, width},
+                            {left, top, left, bottom, top_left, width},
+                            {left, bottom, right, bottom, bottom_right, width},
+                            {right, top, right, bottom, bottom_right, width}};
+  return MakeLines(parent, name, edges);
 }
 
 }  // namespace
@@ -44,16 +38,7 @@ void frmFolder::DestroyInstance() {
 }
 
 frmFolder::frmFolder() : QDialog(nullptr) {
-  setObjectName("frmFolder");
-  setWindowTitle("素材フォルダ指定");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  PlaceTwips(this, 1125, 1620, 7260, 4800);
-  setFixedSize(size());
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, LightGrey());
-  setPalette(palette);
-  setAutoFillBackground(true);
+  SetUpFixedDialog(this, "frmFolder", "素材フォルダ指定", 1125, 1620, 7260, 4800);
 
   Line1 = Frame(this, "Line1", 0, 0, 7260, 4800, Qt::white, EdgeGrey(), 2);
   Line2 = Frame(this, "Line2", 180, 180, 5400, 4620, EdgeGrey(), Qt::white, 1);

@@ -171,21 +171,10 @@ void frmMain::BuildControls(QWidget* client) {
   cmdMiral = Button(client, "cmdMiral", "Miral", 3360, 0, 855, 375);
 
   // The raised panel below the button row.
-  struct Edge {
-    LineControl** line;
-    const char* name;
-    QColor colour;
-    int x1, y1, x2, y2;
-  };
-  const Edge edges[] = {{&Line4, "Line4", Qt::white, 0, 360, 4200, 360},
-                        {&Line1, "Line1", Qt::white, 0, 360, 0, 6000},
-                        {&Line2, "Line2", EdgeGrey(), 4200, 360, 4200, 6000},
-                        {&Line3, "Line3", EdgeGrey(), 0, 6000, 4200, 6000}};
-  for (const Edge& e : edges) {
-    *e.line = new LineControl(client, e.colour, 3);
-    (*e.line)->setObjectName(e.name);
-    (*e.line)->setEnds(e.x1, e.y1, e.x2, e.y2);
-  }
+  Line4 = MakeLine(client, "Line4", {0, 360, 4200, 360, Qt::white, 3});
+  Line1 = MakeLine(client, "Line1", {0, 360, 0, 6000, Qt::white, 3});
+  Line2 = MakeLine(client, "Line2", {4200, 360, 4200, 6000, EdgeGrey(), 3});
+  Line3 = MakeLine(client, "Line3", {0, 6000, 4200, 6000, EdgeGrey(), 3});
 
   cmbScene = List(client, "cmbScene", 180, 540, 2895, 390, true);
   cmdDelete = Button(client, "cmdDelete", "削除", 3240, 540, 795, 375);

@@ -55,19 +55,19 @@ std::function<QWidget*()>& KeyTarget() {
   return target;
 }
 
-Qt::CursorShape HoverPointer(int code) {
+Qt::CursorShape HoverPointer(frmPicture::HitCode code) {
   switch (code) {
-    case 2:
-    case 9:
+    case frmPicture::HIT_TOP_LEFT:
+    case frmPicture::HIT_BOTTOM_RIGHT:
       return Qt::SizeFDiagCursor;
-    case 3:
-    case 8:
+    case frmPicture::HIT_TOP:
+    case frmPicture::HIT_BOTTOM:
       return Qt::SizeVerCursor;
-    case 4:
-    case 7:
+    case frmPicture::HIT_TOP_RIGHT:
+    case frmPicture::HIT_BOTTOM_LEFT:
       return Qt::SizeBDiagCursor;
-    case 5:
-    case 6:
+    case frmPicture::HIT_LEFT:
+    case frmPicture::HIT_RIGHT:
       return Qt::SizeHorCursor;
     default:
       return Qt::ArrowCursor;
@@ -147,7 +147,7 @@ frmPicture::frmPicture(QWidget* parent)
   for (Shape& s : shpZones) s = {0, 0, 1515, 555, false};
   // Edits made elsewhere (undo, other windows) show at once; a drag here redraws itself.
   listener_ = AddModelListener([this](int16_t scene) {
-    if (!isVisible() || mPressCode != 0 || (scene != 0 && scene != gCurScene)) return;
+    if (!isVisible() || mPressCode != HIT_NONE || (scene != 0 && scene != gCurScene)) return;
     if (!gScenes[gCurScene].Picture.Name.empty()) RefreshPicture();
     RedrawZones();
   });
@@ -278,17 +278,22 @@ bool frmPicture::InHandle(double x, double y, const Shape& s) {
   return s.Left <= x && x < s.Left + s.Width && s.Top <= y && y < s.Top + s.Height;
 }
 
-int frmPicture::HitTest(double x, double y) const {
-  if (!shpZone.Visible) return 0;
-  const std::pair<const Shape*, int> order[] = {
-      {&shpTopLeft, 2}, {&shpTopRight, 4}, {&shpBottomLeft, 7}, {&shpBottomRight, 9},
-      {&shpTop, 3},     {&shpLeft, 5},     {&shpRight, 6},      {&shpBottom, 8}};
+frmPicture::HitCode frmPicture::HitTest(double x, double y) const {
+  if (!shpZone.Visible) return HIT_NONE;
+  const std::pair<const Shape*, HitCode> order[] = {{&shpTopLeft, HIT_TOP_LEFT},
+                                                    {&shpTopRight, HIT_TOP_RIGHT},
+                                                    {&shpBottomLeft, HIT_BOTTOM_LEFT},
+                                                    {&shpBottomRight, HIT_BOTTOM_RIGHT},
+                                                    {&shpTop, HIT_TOP},
+                                                    {&shpLeft, HIT_LEFT},
+                                                    {&shpRight, HIT_RIGHT},
+                                                    {&shpBottom, HIT_BOTTOM}};
   for (const auto& [shape, code] : order)
     if (InHandle(x, y, *shape)) return code;
   const Shape &l = shpLeft, &r = shpRight, &t = shpTop, &b = shpBottom;
   bool in_box = l.Left <= x && x < r.Left + r.Width && t.Top <= y && y < b.Top + b.Height;
   bool in_band = x < l.Left + l.Width || x >= r.Left || y < t.Top + t.Height || y >= b.Top;
-  return in_box && in_band ? 1 : 0;
+  return in_box && in_band ? HIT_BORDER : HIT_NONE;
 }
 
 void frmPicture::MoveLeftEdge(int x) {
@@ -323,15 +328,15 @@ void frmPicture::PictureMouseDown(Qt::MouseButton button, double x, double y) {
   if (button != Qt::LeftButton) return;
   int X = static_cast<int>(RoundHalfEven(x)), Y = static_cast<int>(RoundHalfEven(y));
   mPressCode = HitTest(X, Y);
-  if (mPressCode != 0) drag_group_ = NewEditGroup();
+  if (mPressCode != HIT_NONE) drag_group_ = NewEditGroup();
   mLastX = X;
   mLastY = Y;
 }
 
 void frmPicture::PictureMouseMove(double x, double y) {
   int X = static_cast<int>(RoundHalfEven(x)), Y = static_cast<int>(RoundHalfEven(y));
-  if (mPressCode == 0) {
-    int code = HitTest(X, Y);
+  if (mPressCode == HIT_NONE) {
+    HitCode code = HitTest(X, Y);
     if (code == mHoverCode) return;
     setCursor(HoverPointer(code));
     mHoverCode = code;
@@ -339,7 +344,7 @@ void frmPicture::PictureMouseMove(double x, double y) {
   }
   QRegion before = FrameRegion();
   Edit(
-      mPressCode == 1 ? "ゾーンの移動" : "ゾーンの大きさの変更", gCurScene,
+      mPressCode == HIT_BORDER ? "ゾーンの移動" : "ゾーンの大きさの変更", gCurScene,
       [this, X, Y] { MoveEdges(X, Y); }, Dirty::Keep, drag_group_);
   PlaceFrame();
   mLastX = X;
@@ -350,37 +355,39 @@ void frmPicture::PictureMouseMove(double x, double y) {
 
 void frmPicture::MoveEdges(int X, int Y) {
   switch (mPressCode) {
-    case 1:
+    case HIT_BORDER:
       MoveLeftEdge(X), MoveTopEdge(Y), MoveRightEdge(X), MoveBottomEdge(Y);
       break;
-    case 2:
+    case HIT_TOP_LEFT:
       MoveLeftEdge(X), MoveTopEdge(Y);
       break;
-    case 3:
+    case HIT_TOP:
       MoveTopEdge(Y);
       break;
-    case 4:
+    case HIT_TOP_RIGHT:
       MoveRightEdge(X), MoveTopEdge(Y);
       break;
-    case 5:
+    case HIT_LEFT:
       MoveLeftEdge(X);
       break;
-    case 6:
+    case HIT_RIGHT:
       MoveRightEdge(X);
       break;
-    case 7:
+    case HIT_BOTTOM_LEFT:
       MoveLeftEdge(X), MoveBottomEdge(Y);
       break;
-    case 8:
+    case HIT_BOTTOM:
       MoveBottomEdge(Y);
       break;
-    case 9:
+    case HIT_BOTTOM_RIGHT:
       MoveRightEdge(X), MoveBottomEdge(Y);
+      break;
+    case HIT_NONE:
       break;
   }
 }
 
-void frmPicture::PictureMouseUp(Qt::MouseButton) { mPressCode = 0; }
+void frmPicture::PictureMouseUp(Qt::MouseButton) { mPressCode = HIT_NONE; }
 
 QRegion frmPicture::FrameRegion() const {
   QRegion region;

@@ -49,6 +49,20 @@ class frmPicture : public QWidget {
  public:
   static constexpr int HANDLE_SIZE = 135;  // twips, both directions
 
+  // What a point of the picture hits, with the numbers that the zone editor documents.
+  enum HitCode : int {
+    HIT_NONE = 0,
+    HIT_BORDER = 1,  // the border band: the drag moves the whole zone
+    HIT_TOP_LEFT = 2,
+    HIT_TOP = 3,
+    HIT_TOP_RIGHT = 4,
+    HIT_LEFT = 5,
+    HIT_RIGHT = 6,
+    HIT_BOTTOM_LEFT = 7,
+    HIT_BOTTOM = 8,
+    HIT_BOTTOM_RIGHT = 9,
+  };
+
   explicit frmPicture(QWidget* parent = nullptr);
   ~frmPicture() override;
 
@@ -63,7 +77,7 @@ class frmPicture : public QWidget {
   void ShowZones();
   void PlaceFrame();
   void HideFrame();
-  int HitTest(double x, double y) const;
+  HitCode HitTest(double x, double y) const;
   static bool InHandle(double x, double y, const Shape& s);
   void MoveLeftEdge(int x);
   void MoveRightEdge(int x);
@@ -95,8 +109,8 @@ class frmPicture : public QWidget {
   std::array<Shape, 10> shpZones;  // element i - 1 belongs to zone i
   PictureImage* imgPicture;
 
-  int mPressCode = 0;
-  int mHoverCode = 0;
+  HitCode mPressCode = HIT_NONE;
+  HitCode mHoverCode = HIT_NONE;
   int mLastX = 0;
   int mLastY = 0;
 

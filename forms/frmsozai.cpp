@@ -61,20 +61,12 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
 
   shpBack = Place(new ShapeControl(this, LightGrey()), "shpBack", 0, 0, 9075, 615);
 
-  const struct {
-    int x1, y1, x2, y2;
-    QColor colour;
-    int width;
-  } borders[5] = {
+  const LineSpec borders[5] = {
       {0, 600, 0, 0, Qt::white, 2},        {0, 0, 9060, 0, Qt::white, 2},
       {9060, 0, 9060, 600, EdgeGrey(), 2}, {0, 600, 9060, 600, EdgeGrey(), 1},
       {0, 600, 7560, 600, Qt::black, 1},
   };
-  for (int i = 0; i < 5; ++i) {
-    LinBorder[i] = new LineControl(this, borders[i].colour, borders[i].width);
-    LinBorder[i]->setObjectName(QString("LinBorder(%1)").arg(i));
-    LinBorder[i]->setEnds(borders[i].x1, borders[i].y1, borders[i].x2, borders[i].y2);
-  }
+  LinBorder = MakeLines(this, "LinBorder", borders);
 
   cmdReference = Place(new QPushButton("フォルダ指定", this), "cmdReference", 240, 120, 2175, 375);
   lblFolder = Place(new QLabel(this), "lblFolder", 2640, 180, 4695, 270);

@@ -111,8 +111,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
   return label;
 }
 
+LineControl* MakeLine(QWidget* parent, const QString& name, const LineSpec& spec) {
+  auto* line = new LineControl(parent, spec.colour, spec.width_pixels);
+  line->setObjectName(name);
+  line->setEnds(spec.x1, spec.y1, spec.x2, spec.y2);
+  return line;
+}
+
 void SetUpFixedDialog(QWidget* dialog, const char* name, const QString& title, int left, int top,
-                      int width, int height) {
+                      int width, int height, const QColor& ground) {
   dialog->setObjectName(name);
   dialog->setWindowTitle(title);
   dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -120,7 +127,7 @@ void SetUpFixedDialog(QWidget* dialog, const char* name, const QString& title, i
   PlaceTwips(dialog, left, top, width, height);
   dialog->setFixedSize(dialog->size());
   QPalette palette = dialog->palette();
-  palette.setColor(QPalette::Window, LightGrey());
+  palette.setColor(QPalette::Window, ground.isValid() ? ground : LightGrey());
   dialog->setPalette(palette);
   dialog->setAutoFillBackground(true);
 }

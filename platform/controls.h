@@ -93,24 +93,24 @@ struct LineSpec {
   QColor colour;
   int width_pixels;
 };
-// The lines of specs, named name(0), name(1), ... in their order.
+// Every window draws its 3-D edges with these: one named line, or the lines of specs named
+// name(0), name(1), ... in their order.
+LineControl* MakeLine(QWidget* parent, const QString& name, const LineSpec& spec);
 template <std::size_t N>
 std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
                                       const LineSpec (&specs)[N]) {
   std::array<LineControl*, N> lines;
-  for (std::size_t i = 0; i < N; ++i) {
-    lines[i] = new LineControl(parent, specs[i].colour, specs[i].width_pixels);
-    lines[i]->setObjectName(QString("%1(%2)").arg(name).arg(i));
-    lines[i]->setEnds(specs[i].x1, specs[i].y1, specs[i].x2, specs[i].y2);
-  }
+  for (std::size_t i = 0; i < N; ++i)
+    lines[i] = MakeLine(parent, QString("%1(%2)").arg(name).arg(i), specs[i]);
   return lines;
 }
 
 // A label showing its text as it stands (never as markup).
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
 
-// A dialog of fixed size on the light grey ground, placed in twips.
+// A dialog of fixed size on its ground (light grey unless told), placed in twips; every fixed
+// dialog is set up here.
 void SetUpFixedDialog(QWidget* dialog, const char* name, const QString& title, int left, int top,
-                      int width, int height);
+                      int width, int height, const QColor& ground = QColor());
 
 }  // namespace vemo

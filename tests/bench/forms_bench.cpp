@@ -1,12 +1,20 @@
-// Window costs: one mouse move of a zone drag on a small and on a large picture.
+// Window costs: one mouse move of a zone drag on a small and on a large picture, and what the
+// undo history adds to an edit.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <memory>
 
+#include "bench/full_scenario.h"
+#include "edit/edit.h"
+#include "forms/frmmain.h"
 #include "forms/frmpictu.h"
+#include "forms/frmsetti.h"
 #include "model/scenario.h"
 #include "platform/application.h"
 #include "support/tempdir.h"
@@ -43,6 +51,78 @@ void BM_ZoneDragMove(benchmark::State& state) {
   window->PictureMouseUp(Qt::LeftButton);
 }
 BENCHMARK(BM_ZoneDragMove)->Args({400, 300})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
+
+// The history's cost: the same edits of the full scenario in the main window, with the history
+// (argument 1) and without it (0).
+struct FullEditor {
+  explicit FullEditor(bool history) {
+    SetHistoryLimit(history ? DEFAULT_HISTORY_STEPS : 0);
+    window = std::make_unique<frmMain>();
+    window->Load("");
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    image.save(QString::fromStdString(dir.File("scene.bmp")), "BMP");
+    BuildFullScenario(dir.path(), "scene.bmp");
+    ModelReplaced();
+    window->show();
+    window->RefreshSceneLists();
+    QApplication::processEvents();
+  }
+  ~FullEditor() {
+    window.reset();
+    frmSetting::DestroyInstance();
+    SetHistoryLimit(DEFAULT_HISTORY_STEPS);
+  }
+  testing::TempDir dir;
+  std::unique_ptr<frmMain> window;
+};
+
+void BM_EditCommand(benchmark::State& state) {
+  FullEditor editor(state.range(0) != 0);
+  QComboBox* commands = editor.window->cmbCommand;
+  int k = 0;
+  for (auto _ : state) {
+    // The user's choice of a command, changing it each time.
+    int entry = (k++ % 2) ? CMD_JUMP : CMD_END;
+    commands->setCurrentIndex(entry);
+    emit commands->activated(entry);
+    QApplication::processEvents();
+  }
+  state.counters["steps"] = static_cast<double>(UndoSteps());
+}
+BENCHMARK(BM_EditCommand)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The settings dialog's Ok keeps a step of the whole model's size to compare.
+void BM_EditSettingsOk(benchmark::State& state) {
+  FullEditor editor(state.range(0) != 0);
+  int k = 0;
+  for (auto _ : state) {
+    frmSetting* dialog = frmSetting::ShowDialog();
+    dialog->txtTitle->setText(QString::number(k++));
+    dialog->cmdOk->click();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_EditSettingsOk)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_EditZoneDragMove(benchmark::State& state) {
+  FullEditor editor(state.range(0) != 0);
+  gCurZone = 1;
+  frmPicture* picture = editor.window->PictureWindow();
+  picture->RefreshPicture();
+  picture->RedrawZones();
+  QApplication::processEvents();
+  const Zone& z = gScenes[gCurScene].Zones[1];
+  picture->PictureMouseDown(Qt::LeftButton, z.X1, z.Y1 + 20);
+  int step = 0;
+  for (auto _ : state) {
+    int dx = (step++ % 20 < 10) ? 15 : -15;
+    picture->PictureMouseMove(picture->mLastX + dx, picture->mLastY + dx);
+    QApplication::processEvents();
+  }
+  picture->PictureMouseUp(Qt::LeftButton);
+}
+BENCHMARK(BM_EditZoneDragMove)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vemo
