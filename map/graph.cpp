@@ -33,7 +33,7 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
-std::string NodeId(int16_t scene) { return "s" + std::to_string(scene); }
+std::string NodeId(int16_t scene) { return std::string("s").append(std::to_string(scene)); }
 std::string StubId(const MapEdge& jump) {
   return "f" + std::to_string(jump.From) + "_" + std::to_string(jump.Slot);
 }

@@ -89,7 +89,8 @@ TEST(SceneMap, ShowsEveryJumpWithItsKindValidityAndTheScenesMarks) {
   };
   for (const Case& c : cases) {
     SceneArray scenes{};
-    for (int n = 1; n <= 3; ++n) scenes[n].Picture = {"d", "p" + std::to_string(n) + ".bmp"};
+    for (int n = 1; n <= 3; ++n)
+      scenes[n].Picture = {"d", std::string("p").append(std::to_string(n)).append(".bmp")};
     c.build(scenes);
     SceneMap map = BuildSceneMap(scenes, {});
     EXPECT_EQ(Summary(map), c.expected) << c.name;

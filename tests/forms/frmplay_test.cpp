@@ -94,7 +94,7 @@ TEST_F(TestPlay, F5PlaysACopyClicksAndTimersRunAndEscClosesLeavingTheModel) {
   EXPECT_EQ(play->SceneShown(), 1);
   QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(play->SceneShown(), 2);
-  const std::string click = "\"" + dir.File("click.wav") + "\"";
+  const std::string click = std::string("\"").append(dir.File("click.wav")).append("\"");
   EXPECT_EQ(Trace(play), "scene 1\nwave " + click + "\nscene 2\n");
   EXPECT_TRUE(play->lblNotice->isVisible());
   EXPECT_TRUE(play->lblNotice->text().contains("click.wav"))
