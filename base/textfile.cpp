@@ -32,15 +32,40 @@ void RemoveTemporaryAndDie(int sig) {
   std::raise(sig);
 }
 
-std::string Reason(int err) { return std::strerror(err); }
+bool gJapaneseReasons = false;
 
-const char kNotCp932[] = "the path holds bytes that are not CP932";
-const char kNotRegular[] = "not a regular file";
+// The editor's messages are Japanese, vemoc's English: each gets its reasons in its language.
+std::string Reason(int err) { return gJapaneseReasons ? SystemReason(err) : std::strerror(err); }
+std::string Text(const char* english, const char* japanese) {
+  return gJapaneseReasons ? japanese : english;
+}
+
+std::string NotCp932() {
+  return Text("the path holds bytes that are not CP932",
+              "パスにシフトJIS (CP932) で表せない文字があります");
+}
+std::string NotRegular() { return Text("not a regular file", "通常のファイルではありません"); }
 
 std::string TooLarge(long long max_bytes) {
+  if (gJapaneseReasons)
+    return max_bytes == MAX_READ_BYTES
+               ? std::string(MAX_READ_TEXT) +
+                     " より大きく、どのプロジェクトファイルよりも大きいファイルです"
+               : std::to_string(max_bytes) + " バイトより大きいファイルです";
   return max_bytes == MAX_READ_BYTES
              ? std::string("larger than ") + MAX_READ_TEXT + ", more than any project file holds"
              : "larger than " + std::to_string(max_bytes) + " bytes";
+}
+
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+bool Exists(const std::string& native) {
+  struct stat st;
+  return ::lstat(native.c_str(), &st) == 0;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -135,15 +160,125 @@ bool SameFile(std::string_view cp932_a, std::string_view cp932_b) {
 
 void SetCreateFailureForTesting(int err) { gCreateFailure = err; }
 
+void UseJapaneseReasons(bool japanese) { gJapaneseReasons = japanese; }
+
+bool IsUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n;
+    unsigned min, code;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      n = 1, min = 0x80, code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 2, min = 0x800, code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 3, min = 0x10000, code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + n >= s.size()) return false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      const auto t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      code = (code << 6) | (t & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+std::string SystemReason(int err) {
+  switch (err) {
+    case ENOENT:
+      return "ファイルまたはフォルダが見つかりません";
+    case EACCES:
+    case EPERM:
+      return "アクセスする権限がありません";
+    case EROFS:
+      return "読み取り専用のファイルシステムです";
+    case ENOSPC:
+    case EDQUOT:
+      return "ディスクに空きがありません";
+    case EISDIR:
+      return "ファイルではなくフォルダです";
+    case ENOTDIR:
+      return "フォルダではありません";
+    case ENAMETOOLONG:
+      return "ファイル名が長すぎます";
+    case EMLINK:
+      return "リンクが多すぎます";
+    case ELOOP:
+      return "シンボリックリンクが多すぎます";
+    default:
+      return std::strerror(err);
+  }
+}
+
 bool NativePath(std::string_view cp932_path, std::string* native) {
-  return Cp932ToUtf8(cp932_path, native);
+  if (IsAscii(cp932_path)) {
+    native->assign(cp932_path);
+    return true;
+  }
+  std::string out, utf8;
+  for (std::size_t begin = 0;;) {
+    const std::size_t slash = std::min(cp932_path.find('/', begin), cp932_path.size());
+    const std::string_view part = cp932_path.substr(begin, slash - begin);
+    if (!Cp932ToUtf8(part, &utf8)) return false;
+    // A part that reads as UTF-8 already would have been taken as UTF-8 on its way in.
+    if (utf8 != part && !IsUtf8(part) && !Exists(out + utf8) && Exists(out + std::string(part)))
+      out += part;
+    else
+      out += utf8;
+    if (slash == cp932_path.size()) break;
+    out += '/';
+    begin = slash + 1;
+  }
+  *native = std::move(out);
+  return true;
+}
+
+bool Cp932FromNative(std::string_view native, std::string* cp932) {
+  if (IsAscii(native)) {
+    cp932->assign(native);
+    return true;
+  }
+  std::string out, prefix, part_cp932, back;
+  for (std::size_t begin = 0;;) {
+    const std::size_t slash = std::min(native.find('/', begin), native.size());
+    const std::string_view part = native.substr(begin, slash - begin);
+    if (IsUtf8(part)) {
+      if (!Utf8ToCp932(part, &part_cp932) || !Cp932ToUtf8(part_cp932, &back) || back != part)
+        return false;
+      out += part_cp932;
+    } else {
+      if (!Cp932ToUtf8(part, &back) || Exists(prefix + back) || !Exists(prefix + std::string(part)))
+        return false;
+      out += part;
+    }
+    prefix += part;
+    if (slash == native.size()) break;
+    out += '/';
+    prefix += '/';
+    begin = slash + 1;
+  }
+  *cp932 = std::move(out);
+  return true;
+}
+
+bool PathExists(std::string_view cp932_path) {
+  std::string native;
+  return NativePath(cp932_path, &native) && Exists(native);
 }
 
 bool ReadWholeFile(std::string_view cp932_path, std::string* bytes, std::string* error,
                    long long max_bytes) {
   std::string path;
   if (!NativePath(cp932_path, &path)) {
-    *error = kNotCp932;
+    *error = NotCp932();
     return false;
   }
   // Non-blocking, so that opening a FIFO does not wait for a writer.
@@ -159,7 +294,7 @@ bool ReadWholeFile(std::string_view cp932_path, std::string* bytes, std::string*
   else if (S_ISDIR(st.st_mode))
     refusal = Reason(EISDIR);
   else if (!S_ISREG(st.st_mode))
-    refusal = kNotRegular;
+    refusal = NotRegular();
   else if (st.st_size > max_bytes)
     refusal = TooLarge(max_bytes);
   if (!refusal.empty()) {
@@ -194,7 +329,7 @@ bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::strin
   if (links_broken) *links_broken = false;
   std::string path;
   if (!NativePath(cp932_path, &path) || path.empty()) {
-    *error = path.empty() ? Reason(ENOENT) : kNotCp932;
+    *error = path.empty() ? Reason(ENOENT) : NotCp932();
     return false;
   }
   // Replace what a symbolic link points at, not the link; in a shared sticky folder only a link
@@ -206,7 +341,8 @@ bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::strin
     struct stat folder_st;
     if (::stat(FolderOf(path).c_str(), &folder_st) == 0 && (folder_st.st_mode & S_ISVTX) &&
         (folder_st.st_mode & S_IWOTH) && link_st.st_uid != ::geteuid() && link_st.st_uid != 0) {
-      *error = "a symbolic link of another user in a shared folder, not followed";
+      *error = Text("a symbolic link of another user in a shared folder, not followed",
+                    "共有フォルダにある他のユーザーのシンボリックリンクなので、たどりません");
       return false;
     }
     if (::realpath(path.c_str(), resolved) != nullptr) path = resolved;
@@ -219,7 +355,7 @@ bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::strin
     return false;
   }
   if (exists && !S_ISREG(st.st_mode)) {
-    *error = kNotRegular;
+    *error = NotRegular();
     return false;
   }
   // A read-only file stays read-only, even for a user whom the folder would let replace it.

@@ -6,8 +6,28 @@
 
 namespace vemo {
 
-// The file system name of a CP932 path (UTF-8 here). False when the path is not CP932.
+// The file system name of a CP932 path: each part between "/" is its UTF-8 form, or its CP932
+// bytes as they are when only those name an entry there (names from old archives). False when
+// the path is not CP932.
 bool NativePath(std::string_view cp932_path, std::string* native);
+
+// The model's CP932 form of a native path, taken only when NativePath gives the same file back:
+// a UTF-8 part must come back from CP932 as exactly itself (the wave dash U+301C comes back as
+// U+FF5E, the yen sign as a backslash), and a part that is not UTF-8 but CP932 is taken as it is
+// when it names an entry and its UTF-8 form does not. False for any other name.
+bool Cp932FromNative(std::string_view native, std::string* cp932);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view s);
+
+// Whether the CP932 path names an entry of the file system.
+bool PathExists(std::string_view cp932_path);
+
+// The system's reason for err, in Japanese for the common ones, the system's text for the rest.
+std::string SystemReason(int err);
+// The reasons that the functions here give are the system's (English) text, for vemoc; the editor
+// asks for Japanese ones, as its messages are Japanese.
+void UseJapaneseReasons(bool japanese);
 
 // A path as this platform gives it (a command line argument, UTF-8 here): made absolute against
 // the current folder, its folder part resolved by the file system (links and ".." as the system

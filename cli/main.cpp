@@ -157,7 +157,8 @@ bool ModelPath(const std::string& arg, std::string* cp932) {
     Complain(Given(arg) + ": " + error);
     return false;
   }
-  if (!Utf8ToCp932(absolute, cp932)) {
+  // Taken only when the CP932 name leads back to the same file.
+  if (!Cp932FromNative(absolute, cp932)) {
     Complain(Given(arg) + ": the path holds characters that CP932 cannot hold");
     return false;
   }

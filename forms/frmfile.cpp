@@ -2,13 +2,13 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <climits>
+#include <cstdlib>
 
-#include "base/cp932.h"
 #include "base/prompts.h"
 #include "model/scenario.h"
 #include "platform/application.h"
@@ -135,10 +135,32 @@ void frmFile::OnFolderChanged(const QString& path) {
   QDir::setCurrent(path);
 }
 
+void frmFile::ChosenFile(QString* folder, QString* name) const {
+  const QString typed = txtFile->text();
+  *folder = dirDir->path();
+  *name = typed;
+  const qsizetype slash = typed.lastIndexOf('/');
+  if (slash < 0) return;
+  // A name with a folder part names a file of that folder, seen from the open folder; the file
+  // and the "." folders of its project then both go by that folder.
+  const QString part = typed.left(slash);
+  QString joined =
+      typed.startsWith('/') ? (part.isEmpty() ? "/" : part) : JoinNative(*folder, part);
+  // ".." is the file system's to resolve, through links, as it would be in a path to the file.
+  if (part.split('/').contains("..")) {
+    char resolved[PATH_MAX];
+    if (::realpath(NativeName(joined).c_str(), resolved)) joined = ShownName(resolved);
+  }
+  *folder = QDir::cleanPath(joined);
+  *name = typed.mid(slash + 1);
+}
+
 bool frmFile::FileExists() const {
   // Asked of the file system: a pattern match would find "A.VEM" for "a.vem", and "?" would
   // match other names, though only the typed name is opened or written.
-  return QFileInfo(JoinNative(dirDir->path(), txtFile->text())).isFile();
+  QString folder, name;
+  ChosenFile(&folder, &name);
+  return !name.isEmpty() && IsNativeFile(JoinNative(folder, name));
 }
 
 void frmFile::BackToName() { txtFile->setFocus(); }
@@ -158,14 +180,22 @@ void frmFile::OnOk() {
     BackToName();
     return;
   }
+  QString folder, file;
+  ChosenFile(&folder, &file);
+  if (file.isEmpty()) {
+    BackToName();
+    return;
+  }
+  // Taken only when its CP932 form leads back to the same name: 〜 would come back as ～, and
+  // the scenario would be read from or written over another file.
   FilePath chosen;
-  if (!StorableText(name, &chosen.Name)) {
+  if (!StorableText(file, nullptr) || !ModelName(file, &chosen.Name)) {
     TellUnstorable("ファイル名");
     BackToName();
     return;
   }
   // The folder is never written into a file, so only its CP932 form matters.
-  if (!Utf8ToCp932(dirDir->path().toStdString(), &chosen.Dir)) {
+  if (!ModelName(folder, &chosen.Dir)) {
     TellUnstorable("フォルダ名");
     BackToName();
     return;

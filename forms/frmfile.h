@@ -30,6 +30,9 @@ class frmFile : public QDialog {
 
   // Whether the name box names a file in the open folder.
   bool FileExists() const;
+  // The folder and the name that the name box gives: a folder part of the name is taken from the
+  // open folder.
+  void ChosenFile(QString* folder, QString* name) const;
 
   // Cancel, Esc and the close box all end here.
   void reject() override;

@@ -7,6 +7,7 @@
 #include "forms/frmsozai.h"
 #include "platform/application.h"
 #include "platform/folders.h"
+#include "platform/textinput.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -99,6 +100,13 @@ QString frmFolder::TakeBrowsedFolder() {
 }
 
 void frmFolder::OnOk() {
+  // Every material of a folder whose name the files cannot hold exactly would be refused at its
+  // drop: the folder is refused here instead.
+  std::string cp932;
+  if (!StorableText(dirFolder->path(), nullptr) || !ModelName(dirFolder->path(), &cp932)) {
+    TellUnstorable("フォルダ名");
+    return;
+  }
   done(QDialog::Accepted);
   // After a Cancel the file list holds the old folder's files; the new folder must bring its own.
   // Right after browsing, it holds them already: the folder is not read a second time.

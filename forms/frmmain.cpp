@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -391,9 +390,8 @@ void frmMain::Load(const std::string& startup_argument) {
   if (gCurFile.Name.empty()) {
     NewProject();
   } else {
-    std::string native;
     // A file that does not exist yet starts an empty scenario under its name; Save creates it.
-    if (NativePath(FullPath(gCurFile), &native) && !QFile::exists(QString::fromStdString(native)))
+    if (!PathExists(FullPath(gCurFile)))
       NewProject();
     else
       LoadProject();

@@ -10,6 +10,7 @@
 #include <QTranslator>
 #include <cmath>
 
+#include "base/textfile.h"
 #include "model/scenario.h"
 
 // Outside the namespace: the resource initialiser is a global function.
@@ -87,6 +88,8 @@ void SetUpApplication(QApplication& app) {
     app.installTranslator(translator);
 
   ReadScreenTwips();
+  // The messages of the editor are Japanese, and so are the reasons inside them.
+  UseJapaneseReasons(true);
 }
 
 }  // namespace vemo

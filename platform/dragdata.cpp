@@ -10,6 +10,7 @@
 
 #include "base/cp932.h"
 #include "model/numtext.h"
+#include "platform/folders.h"
 
 namespace vemo {
 
@@ -50,12 +51,16 @@ bool ReadFileMime(const QMimeData* mime, MaterialDrag* material) {
   if (!mime || !mime->hasUrls()) return false;
   const QList<QUrl> urls = mime->urls();
   if (urls.size() != 1 || !urls[0].isLocalFile()) return false;
-  const QFileInfo file(urls[0].toLocalFile());
-  if (file.fileName().isEmpty()) return false;
-  material->folder = file.absolutePath();
-  material->name = file.fileName();
+  // The bytes of the path, which may be CP932 (the text of the URL would lose them).
+  const QByteArray native =
+      QByteArray::fromPercentEncoding(urls[0].path(QUrl::FullyEncoded).toLatin1());
+  const QFileInfo file(QString::fromUtf8(native));
+  if (file.fileName().isEmpty() || !native.startsWith('/')) return false;
+  const qsizetype slash = native.lastIndexOf('/');
+  material->folder = ShownName(slash == 0 ? "/" : native.left(slash).toStdString());
+  material->name = ShownName(native.mid(slash + 1).toStdString());
   // The kind reads the name's last characters, which only its CP932 form walks correctly.
-  const std::string utf8 = file.fileName().toStdString();
+  const std::string utf8 = material->name.toStdString();
   std::string cp932;
   material->kind = MaterialKind(Utf8ToCp932(utf8, &cp932) ? cp932 : utf8);
   return true;
@@ -63,8 +68,7 @@ bool ReadFileMime(const QMimeData* mime, MaterialDrag* material) {
 
 bool MaterialFilePath(const MaterialDrag& material, FilePath* path) {
   FilePath converted;
-  if (!Utf8ToCp932(material.folder.toStdString(), &converted.Dir) ||
-      !Utf8ToCp932(material.name.toStdString(), &converted.Name))
+  if (!ModelName(material.folder, &converted.Dir) || !ModelName(material.name, &converted.Name))
     return false;
   *path = converted;
   return true;

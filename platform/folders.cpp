@@ -1,13 +1,22 @@
 #include "platform/folders.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
+
+#include "base/cp932.h"
+#include "base/textfile.h"
 
 namespace vemo {
 
@@ -25,23 +34,70 @@ void SortNames(QStringList* names) {
 }
 
 std::filesystem::path FsPath(const QString& path) {
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
+  return std::filesystem::path(NativeName(path));
+}
+
+QString Reason(const std::error_code& ec) {
+  if (ec.category() == std::system_category() || ec.category() == std::generic_category())
+    return QString::fromStdString(SystemReason(ec.value()));
+  return QString::fromLocal8Bit(ec.message());
 }
 
 }  // namespace
+
+QString ShownName(std::string_view native) {
+  std::string utf8;
+  if (!IsUtf8(native) && Cp932ToUtf8(native, &utf8)) return QString::fromStdString(utf8);
+  return QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()));
+}
+
+std::string NativeName(const QString& shown) {
+  const std::string utf8 = shown.toStdString();
+  std::string cp932, native;
+  if (Cp932FromNative(utf8, &cp932) && NativePath(cp932, &native)) return native;
+  return utf8;
+}
+
+bool IsNativeFile(const QString& shown) {
+  struct stat st;
+  return ::stat(NativeName(shown).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SetNativeFile(QImageReader* reader, QFile* device, const QString& shown) {
+  const std::string native = NativeName(shown);
+  if (native == shown.toStdString()) {
+    reader->setFileName(shown);
+    return true;
+  }
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0 && !device->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+  reader->setDevice(device);
+  return false;
+}
+
+QImage ReadImage(const QString& shown) {
+  QImageReader reader;
+  QFile device;
+  SetNativeFile(&reader, &device, shown);
+  return reader.read();
+}
+
+bool ModelName(const QString& shown, std::string* cp932) {
+  return Cp932FromNative(shown.toStdString(), cp932);
+}
 
 bool ReadFolder(const QString& folder, QStringList* dirs, QStringList* files, QString* error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::directory_iterator it(FsPath(folder), ec);
   if (ec) {
-    if (error) *error = QString::fromLocal8Bit(ec.message());
+    if (error) *error = Reason(ec);
     return false;
   }
   QStringList found_dirs, found_files;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().string()));
+    QString name = ShownName(it->path().filename().string());
     if (name.startsWith('.')) continue;
     std::error_code type_ec;
     // Links count as what they point to, as in a file manager.
@@ -51,7 +107,7 @@ bool ReadFolder(const QString& folder, QStringList* dirs, QStringList* files, QS
       found_files << name;
   }
   if (ec) {
-    if (error) *error = QString::fromLocal8Bit(ec.message());
+    if (error) *error = Reason(ec);
     return false;
   }
   SortNames(&found_dirs);

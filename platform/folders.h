@@ -3,8 +3,32 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <string_view>
+
+class QFile;
+class QImage;
+class QImageReader;
 
 namespace vemo {
+
+// The editor shows and handles file names as text; the file system holds bytes, which are UTF-8
+// here or, in files from old systems, CP932. These convert between the two, so that a name shown
+// readably still reaches its file.
+//
+// The text of a native name: UTF-8 as it is, a name that is not UTF-8 but CP932 read as CP932.
+QString ShownName(std::string_view native);
+// The native name of a shown path, to reach the file system with.
+std::string NativeName(const QString& shown);
+// Whether a shown path names a file (not a folder).
+bool IsNativeFile(const QString& shown);
+// Points reader at a shown path. Qt spells only UTF-8 names, so a name from an old system is
+// opened by its native name into device; false then.
+bool SetNativeFile(QImageReader* reader, QFile* device, const QString& shown);
+// The picture of a shown path, null when it cannot be read.
+QImage ReadImage(const QString& shown);
+// The model's CP932 form of a shown path, or false when CP932 cannot hold it exactly.
+bool ModelName(const QString& shown, std::string* cp932);
 
 // Subfolders and files of a folder, each sorted ascending by name (case-insensitive first, then
 // by the exact name); hidden entries (a leading dot) are left out. False with the system's reason

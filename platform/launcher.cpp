@@ -2,12 +2,12 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
 #include "base/prompts.h"
 #include "platform/application.h"
+#include "platform/folders.h"
 
 namespace vemo {
 
@@ -23,14 +23,16 @@ bool Start(Program program, const QString& path) {
 #else
   (void)program;
 #endif
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  // Spelt from the native name, which may be CP932 bytes that the text of path cannot give.
+  return QDesktopServices::openUrl(QUrl::fromEncoded(
+      "file://" + QByteArray::fromStdString(NativeName(path)).toPercentEncoding("/")));
 }
 
 }  // namespace
 
 bool OpenInProgram(Program program, const QString& path) {
   bool started =
-      QFileInfo(path).isFile() && (gLauncher ? gLauncher(program, path) : Start(program, path));
+      IsNativeFile(path) && (gLauncher ? gLauncher(program, path) : Start(program, path));
   if (!started)
     Tell(QString("ファイルを開くプログラムを起動できませんでした。\n%1").arg(path).toStdString(),
          kMessageTitle);

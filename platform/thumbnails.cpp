@@ -141,7 +141,7 @@ void WriteShared(const QString& path, const SharedKey& key, QImage thumb, QSize 
 
 FileStamp StampOf(const QString& file) {
   namespace fs = std::filesystem;
-  const fs::path path(QFile::encodeName(file).toStdString());
+  const fs::path path(NativeName(file));
   std::error_code ec;
   FileStamp stamp;
   stamp.size = static_cast<std::intmax_t>(fs::file_size(path, ec));
@@ -165,9 +165,12 @@ QString SharedThumbnailPath(const QString& file, const QString& flavour) {
 
 QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
   if (decoded) *decoded = false;
-  QImageReader reader(file);
+  QImageReader reader;
+  QFile device;
+  // A name that Qt cannot spell (CP932 bytes) has no URI of its own for the shared cache.
+  const bool spelt = SetNativeFile(&reader, &device, file);
   const QSize original = reader.size();
-  const Flavour* flavour = FlavourFor(original, size);
+  const Flavour* flavour = spelt ? FlavourFor(original, size) : nullptr;
   // Thumbnails of the cache's own files would feed on themselves.
   if (QFileInfo(file).absoluteFilePath().startsWith(SharedThumbnailRoot() + '/')) flavour = nullptr;
   SharedKey key;
