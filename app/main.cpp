@@ -1,10 +1,11 @@
-// The editor: vemo [FILE.vem]
+// The editor: vemo [--] [FILE.vem]
 #include <QApplication>
-#include <QStringList>
 #include <QTimer>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/screenshots.h"
-#include "base/cp932.h"
 #include "base/textfile.h"
 #include "forms/frmabout.h"
 #include "forms/frmfold.h"
@@ -14,29 +15,52 @@
 #include "model/project.h"
 #include "platform/application.h"
 #include "platform/messagebox.h"
+#include "platform/startup.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const vemo::EditorCommand early = vemo::ReadEarlyOptions(args);
+  if (early.kind == vemo::EditorCommand::Help) {
+    std::fputs(vemo::kEditorUsage, stdout);
+    return 0;
+  }
+  if (early.kind == vemo::EditorCommand::Version) {
+    std::printf("vemo %s\n", VEMO_VERSION);
+    return 0;
+  }
+  // Qt takes its own options from the words before "--"; those after it are the file name's.
+  std::vector<char*> qt_argv{argv[0]};
+  std::vector<std::string> after_dashes;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--") {
+      after_dashes.assign(argv + i + 1, argv + argc);
+      break;
+    }
+    qt_argv.push_back(argv[i]);
+  }
+  int qt_argc = static_cast<int>(qt_argv.size());
+  qt_argv.push_back(nullptr);
+
   vemo::RemoveTemporaryFileOnSignals();
-  QApplication app(argc, argv);
+  QApplication app(qt_argc, qt_argv.data());
+  const vemo::EditorCommand command = vemo::ReadStartupWords(
+      std::vector<std::string>(qt_argv.begin() + 1, qt_argv.begin() + qt_argc), after_dashes);
+  if (command.kind == vemo::EditorCommand::UnknownOption) {
+    std::fprintf(stderr,
+                 "vemo: unknown option: %s (a file name that starts with \"-\" goes after --)\n%s",
+                 command.text.c_str(), vemo::kEditorUsage);
+    return 2;
+  }
   vemo::SetUpApplication(app);
   vemo::MessageBoxPrompts prompts;
   // The script generator waits while the settings dialog is open.
   prompts.settings_open = &vemo::frmSetting::BringToFrontIfOpen;
   vemo::SetPrompts(&prompts);
 
-  // The start-up argument is every argument joined by blanks: the project file to open, made
-  // absolute so that the script and the "." folders land next to it.
-  // Resolved by the file system, as vemoc resolves its arguments; an unresolvable folder keeps
-  // the plain absolute path, whose load then says what is wrong.
-  QStringList args = app.arguments().mid(1);
-  std::string startup;
-  if (!args.isEmpty()) {
-    std::string path, error;
-    vemo::AbsoluteNativePath(args.join(' ').toStdString(), &path, &error);
-    if (!vemo::Utf8ToCp932(path, &startup))
-      vemo::Tell("このファイル名はシフトJISで表せないため、開けません。\n" + path,
-                 vemo::VEMO_TITLE);
-  }
+  // The start-up argument is every word of the file name joined by blanks, as the system gives
+  // them (CP932 bytes of old names included), made absolute so that the script and the "."
+  // folders land next to it.
+  const std::string startup = vemo::StartupPath(command.text);
 
   int status;
   {

@@ -18,6 +18,7 @@
 #include "model/paths.h"
 #include "model/scenario.h"
 #include "platform/application.h"
+#include "platform/folders.h"
 #include "platform/twips.h"
 #include "rules/rules.h"
 
@@ -199,13 +200,13 @@ void frmPicture::RefreshPicture() {
   std::string native;
   QImage image;
   QFileInfo info;
-  if (NativePath(FullPath(file), &native)) info = QFileInfo(QString::fromStdString(native));
+  if (NativePath(FullPath(file), &native)) info = QFileInfo(ShownName(native));
   // Every activation refreshes; the same unchanged file is not decoded again.
   LoadedFile loaded{info.absoluteFilePath(), info.lastModified(), info.size()};
   if (unreadable_.isEmpty() && !picture_.isNull() && loaded == loaded_ && info.exists()) {
     image = picture_;
   } else if (!native.empty()) {
-    image.load(info.filePath());
+    image = ReadImage(info.filePath());
   }
   if (image.isNull()) {
     unreadable_ = QString::fromStdString(Cp932ToUtf8Lossy(FullPath(file)));

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/folders.h"
+
 namespace vemo {
 
 namespace {
