@@ -47,6 +47,7 @@ const char kCheckHelp[] =
     "Writes nothing. Lists every problem, one line each on stdout: damage, jumps without a\n"
     "target, missing pictures and materials, materials of the wrong kind, click zones with an\n"
     "empty rectangle, waiting times outside 1 to 600, scenes that scene 1 cannot reach.\n"
+    "A file that cannot be opened is said on stderr.\n"
     "exit status: 0 nothing to report, 1 problems listed, 2 the file cannot be read\n";
 
 const char kExportHelp[] =
