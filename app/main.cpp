@@ -10,6 +10,7 @@
 #include "forms/frmabout.h"
 #include "forms/frmfold.h"
 #include "forms/frmmain.h"
+#include "forms/frmmap.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/project.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     delete vemo::frmAbout::Current();
     vemo::frmSetting::DestroyInstance();
     delete vemo::frmSozai::Current();
+    delete vemo::frmMap::Current();
     vemo::frmFolder::DestroyInstance();
   }
   vemo::SetPrompts(nullptr);

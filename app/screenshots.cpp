@@ -17,6 +17,7 @@
 #include "forms/frmfile.h"
 #include "forms/frmfold.h"
 #include "forms/frmmain.h"
+#include "forms/frmmap.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/scenario.h"
@@ -78,9 +79,12 @@ void SaveModal(const QString& dir, const std::function<void()>& open) {
 void SaveDialogs(const QString& dir) {
   frmSetting* setting = frmSetting::ShowDialog();
   frmAbout* about = frmAbout::ShowBox(MainWindow());
-  QTimer::singleShot(kSettleMs, [dir, setting, about] {
+  frmMap* map = frmMap::ShowWindow();
+  QTimer::singleShot(kSettleMs, [dir, setting, about, map] {
     Save(setting, dir);
     Save(about, dir);
+    Save(map, dir);
+    map->close();
     setting->reject();
     about->close();
     if (frmSozai* sozai = frmSozai::Current())

@@ -21,6 +21,7 @@
 #include "edit/edit.h"
 #include "forms/frmabout.h"
 #include "forms/frmfile.h"
+#include "forms/frmmap.h"
 #include "forms/frmpictu.h"
 #include "forms/frmplay.h"
 #include "forms/frmsetti.h"
@@ -290,6 +291,8 @@ void frmMain::BuildMenus() {
   mnPlay = item(mnView, "mnPlay", "テスト再生(&P)", QKeySequence(Qt::Key_F5));
   mnPlayHere =
       item(mnView, "mnPlayHere", "このシーンから再生", QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  // Beside the documented items: every scene and jump at a glance.
+  mnMap = item(mnView, "mnMap", "シナリオマップ(&M)", QKeySequence(Qt::CTRL | Qt::Key_M));
   mnHelp = menu("mnHelp", "ヘルプ(&H)");
   mnAbout = item(mnHelp, "mnAbout", "Vemoについて(&A)...");
   connect(mnNew, &QAction::triggered, this, &frmMain::New);
@@ -301,6 +304,7 @@ void frmMain::BuildMenus() {
   connect(mnSozai, &QAction::triggered, this, [] { frmSozai::ShowWindow(); });
   connect(mnSetting, &QAction::triggered, this, &frmMain::ShowSettings);
   connect(mnAbout, &QAction::triggered, this, &frmMain::ShowAbout);
+  connect(mnMap, &QAction::triggered, this, [] { frmMap::ShowWindow(); });
   connect(mnUndo, &QAction::triggered, this, &frmMain::UndoStep);
   connect(mnPlay, &QAction::triggered, this, [this] { TestPlay(1); });
   connect(mnPlayHere, &QAction::triggered, this, [this] { TestPlay(gCurScene); });

@@ -93,6 +93,7 @@ class frmMain : public QMainWindow {
   QAction *mnNew, *mnOpen, *mnSave, *mnSaveAs, *mnMiral, *mnExit, *mnSozai, *mnSetting, *mnAbout;
   QAction *mnUndo, *mnRedo;
   QAction *mnPlay, *mnPlayHere;
+  QAction* mnMap;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

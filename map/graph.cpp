@@ -133,13 +133,13 @@ std::string MapDotText(const SceneMap& map, const std::string& title, bool label
   const std::string font = Quoted(kFont);
   std::string dot = "digraph scenes {\n";
   dot += "  graph [charset=\"UTF-8\", fontname=" + font +
-         ", fontsize=14, nodesep=0.4, ranksep=0.55, outputorder=edgesfirst";
+         ", fontsize=14, nodesep=0.6, ranksep=0.7, outputorder=edgesfirst";
   if (labels && !title.empty()) dot += ", label=" + Quoted(title) + ", labelloc=t";
   dot += "];\n";
   dot +=
       "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#ffffff\", color=\"#404040\", "
       "fontname=" +
-      font + ", fontsize=11, width=1.5, height=1.25, fixedsize=true];\n";
+      font + ", fontsize=11, width=1.5, height=1.45, fixedsize=true];\n";
   dot += "  edge [fontname=" + font + ", fontsize=9, arrowsize=0.7];\n";
   // Without labels, no text is measured at all.
   if (!labels) dot += "  node [label=\"\"];\n";

@@ -62,7 +62,7 @@ class TestPlay : public MainWindowTest {
 
 TEST_F(TestPlay, TheItemsFollowTheDocumentedOnesOfTheViewMenu) {
   QList<QAction*> items = window->mnView->actions();
-  ASSERT_EQ(items.size(), 5);
+  ASSERT_GE(items.size(), 5);  // the scene map's item follows them
   EXPECT_EQ(items[0], window->mnSozai);
   EXPECT_EQ(items[1], window->mnSetting);
   EXPECT_TRUE(items[2]->isSeparator());

@@ -14,6 +14,7 @@
 #include "forms/frmabout.h"
 #include "forms/frmfile.h"
 #include "forms/frmmain.h"
+#include "forms/frmmap.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/scenario.h"
@@ -40,6 +41,7 @@ class MainWindowTest : public ::testing::Test {
     delete frmAbout::Current();
     frmSetting::DestroyInstance();
     delete frmSozai::Current();
+    delete frmMap::Current();
     QDir::setCurrent(old_current);
   }
 
