@@ -105,7 +105,8 @@ class SceneItem : public QGraphicsItem {
     p->drawText(name, Qt::AlignCenter, Text("シーン" + NumberText(scene_.Number)));
     std::string marks;
     auto add = [&marks](const char* mark) {
-      marks += (marks.empty() ? "" : " ") + std::string(mark);
+      if (!marks.empty()) marks += ' ';
+      marks += mark;
     };
     if (scene_.Start) add("開始");
     if (!scene_.Reachable) add("到達できない");

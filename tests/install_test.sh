@@ -88,6 +88,12 @@ done
 for o in $("$vemoc" --help | grep -oE -- '^  --?[a-z]+'); do
   described "$o" || fail "vemoc.1 does not describe the option $o"
 done
+# The editor's options, from its usage text (which needs no display).
+vemo_options=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$vemo_page")
+for o in $("$usr/bin/vemo" --help | sed -n 's/^  \(--\?[a-z]*\).*/\1/p'); do
+  grep -qE -- "^ {7}(-[-a-z]+, )*$o([ ,]|\$)" <<<"$vemo_options" ||
+    fail "vemo.1 does not describe the option $o"
+done
 for f in FILE.MRL VEMO.MRL; do grep -qF "$f" <<<"$vemoc_page" || fail "vemoc.1 does not name $f"; done
 for f in NAME.MRL VEMO.MRL; do grep -qF "$f" <<<"$vemo_page" || fail "vemo.1 does not name $f"; done
 grep -q '^EXIT STATUS' <<<"$vemoc_page" && grep -q '^EXIT STATUS' <<<"$vemo_page" ||
