@@ -158,6 +158,7 @@ frmMain::frmMain()
 
 frmMain::~frmMain() {
   RemoveModelListener(listener_);
+  frmPicture::SetCaptionSource({});
   delete picture_.data();
   frmPicture::SetKeyTarget({});
   if (gMain == this) gMain = nullptr;

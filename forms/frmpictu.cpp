@@ -31,7 +31,7 @@ constexpr int kDesignWidth = 3675;
 constexpr int kDesignHeight = 3195;
 
 std::function<QString()>& CaptionSource() {
-  static std::function<QString()> source = [] { return SceneListText(gCurScene); };
+  static std::function<QString()> source;
   return source;
 }
 
@@ -195,7 +195,7 @@ bool frmPicture::event(QEvent* event) {
 }
 
 void frmPicture::RefreshPicture() {
-  setWindowTitle(CaptionSource()());
+  setWindowTitle(CaptionSource() ? CaptionSource()() : SceneListText(gCurScene));
   const FilePath& file = gScenes[gCurScene].Picture;
   std::string native;
   QImage image;

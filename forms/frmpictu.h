@@ -66,7 +66,8 @@ class frmPicture : public QWidget {
   explicit frmPicture(QWidget* parent = nullptr);
   ~frmPicture() override;
 
-  // The main window supplies the caption: the selected text of its scene list.
+  // The main window supplies the caption: the selected text of its scene list. Without a
+  // source (none set, or an empty one) it is the current scene's list text.
   static void SetCaptionSource(std::function<QString()> source);
   // The control that takes the moving keys (arrows, pages, Home, End) pressed here: choosing in
   // a list activates this window, and the next arrow must still move in that list.

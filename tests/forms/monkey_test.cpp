@@ -777,6 +777,8 @@ class Monkey : public MainWindowTest {
     Start();
     frmFolder::Instance()->dirFolder->setPath(QString::fromStdString(materials));
     frmSozai::ShowWindow();
+    recorded_at_checkpoint = StepsRecorded();
+    checkpoint_model = Model::Take();
     std::vector<Action> actions = Actions();
     std::vector<int> weights;
     for (const Action& a : actions) weights.push_back(a.weight);
