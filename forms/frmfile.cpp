@@ -102,14 +102,14 @@ frmFile::frmFile(QWidget* parent) : QDialog(parent) {
   connect(cmbType, &QComboBox::activated, this, &frmFile::OnTypeChosen);
   connect(drvDrive, &DriveList::driveChanged, this, &frmFile::OnDriveChanged);
   connect(dirDir, &DirList::pathChanged, this, &frmFile::OnFolderChanged);
-  connect(filFile, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { PutListedName(item->text()); });
+  connect(filFile, &FileList::entryClicked, this,
+          [this](const QString& name) { PutListedName(name); });
   // Moving in the list with the keys chooses as a click does; a list the program refills does not.
-  connect(filFile, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-    if (item && filFile->hasFocus()) PutListedName(item->text());
+  connect(filFile, &FileList::currentEntryChanged, this, [this](const QString& name) {
+    if (filFile->hasFocus()) PutListedName(name);
   });
-  connect(filFile, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    PutListedName(item->text());
+  connect(filFile, &FileList::entryDoubleClicked, this, [this](const QString& name) {
+    PutListedName(name);
     OnOk();
   });
   connect(txtFile, &QLineEdit::textEdited, this, [this] { listed_.clear(); });

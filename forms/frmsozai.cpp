@@ -121,9 +121,7 @@ int frmSozai::ClientWidth() const { return PixelsToTwipsX(width()); }
 int frmSozai::ClientHeight() const { return PixelsToTwipsY(height()); }
 
 void frmSozai::SetFolder(const QString& folder) {
-  const FileList* list = frmFolder::Instance()->filFolder;
-  mFiles.clear();
-  for (int i = 0; i < list->count(); ++i) mFiles << list->entry(i);
+  mFiles = frmFolder::Instance()->filFolder->entries();
   lblFolder->setText(folder);
   LayoutItems();
 }

@@ -142,10 +142,23 @@ bool DirList::setPath(const QString& path, QString* error) {
   return true;
 }
 
-FileList::FileList(QWidget* parent) : QListWidget(parent) {
+FileList::FileList(QWidget* parent) : QListView(parent), model_(new QStringListModel(this)) {
+  setModel(model_);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // One size for every row: the view need not measure each name of a large folder.
   setUniformItemSizes(true);
+  connect(this, &QListView::clicked, this,
+          [this](const QModelIndex& index) { emit entryClicked(entry(index.row())); });
+  connect(this, &QListView::doubleClicked, this,
+          [this](const QModelIndex& index) { emit entryDoubleClicked(entry(index.row())); });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) emit currentEntryChanged(entry(current.row()));
+          });
 }
+
+QRect FileList::entryRect(int i) const { return visualRect(model_->index(i, 0)); }
 
 void FileList::setPattern(const QString& patterns) {
   pattern_ = patterns;
@@ -157,11 +170,6 @@ bool FileList::setPath(const QString& path, QString* error) {
   return Fill(error);
 }
 
-QString FileList::entry(int i) const {
-  const QListWidgetItem* it = item(i);
-  return it ? it->text() : QString();
-}
-
 void FileList::setListing(const QString& path, const QStringList& files) {
   path_ = CleanFolder(path);
   Show(files);
@@ -170,7 +178,7 @@ void FileList::setListing(const QString& path, const QStringList& files) {
 bool FileList::Fill(QString* error) {
   QStringList files;
   if (!ReadFolder(path_, nullptr, &files, error)) {
-    clear();
+    Show({});
     return false;
   }
   Show(files);
@@ -192,9 +200,9 @@ void FileList::Show(const QStringList& files) {
       }
     }
   }
-  clear();
-  // One insertion for the whole list.
-  addItems(shown);
+  entries_ = std::move(shown);
+  // The model shares the list: nothing is copied.
+  model_->setStringList(entries_);
 }
 
 bool WildcardMatch(QStringView pattern, QStringView name) {

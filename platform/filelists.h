@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QComboBox>
+#include <QListView>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <QStringListModel>
 
 namespace vemo {
 
@@ -60,7 +62,9 @@ class DirList : public QListWidget {
 };
 
 // The files of one folder whose names match one of the patterns, in ascending order of name.
-class FileList : public QListWidget {
+// A view on a list of names rather than a widget of items: a folder of 50,000 files is shown
+// without an object per file.
+class FileList : public QListView {
   Q_OBJECT
  public:
   explicit FileList(QWidget* parent = nullptr);
@@ -74,12 +78,25 @@ class FileList : public QListWidget {
   void setListing(const QString& path, const QStringList& files);
   const QString& path() const { return path_; }
   // Bare file names, in the case the file system gives them.
-  QString entry(int i) const;
+  int count() const { return static_cast<int>(entries_.size()); }
+  QString entry(int i) const { return entries_.value(i); }
+  const QStringList& entries() const { return entries_; }
+  // Where entry i is drawn, in the viewport's coordinates.
+  QRect entryRect(int i) const;
+
+ signals:
+  // Only from the user's mouse.
+  void entryClicked(const QString& name);
+  void entryDoubleClicked(const QString& name);
+  // The current entry moved (by the keys, a click, or a refill); not sent for no entry.
+  void currentEntryChanged(const QString& name);
 
  private:
   bool Fill(QString* error);
   void Show(const QStringList& files);
 
+  QStringListModel* model_;
+  QStringList entries_;
   QString path_;
   QString pattern_ = "*.*";
 };

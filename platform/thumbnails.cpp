@@ -9,7 +9,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 #include <QtMath>
@@ -129,14 +129,14 @@ void WriteShared(const QString& path, const SharedKey& key, QImage thumb, QSize 
   thumb.setText("Thumb::Image::Height", QString::number(original.height()));
   thumb.setText("Software", "Vemo");
   // Written beside the target and renamed over it, so another program never reads half a file.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return;
+  // Not synced to the disk: a thumbnail lost in a crash is only made again.
+  QTemporaryFile out(path + ".XXXXXX");
+  if (!out.open() || !thumb.save(&out, "png") || !out.flush()) return;
   out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (!thumb.save(&out, "png")) {
-    out.cancelWriting();
-    return;
-  }
-  out.commit();
+  std::error_code ec;
+  std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(),
+                          QFile::encodeName(path).toStdString(), ec);
+  if (!ec) out.setAutoRemove(false);
 }
 
 }  // namespace

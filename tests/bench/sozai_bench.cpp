@@ -1,6 +1,7 @@
 // The materials window on a folder of 2,000 bitmaps of 640 x 480 pixels: the first page against
 // decoding and scaling only that page's bitmaps, a scroll step back to a page already seen, and
-// the resident memory after scrolling through the whole folder.
+// the resident memory after scrolling through the whole folder. Each figure runs until the
+// thumbnails, made off the user-interface thread, are all shown.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,13 +11,16 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "forms/frmfold.h"
 #include "forms/frmsozai.h"
 #include "platform/application.h"
 #include "platform/folders.h"
+#include "platform/thumbnails.h"
 #include "support/tempdir.h"
 
 namespace vemo {
@@ -59,12 +63,29 @@ long ResidentBytes() {
 
 long gResidentAtStart = 0;
 
-// The window as the user gets it on the folder chosen before: shown, laid out and painted.
+// Runs the loop until every cell shows its thumbnail, made off the user-interface thread.
+void WaitForThumbnails(const frmSozai* window) {
+  QTimer tick;  // wakes the loop now and then, so the check runs
+  tick.start(10);
+  while (window->ThumbnailsPending() > 0)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QApplication::processEvents();
+}
+
+// The window as the user gets it on the folder chosen before: shown, laid out and painted, with
+// every thumbnail of the page.
 frmSozai* Open() {
   frmSozai* window = frmSozai::ShowWindow();
   window->resize(kWidth, kHeight);
   QApplication::processEvents();
+  WaitForThumbnails(window);
   return window;
+}
+
+// As if the program had never run: no thumbnail in memory or in the shared cache.
+void ForgetThumbnails() {
+  ThumbnailLoader::Instance()->ClearMemory();
+  std::filesystem::remove_all(SharedThumbnailRoot().toStdString());
 }
 
 void Close(frmSozai* window) {
@@ -86,7 +107,7 @@ void BM_ResidentAfterWholeFolder(benchmark::State& state) {
     QScrollBar* bar = window->hscWork;
     while (bar->value() < bar->maximum()) {
       bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      QApplication::processEvents();
+      WaitForThumbnails(window);
     }
     grown = ResidentBytes() - gResidentAtStart;
     Close(window);
@@ -120,10 +141,14 @@ void BM_DecodeAndScalePage(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndScalePage)->Unit(benchmark::kMillisecond);
 
-// A fresh window on the folder until its first page is painted.
+// A fresh window on the folder, in a program that has never shown it, until its first page is
+// painted with every thumbnail.
 void BM_FirstPage(benchmark::State& state) {
   int page = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    ForgetThumbnails();
+    state.ResumeTiming();
     frmSozai* window = Open();
     page = window->mCapacity;
     state.PauseTiming();
@@ -139,14 +164,14 @@ void BM_RevisitStep(benchmark::State& state) {
   frmSozai* window = Open();
   QScrollBar* bar = window->hscWork;
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  QApplication::processEvents();
+  WaitForThumbnails(window);
   bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-  QApplication::processEvents();
+  WaitForThumbnails(window);
   bool forward = true;
   for (auto _ : state) {
     bar->triggerAction(forward ? QAbstractSlider::SliderSingleStepAdd
                                : QAbstractSlider::SliderSingleStepSub);
-    QApplication::processEvents();
+    WaitForThumbnails(window);
     forward = !forward;
   }
   Close(window);
@@ -158,6 +183,9 @@ BENCHMARK(BM_RevisitStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Thumbnails go to a cache of this run, never to the user's.
+  vemo::testing::TempDir cache;
+  qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path()));
   QApplication app(argc, argv);
   vemo::SetUpApplication(app);
   benchmark::Initialize(&argc, argv);

@@ -51,6 +51,12 @@ class FileDialog : public WindowTest {
     ADD_FAILURE() << "no entry " << text.toStdString();
     return {};
   }
+  static QPoint EntryCentre(const FileList* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i)
+      if (list->entry(i) == text) return list->entryRect(i).center();
+    ADD_FAILURE() << "no entry " << text.toStdString();
+    return {};
+  }
   static void TypeName(frmFile& d, const QString& name) {
     d.txtFile->clear();
     QTest::keyClicks(d.txtFile, name);
