@@ -160,6 +160,8 @@ FileList::FileList(QWidget* parent) : QListView(parent), model_(new QStringListM
 
 QRect FileList::entryRect(int i) const { return visualRect(model_->index(i, 0)); }
 
+void FileList::setCurrentRow(int i) { setCurrentIndex(model_->index(i, 0)); }
+
 void FileList::setPattern(const QString& patterns) {
   pattern_ = patterns;
   if (!path_.isEmpty()) Fill(nullptr);

@@ -83,6 +83,8 @@ class FileList : public QListView {
   const QStringList& entries() const { return entries_; }
   // Where entry i is drawn, in the viewport's coordinates.
   QRect entryRect(int i) const;
+  // Makes entry i the current one, as the keys would.
+  void setCurrentRow(int i);
 
  signals:
   // Only from the user's mouse.

@@ -251,16 +251,11 @@ class DialogKeys : public WindowTest {
     QCoreApplication::processEvents();
     return d;
   }
-  static QStringList Entries(const QListWidget* list) {
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
-    return names;
-  }
-  static QListWidgetItem* Entry(QListWidget* list, const QString& text) {
-    for (int i = 0; i < list->count(); ++i)
-      if (list->item(i)->text() == text) return list->item(i);
-    ADD_FAILURE() << "no entry " << text.toStdString();
-    return nullptr;
+  static QStringList Entries(const FileList* list) { return list->entries(); }
+  // The name of a listed entry.
+  static QString Entry(const FileList* list, const QString& text) {
+    if (!list->entries().contains(text)) ADD_FAILURE() << "no entry " << text.toStdString();
+    return text;
   }
   // Enter where the focus is, as the keyboard gives it.
   static void Enter(QWidget* focus) {
@@ -413,16 +408,17 @@ TEST_F(DialogKeys, AFileChosenInTheListOpensByItsExactNameATypedPatternStaysAPat
   const Case cases[] = {
       {"a click, then OK",
        [](frmFile& d) {
-         d.filFile->itemClicked(Entry(d.filFile, "a;b.vem"));
+         emit d.filFile->entryClicked(Entry(d.filFile, "a;b.vem"));
          d.cmdOk->click();
        },
        "a;b.vem"},
       {"a double click",
-       [](frmFile& d) { d.filFile->itemDoubleClicked(Entry(d.filFile, "x>y.vem")); }, "x>y.vem"},
+       [](frmFile& d) { emit d.filFile->entryDoubleClicked(Entry(d.filFile, "x>y.vem")); },
+       "x>y.vem"},
       {"the keyboard, then Enter",
        [](frmFile& d) {
          Activate(&d, d.filFile);
-         d.filFile->setCurrentItem(Entry(d.filFile, "a.vem"));
+         d.filFile->setCurrentRow(d.filFile->entries().indexOf(Entry(d.filFile, "a.vem")));
          QTest::keyClick(d.filFile, Qt::Key_Down);
          QTest::keyClick(d.filFile, Qt::Key_Down);
          EXPECT_EQ(d.txtFile->text(), "st*r.vem");
@@ -439,7 +435,7 @@ TEST_F(DialogKeys, AFileChosenInTheListOpensByItsExactNameATypedPatternStaysAPat
        nullptr},
       {"a listed name that the user then edits",
        [](frmFile& d) {
-         d.filFile->itemClicked(Entry(d.filFile, "a;b.vem"));
+         emit d.filFile->entryClicked(Entry(d.filFile, "a;b.vem"));
          QTest::keyClick(d.txtFile, Qt::Key_End);
          QTest::keyClick(d.txtFile, Qt::Key_Backspace);
          QTest::keyClicks(d.txtFile, "m");

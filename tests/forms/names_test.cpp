@@ -59,9 +59,9 @@ class Names : public MainWindowTest {
   void FileDialogCancels() {
     frmFile::SetRunnerForTesting([](frmFile& d) { d.cmdCancel->click(); });
   }
-  static QPoint EntryCentre(const QListWidget* list, const QString& text) {
+  static QPoint EntryCentre(const FileList* list, const QString& text) {
     for (int i = 0; i < list->count(); ++i)
-      if (list->item(i)->text() == text) return list->visualItemRect(list->item(i)).center();
+      if (list->entry(i) == text) return list->entryRect(i).center();
     ADD_FAILURE() << "no entry " << text.toStdString();
     return {};
   }
