@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/cp932.h"
+
 namespace vemo {
 
 namespace {
@@ -13,7 +15,7 @@ Answer StderrPrompts::Ask(const Message& message) {
   std::string line = message.text;
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
-  std::fprintf(stderr, "%s: %s\n", message.title.c_str(), line.c_str());
+  std::fprintf(stderr, "%s: %s\n", message.title.c_str(), EscapeControls(line).c_str());
   switch (message.buttons) {
     case Buttons::Ok:
       return Answer::Ok;

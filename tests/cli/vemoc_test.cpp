@@ -394,6 +394,25 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        0,
        "",
        "bsx\\y.vem"},
+      {"export reads the file with the backslash in its name",
+       [](const TempDir& d) {
+         fs::create_directory(d.File("bsx"));
+         WriteBytes(d.File("bsx/y.vem"), "other project");
+         WriteBytes(d.File("bsx\\y.vem"), Project());
+       },
+       {"export", "bsx\\y.vem"},
+       0,
+       "",
+       ""},
+      {"-o naming the project through a symbolic link",
+       [](const TempDir& d) {
+         WriteBytes(d.File("p.vem"), Project());
+         fs::create_symlink("p.vem", d.File("p.MRL"));
+       },
+       {"generate", "p.vem"},
+       2,
+       "プロジェクトファイルそのもの",
+       ""},
       {"a folder with a backslash opens",
        [](const TempDir& d) {
          fs::create_directory(d.File("bs\\dir"));
