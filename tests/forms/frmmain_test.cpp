@@ -1,6 +1,7 @@
 #include "forms/frmmain.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 
 #include "base/cp932.h"
@@ -98,6 +100,29 @@ TEST_F(MainWindow, ADamagedFileIsReportedAndLeavesAnEmptyUntitledScenario) {
   EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ"));
   EXPECT_FALSE(gDirty);
+}
+
+TEST_F(MainWindow, StartsOnAFifoWithAMessageInsteadOfWaitingAndOpensABackslashFolder) {
+  ASSERT_EQ(::mkfifo(dir.File("f.vem").c_str(), 0600), 0);
+  Start(dir.File("f.vem"));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].text.find("通常のファイルではありません"), std::string::npos)
+      << prompts.messages[0].text;
+  EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ"));
+
+  // A backslash in a native folder is part of its name, not a separator.
+  prompts.messages.clear();
+  const std::string folder = dir.File("bs\\dir");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  gCurFile = {folder, "p.vem"};
+  NewProject();
+  gScenes[1].Picture = {dir.path(), "a.bmp"};
+  ASSERT_TRUE(SaveProject());
+  NewProject();
+  Start(folder + "/p.vem");
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(gCurFile, (FilePath{folder, "p.vem"}));
+  EXPECT_EQ(gScenes[1].Picture.Name, "a.bmp");
 }
 
 TEST_F(MainWindow, DroppingABitmapGivesTheScenePictureAndDeletingTakesItAway) {
