@@ -269,6 +269,11 @@ bool Cp932FromNative(std::string_view native, std::string* cp932) {
   return true;
 }
 
+bool CurrentFolder(std::string* cp932) {
+  char cwd[PATH_MAX];
+  return ::getcwd(cwd, sizeof cwd) != nullptr && Cp932FromNative(cwd, cp932);
+}
+
 bool PathExists(std::string_view cp932_path) {
   std::string native;
   return NativePath(cp932_path, &native) && Exists(native);

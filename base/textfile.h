@@ -20,6 +20,9 @@ bool Cp932FromNative(std::string_view native, std::string* cp932);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsUtf8(std::string_view s);
 
+// The current folder in CP932, or false when it cannot be read or CP932 cannot hold its name.
+bool CurrentFolder(std::string* cp932);
+
 // Whether the CP932 path names an entry of the file system.
 bool PathExists(std::string_view cp932_path);
 

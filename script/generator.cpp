@@ -42,7 +42,14 @@ std::string ScriptName(const std::string& project_name) {
   return project_name.substr(0, Cp932LastCharsOffset(project_name, 4)) + ".MRL";
 }
 
-std::string ScriptFilePath() { return JoinPath(gCurFile.Dir, ScriptName(gCurFile.Name)); }
+std::string ScriptFilePath() {
+  // An untitled scenario has no folder, which means the root of the current drive; here that is
+  // the current folder (the one the open/save dialog last showed).
+  std::string folder;
+  if (gCurFile.Dir.empty() && CurrentFolder(&folder))
+    return JoinPath(folder, ScriptName(gCurFile.Name));
+  return JoinPath(gCurFile.Dir, ScriptName(gCurFile.Name));
+}
 
 std::string FaultyJumpText(int16_t scene, int16_t zone) {
   return "シーン" + NumberText(scene) + "のゾーン" + NumberText(zone) +

@@ -26,7 +26,8 @@ enum class GenerateResult {
 // The script's file name: VEMO.MRL for names of fewer than five characters, else the name
 // without its last four characters and with ".MRL".
 std::string ScriptName(const std::string& project_name);
-// Where GenerateScript writes: the project's folder joined with ScriptName.
+// Where GenerateScript writes: the project's folder joined with ScriptName; for a project without
+// a folder (an untitled one), the current folder.
 std::string ScriptFilePath();
 
 // Checks, then writes the whole script to ScriptFilePath() (or to `output` when given),

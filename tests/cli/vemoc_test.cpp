@@ -627,3 +627,58 @@ TEST(VemocMessages, NameThePathAsGivenAndTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor's own options, through the real executable. Help and version come before any
+// display is needed.
+TEST(EditorCommandLine, HelpVersionAndTheFileNameAfterTwoDashes) {
+  TempDir d;
+  struct Case {
+    std::string env, args;
+    int status;
+    std::string out, err;  // the start of stdout; a part of stderr
+  };
+  const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb";
+  // The editor itself starts on the offscreen platform and ends once it is idle.
+  const std::string offscreen =
+      "env QT_QPA_PLATFORM=offscreen VEMO_QUIT_WHEN_IDLE=1 ASAN_OPTIONS=detect_leaks=0";
+  const Case cases[] = {
+      {no_display, "--help", 0, "usage: vemo [--] [FILE.vem]\n", ""},
+      {no_display, "-h", 0, "usage: vemo", ""},
+      {no_display, "--version", 0, std::string("vemo ") + VEMO_VERSION + "\n", ""},
+      {offscreen, "-x.vem", 2, "", "vemo: unknown option: -x.vem (a file name that starts"},
+      {offscreen, "-- -x.vem", 0, "", ""},
+      {offscreen, "-- --help", 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string command = "cd '" + d.path() + "' && " + c.env + " timeout 60 '" VEMO "' " +
+                                c.args + " >'" + d.File(".out") + "' 2>'" + d.File(".err") + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status);
+    EXPECT_TRUE(ReadBytes(d.File(".out")).starts_with(c.out)) << ReadBytes(d.File(".out"));
+    const std::string err = ReadBytes(d.File(".err"));
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+    if (c.status == 0) {
+      EXPECT_EQ(err.find("unknown option"), std::string::npos) << err;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(d.File("-x.vem"))) << "nothing is written at start-up";
+}
+
+// A name that CP932 would change (the wave dash comes back as a fullwidth tilde) would be read
+// from or written to another file: refused, as a name CP932 cannot hold.
+TEST(VemocMessages, RefuseANameThatCp932WouldChange) {
+  TempDir d;
+  WriteBytes(d.File("波〜線.vem"), "(Vemo)*\r\n");
+  WriteBytes(d.File("波～線.vem"), "(Vemo)*\r\n");
+  Outcome run = RunIn(d.path(), {"check", "波〜線.vem"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "vemoc: 波〜線.vem: the path holds characters that CP932 cannot hold\n");
+  run = RunIn(d.path(), {"generate", "-o", "out〜.MRL", "波～線.vem"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("out〜.MRL: the path holds characters"), std::string::npos) << run.err;
+}
+
+}  // namespace

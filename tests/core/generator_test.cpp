@@ -315,7 +315,8 @@ TEST(ScriptName, GoesIntoTheProjectsFolder) {
   const Case cases[] = {
       {{"C:\\WORK", "SAMPLE.vem"}, "C:\\WORK\\SAMPLE.MRL"},
       {{"C:\\", "SAMPLE.vem"}, "C:\\\\SAMPLE.MRL"},
-      {{"", ""}, "\\VEMO.MRL"},
+      // Untitled: the current folder stands for the root of the current drive.
+      {{"", ""}, std::filesystem::current_path().string() + "/VEMO.MRL"},
       {{"/home/u/work", "SAMPLE.vem"}, "/home/u/work/SAMPLE.MRL"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // The file commands, the save prompt and a whole session, through the real windows.
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -278,6 +279,69 @@ TEST_F(Commands, TheSettingsWindowCountsAsAChangeAndFollowsNewAndOpen) {
   prompts.answers = {Answer::No};
   window->Generate();
   EXPECT_FALSE(std::filesystem::exists(dir.File("VEMO.MRL")));
+}
+
+// A typed name with a folder part names a file of that folder, seen from the dialog's folder; the
+// project's "." folders then mean that folder too, and a save keeps them right.
+TEST_F(Commands, ANameWithAFolderPartOpensAndSavesInThatFolder) {
+  const std::string sub = dir.File("sub");
+  std::filesystem::create_directory(sub);
+  std::filesystem::copy_file(dir.File("a.bmp"), sub + "/pic.bmp");
+  const std::string project =
+      "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 0 \r\n\"\",\"\"\r\n\"\",\"\"\r\n"
+      " 1 ,\".\",\"pic.bmp\"\r\n 9999 \r\n";
+  WriteBytes(sub + "/p.vem", project);
+  struct Case {
+    std::string typed;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"sub/p.vem", true},    {"./sub/p.vem", true}, {"sub/../sub/p.vem", true},
+      {sub + "/p.vem", true}, {"sub/", false},       {"nowhere/p.vem", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Start();
+    prompts.messages.clear();
+    FileDialogChooses(QString::fromStdString(c.typed));
+    window->Open();
+    if (!c.opened) {
+      EXPECT_EQ(gCurFile, FilePath{});
+      continue;
+    }
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0].text;
+    EXPECT_EQ(gCurFile, (FilePath{sub, "p.vem"}));
+    EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ (p.vem)"));
+    EXPECT_EQ(gScenes[1].Picture, (FilePath{sub, "pic.bmp"}));
+    EXPECT_TRUE(window->PictureWindow()->isVisible());
+  }
+  // Saved under a name with a folder part: into that folder, with its folders as they are.
+  Start();
+  FileDialogChooses("sub/p.vem");
+  window->Open();
+  FileDialogChooses("sub/copy.vem");
+  window->SaveAs();
+  EXPECT_EQ(gCurFile, (FilePath{sub, "copy.vem"}));
+  EXPECT_NE(ReadBytes(sub + "/copy.vem").find("\"" + sub + "\",\"pic.bmp\""), std::string::npos);
+  EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.path())) << "the dialog's folder stays";
+}
+
+TEST_F(Commands, GenerateOfAnUntitledScenarioWritesVemoMrlInTheFolderTheDialogLastShowed) {
+  const std::string there = dir.File("there");
+  std::filesystem::create_directory(there);
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  frmFile::SetRunnerForTesting([&](frmFile& d) {
+    ASSERT_TRUE(d.dirDir->setPath(QString::fromStdString(there)));
+    d.cmdCancel->click();
+  });
+  window->SaveAs();
+  prompts.answers = {Answer::No};
+  window->cmdMiral->click();
+  EXPECT_EQ(prompts.messages, std::vector<Message>{kAskSave});
+  EXPECT_TRUE(ReadBytes(there + "/VEMO.MRL").starts_with("// Created by VEMO95.9\r\n"));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
 }
 
 TEST_F(Commands, AWholeSessionFromNothingToAScriptAndBack) {

@@ -60,6 +60,7 @@ TEST_F(WriteFaults, KeepTheOldFilesTellTheAuthorAndKeepTheChanges) {
     const char* what;
     std::function<bool(const std::string& work)> make;  // false when it cannot be made here
     bool old_files_remain;
+    const char* reason;  // in Japanese, as the messages are
   };
   const Fault faults[] = {
       {"read-only folder",
@@ -67,13 +68,13 @@ TEST_F(WriteFaults, KeepTheOldFilesTellTheAuthorAndKeepTheChanges) {
          SetCreateFailureForTesting(EACCES);
          return true;
        },
-       true},
+       true, "アクセスする権限がありません"},
       {"read-only folder, by its permissions",
        [](const std::string& work) {
          fs::permissions(work, fs::perms::owner_read | fs::perms::owner_exec);
          return ::geteuid() != 0;  // root writes there anyway
        },
-       true},
+       true, "アクセスする権限がありません"},
       {"target is a folder",
        [](const std::string& work) {
          fs::remove(work + "/mine.vem");
@@ -82,25 +83,25 @@ TEST_F(WriteFaults, KeepTheOldFilesTellTheAuthorAndKeepTheChanges) {
          fs::create_directory(work + "/mine.MRL");
          return true;
        },
-       false},
+       false, "ファイルではなくフォルダです"},
       {"folder removed",
        [](const std::string& work) {
          fs::remove_all(work);
          return true;
        },
-       false},
+       false, "ファイルまたはフォルダが見つかりません"},
       {"disk full at once",
        [](const std::string&) {
          SetWriteFailureAtForTesting(0);
          return true;
        },
-       true},
+       true, "ディスクに空きがありません"},
       {"disk full halfway",
        [](const std::string&) {
          SetWriteFailureAtForTesting(60);
          return true;
        },
-       true},
+       true, "ディスクに空きがありません"},
   };
   for (const Fault& fault : faults) {
     for (const char* command : {"save", "generate"}) {
@@ -121,6 +122,7 @@ TEST_F(WriteFaults, KeepTheOldFilesTellTheAuthorAndKeepTheChanges) {
       ASSERT_EQ(prompts.messages.size(), 1u);
       const std::string& told = prompts.messages[0].text;
       EXPECT_NE(told.find(work), std::string::npos) << told;
+      EXPECT_TRUE(told.ends_with(std::string("\n") + fault.reason)) << told;
       EXPECT_TRUE(gDirty);
       EXPECT_EQ(window->windowTitle(), QString::fromUtf8("ｖＥｍｏ (mine.vem)"));
       EXPECT_EQ(gCurFile, (FilePath{work, "mine.vem"}));

@@ -164,6 +164,8 @@ TEST_F(FolderChooser, ADriveThatCannotBeReadLeavesTheListsAndSaysWhy) {
   emit chooser->drvFolder->activated(1);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_NE(prompts.messages[0].text.find(gone.toStdString()), std::string::npos);
+  EXPECT_TRUE(prompts.messages[0].text.ends_with("\nファイルまたはフォルダが見つかりません"))
+      << prompts.messages[0].text;
   EXPECT_EQ(prompts.messages[0].icon, Icon::Exclamation);
   EXPECT_EQ(chooser->drvFolder->drive(), DriveOf(a));
   EXPECT_EQ(chooser->dirFolder->path(), a);
