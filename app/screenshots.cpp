@@ -101,7 +101,10 @@ void SaveScreenshotsWhenAsked() {
   const QString dir = qEnvironmentVariable("VEMO_SCREENSHOTS");
   if (dir.isEmpty()) return;
   // The materials window, and in the picture window the first click zone being edited.
-  frmSozai::ShowWindow();
+  if (frmMain* main = MainWindow())
+    main->cmdSozai->click();  // placed as the author's click places it
+  else
+    frmSozai::ShowWindow();
   if (frmMain* main = MainWindow(); main && main->fraCondition->isVisible()) {
     main->optCondition[1]->click();
   }

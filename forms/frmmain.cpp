@@ -249,7 +249,7 @@ void frmMain::BuildControls(QWidget* client) {
   connect(cmdOpen, &QPushButton::clicked, this, &frmMain::Open);
   connect(cmdSave, &QPushButton::clicked, this, &frmMain::Save);
   connect(cmdSetting, &QPushButton::clicked, this, &frmMain::ShowSettings);
-  connect(cmdSozai, &QPushButton::clicked, this, [] { frmSozai::ShowWindow(); });
+  connect(cmdSozai, &QPushButton::clicked, this, &frmMain::ShowMaterialsWindow);
   connect(cmdMiral, &QPushButton::clicked, this, &frmMain::Generate);
 }
 
@@ -302,7 +302,7 @@ void frmMain::BuildMenus() {
   connect(mnSaveAs, &QAction::triggered, this, &frmMain::SaveAs);
   connect(mnMiral, &QAction::triggered, this, &frmMain::Generate);
   connect(mnExit, &QAction::triggered, this, &QWidget::close);
-  connect(mnSozai, &QAction::triggered, this, [] { frmSozai::ShowWindow(); });
+  connect(mnSozai, &QAction::triggered, this, &frmMain::ShowMaterialsWindow);
   connect(mnSetting, &QAction::triggered, this, &frmMain::ShowSettings);
   connect(mnAbout, &QAction::triggered, this, &frmMain::ShowAbout);
   connect(mnMap, &QAction::triggered, this, [] { frmMap::ShowWindow(); });
@@ -366,9 +366,40 @@ void frmMain::ShowStep(bool (*take)(EditPlace*)) {
 }
 
 void frmMain::PlacePictureWindow() {
-  // Beside the main window: level with its top, at its left plus its whole width.
+  // Beside the main window: level with its top, at its left plus its whole width, both measured
+  // on the outer window.
   QRect outer = frameGeometry();
-  PictureWindow()->move(outer.left() + outer.width(), outer.top());
+  MoveFrame(PictureWindow(), QPoint(outer.left() + outer.width(), outer.top()));
+  startup_picture_ = picture_;
+}
+
+void frmMain::ShowMaterialsWindow() {
+  if (!frmSozai::Current()) PlaceMaterialsWindow(new frmSozai);
+  frmSozai::ShowWindow();
+}
+
+void frmMain::PlaceMaterialsWindow(frmSozai* sozai) {
+  // The documented place, unless the window would cover the main window's frame (its menu bar
+  // and a window manager's frame make the main window taller than its client area): then just
+  // below that frame.
+  const QRect outer = frameGeometry();
+  const QSize margins = outer.size() - size();
+  const QPoint documented = TwipsRect(120, 7140, 0, 0).topLeft();
+  QPoint place = documented;
+  if (QRect(documented, sozai->size() + margins).intersects(outer))
+    place.setY(outer.top() + outer.height());
+  MoveFrame(sozai, place);
+  placed_sozai_ = framed_ ? nullptr : sozai;
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // A window manager frames the main window after it is shown, and moves its client area into
+  // the frame: the places measured on that frame are taken again, once.
+  if (framed_ || frameGeometry() == geometry()) return;
+  framed_ = true;
+  if (picture_ && picture_ == startup_picture_) PlacePictureWindow();
+  if (placed_sozai_ && placed_sozai_ == frmSozai::Current()) PlaceMaterialsWindow(placed_sozai_);
 }
 
 void frmMain::showEvent(QShowEvent* event) {
@@ -378,7 +409,7 @@ void frmMain::showEvent(QShowEvent* event) {
   if (!placed_after_show_) {
     placed_after_show_ = true;
     QTimer::singleShot(0, this, [this] {
-      if (picture_) PlacePictureWindow();
+      if (picture_ && picture_ == startup_picture_) PlacePictureWindow();
     });
   }
 }
@@ -470,6 +501,9 @@ void frmMain::ShowSceneControls(bool visible) {
 
 void frmMain::ShowPictureWindow() {
   frmPicture* picture = PictureWindow();
+  // Sized to its picture before the window system sees it: a window resized before its frame is
+  // known would have its client area, not its frame, put at its place.
+  if (!picture->isVisible()) picture->RefreshPicture();
   picture->show();
   picture->raise();
   picture->activateWindow();

@@ -21,6 +21,7 @@ namespace vemo {
 struct EditPlace;
 class LineControl;
 class frmPicture;
+class frmSozai;
 struct MaterialDrag;
 
 class frmMain : public QMainWindow {
@@ -99,12 +100,16 @@ class frmMain : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void BuildControls(QWidget* client);
   void BuildMenus();
   void ShowPictureWindow();
   void PlacePictureWindow();
+  // The materials button and menu item: a new materials window is placed clear of this one.
+  void ShowMaterialsWindow();
+  void PlaceMaterialsWindow(frmSozai* sozai);
   // The question before New and Open (with Cancel): false when the command must stop, because
   // the author cancelled or asked to save and the save did not happen.
   bool SavePromptAllowsToGoOn();
@@ -123,6 +128,10 @@ class frmMain : public QMainWindow {
 
   QPointer<frmPicture> picture_;
   bool placed_after_show_ = false;
+  // Whether the window manager's frame has been seen; the windows placed before are placed again.
+  bool framed_ = false;
+  QPointer<frmPicture> startup_picture_;
+  QPointer<frmSozai> placed_sozai_;
   int listener_ = 0;
   int time_group_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/twips.h"
 
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 #include "model/scenario.h"
@@ -32,6 +33,13 @@ void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
   } else {
     widget->setGeometry(r);
   }
+}
+
+void MoveFrame(QWidget* window, QPoint frame) {
+  if (window->testAttribute(Qt::WA_WState_Created) && window->windowHandle())
+    window->windowHandle()->setFramePosition(frame);
+  else
+    window->move(frame);  // before the window exists a move places its frame
 }
 
 }  // namespace vemo

@@ -14,6 +14,9 @@ int PixelsToTwipsY(int pixels);
 QRect TwipsRect(int left, int top, int width, int height);
 // Places a control in its parent; for a top-level window this sets its client area.
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
+// Puts the outer frame of a top-level window at frame, in pixels, also when the window manager
+// has not framed the window yet (a plain move would then place its client area there).
+void MoveFrame(QWidget* window, QPoint frame);
 
 // Gives a new control its documented name and places it; returns it for the caller to keep.
 template <typename W>
