@@ -72,7 +72,7 @@ frmFile::frmFile(QWidget* parent) : QDialog(parent) {
   cmbType = Place(new QComboBox(this), "cmbType", 240, 3780, 2655, 390);
   Label3 = MakeLabel(this, "Label3", "フォルダ");
   PlaceTwips(Label3, 3300, 180, 2655, 375);
-  lblDir = MakeLabel(this, "lblDir", QString());
+  lblDir = MakePathLabel(this, "lblDir");
   PlaceTwips(lblDir, 3300, 540, 2655, 375);
   dirDir = Place(new DirList(this), "dirDir", 3300, 1020, 2655, 2130);
   Label4 = MakeLabel(this, "Label4", "ドライブ:");

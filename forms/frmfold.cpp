@@ -46,7 +46,7 @@ frmFolder::frmFolder() : QDialog(nullptr) {
 
   Label2 = MakeLabel(this, "Label2", "フォルダ(&F):");
   PlaceTwips(Label2, 360, 360, 2655, 315);
-  lblFolderName = MakeLabel(this, "lblFolderName", QString());
+  lblFolderName = MakePathLabel(this, "lblFolderName");
   PlaceTwips(lblFolderName, 360, 720, 2655, 315);
   dirFolder = Place(new DirList(this), "dirFolder", 360, 1020, 2715, 2430);
   dirFolder->setFont(SystemFont());

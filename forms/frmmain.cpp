@@ -181,7 +181,7 @@ void frmMain::BuildControls(QWidget* client) {
   cmdDelete = Button(client, "cmdDelete", "削除", 3240, 540, 795, 375);
   cmdDelete->setEnabled(false);
   fraPicture = Frame(client, "fraPicture", "背景のピクチャー", 180, 960, 3855, 735);
-  lblPicture = Label(fraPicture, "lblPicture", "", 120, 360, 3495, 315, false);
+  lblPicture = Place(new PathLabel(fraPicture), "lblPicture", 120, 360, 3495, 315);
   lblPicture->setFont(QApplication::font());
 
   fraCondition = Frame(client, "fraCondition", "どんなとき", 180, 1740, 2895, 1455);
@@ -219,7 +219,7 @@ void frmMain::BuildControls(QWidget* client) {
   lblJump->hide();
   cmbJump = List(client, "cmbJump", 180, 5280, 3135, 390, true);
   fraObject = Frame(client, "fraObject", "", 180, 4920, 3855, 855);
-  lblObject = Label(fraObject, "lblObject", "", 120, 360, 3495, 315, false);
+  lblObject = Place(new PathLabel(fraObject), "lblObject", 120, 360, 3495, 315);
   lblObject->setFont(QApplication::font());
 
   // Keyboard order of the documented tab indexes; labels and frames take no focus.

@@ -94,13 +94,13 @@ frmSetting::frmSetting() : QDialog(nullptr) {
 
   Frame1 = Place(new QGroupBox("選択ゾーン内をクリックしたときの音(.wav)", this), "Frame1", 180,
                  2940, 4995, 915);
-  lblZone = MakeLabel(Frame1, "lblZone", QString());
+  lblZone = MakePathLabel(Frame1, "lblZone");
   PlaceTwips(lblZone, 660, 420, 3975, 375);
   cmdDelete1 = MakeButton(this, "cmdDelete1", "削除");
   PlaceTwips(cmdDelete1, 5400, 3300, 795, 375);
   Frame2 = Place(new QGroupBox("選択ゾーン外をクリックしたときの音(.wav)", this), "Frame2", 180,
                  4020, 4995, 915);
-  lblOutOfZone = MakeLabel(Frame2, "lblOutOfZone", QString());
+  lblOutOfZone = MakePathLabel(Frame2, "lblOutOfZone");
   PlaceTwips(lblOutOfZone, 660, 420, 3975, 375);
   cmdDelete2 = MakeButton(this, "cmdDelete2", "削除");
   PlaceTwips(cmdDelete2, 5400, 4380, 795, 375);

@@ -69,7 +69,7 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
   LinBorder = MakeLines(this, "LinBorder", borders);
 
   cmdReference = Place(new QPushButton("フォルダ指定", this), "cmdReference", 240, 120, 2175, 375);
-  lblFolder = Place(new QLabel(this), "lblFolder", 2640, 180, 4695, 270);
+  lblFolder = Place(new PathLabel(this), "lblFolder", 2640, 180, 4695, 270);
   lblFolder->setTextFormat(Qt::PlainText);
   lblFolder->setFont(SystemFont());
 

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 
 #include "platform/application.h"
@@ -108,6 +110,47 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+PathLabel::PathLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+QString PathLabel::shownText() const {
+  const QFontMetrics metrics = fontMetrics();
+  const int room = contentsRect().width();
+  const QString& whole = text();
+  if (metrics.horizontalAdvance(whole) <= room) return whole;
+  // The cut falls among the folders when the last name fits by itself.
+  const qsizetype slash = whole.lastIndexOf('/');
+  if (slash > 0) {
+    const QString name = whole.mid(slash);
+    const int left = room - metrics.horizontalAdvance(name);
+    if (left > metrics.horizontalAdvance(QStringLiteral("/\u2026")))
+      return metrics.elidedText(whole.left(slash), Qt::ElideRight, left) + name;
+  }
+  return metrics.elidedText(whole, Qt::ElideMiddle, room);
+}
+
+void PathLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  style()->drawItemText(&painter, contentsRect(),
+                        QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                        isEnabled(), shownText(), foregroundRole());
+}
+
+bool PathLabel::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QLabel::event(event);
+  // Only a path that is cut needs it.
+  if (shownText() != text())
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+  else
+    QToolTip::hideText();
+  return true;
+}
+
+PathLabel* MakePathLabel(QWidget* parent, const char* name) {
+  auto* label = new PathLabel(parent);
+  label->setObjectName(name);
   return label;
 }
 

@@ -3,14 +3,13 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QLabel>
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <cstddef>
-
-class QLabel;
 
 namespace vemo {
 
@@ -107,6 +106,21 @@ std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
 
 // A label showing its text as it stands (never as markup).
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
+
+// A label for a path: a path too long for it is cut in the middle, so that the file name at its
+// end stays in sight, and the whole path shows as its tool tip. text() is always the whole path.
+class PathLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit PathLabel(QWidget* parent = nullptr);
+  // The text as drawn.
+  QString shownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+};
+PathLabel* MakePathLabel(QWidget* parent, const char* name);
 
 // A dialog of fixed size on its ground (light grey unless told), placed in twips; every fixed
 // dialog is set up here.
