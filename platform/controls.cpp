@@ -124,9 +124,12 @@ QString PathLabel::shownText() const {
   const qsizetype slash = whole.lastIndexOf('/');
   if (slash > 0) {
     const QString name = whole.mid(slash);
-    const int left = room - metrics.horizontalAdvance(name);
-    if (left > metrics.horizontalAdvance(QStringLiteral("/\u2026")))
-      return metrics.elidedText(whole.left(slash), Qt::ElideRight, left) + name;
+    // Measured whole: the two parts side by side can take a pixel more than apart.
+    for (int left = room - metrics.horizontalAdvance(name);
+         left > metrics.horizontalAdvance(QStringLiteral("/\u2026")); --left) {
+      const QString shown = metrics.elidedText(whole.left(slash), Qt::ElideRight, left) + name;
+      if (metrics.horizontalAdvance(shown) <= room) return shown;
+    }
   }
   return metrics.elidedText(whole, Qt::ElideMiddle, room);
 }
