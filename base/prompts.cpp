@@ -29,6 +29,10 @@ Answer StderrPrompts::Ask(const Message& message) {
 
 Prompts& CurrentPrompts() { return *gPrompts; }
 
+void Show(const std::vector<Message>& messages) {
+  for (const Message& m : messages) CurrentPrompts().Ask(m);
+}
+
 void SetPrompts(Prompts* prompts) { gPrompts = prompts ? prompts : &gStderrPrompts; }
 
 }  // namespace vemo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vemo {
 
@@ -26,6 +27,17 @@ class Prompts {
   virtual bool SettingsDialogOpen() { return false; }
 };
 
+// What an operation of the core has to say, in order, and whether it did what it was asked. The
+// caller shows the messages (Show), or lists them.
+struct Report {
+  bool ok = true;
+  std::vector<Message> messages;
+  explicit operator bool() const { return ok; }
+  void Say(std::string text, std::string title, Icon icon = Icon::Exclamation) {
+    messages.push_back({std::move(text), std::move(title), icon, Buttons::Ok});
+  }
+};
+
 // Prints each message to stderr as one line and answers with the safe choice (OK, No, Cancel).
 class StderrPrompts : public Prompts {
  public:
@@ -35,6 +47,13 @@ class StderrPrompts : public Prompts {
 // The prompts in use; StderrPrompts until someone installs another.
 Prompts& CurrentPrompts();
 void SetPrompts(Prompts* prompts);
+
+// Shows the messages one after the other through the prompts in use.
+void Show(const std::vector<Message>& messages);
+inline bool Show(const Report& report) {
+  Show(report.messages);
+  return report.ok;
+}
 
 inline Answer Tell(const std::string& text, const std::string& title,
                    Icon icon = Icon::Exclamation) {

@@ -18,16 +18,6 @@ namespace vemo::cli {
 
 namespace {
 
-// Catches the loader's messages so that they are listed like every other problem.
-class ListingPrompts : public Prompts {
- public:
-  Answer Ask(const Message& message) override {
-    lines.push_back(OneLine(message.text));
-    return message.buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-  }
-  std::vector<std::string> lines;
-};
-
 bool IsFile(const FilePath& p) {
   std::string native;
   struct stat st;
@@ -108,11 +98,11 @@ std::vector<std::string> Problems() {
 }  // namespace
 
 int Check(const std::string& file) {
-  ListingPrompts listing;
-  SetPrompts(&listing);
-  bool loaded = LoadFromArgument(file);
-  SetPrompts(nullptr);
-  std::vector<std::string> lines = listing.lines;
+  // The loader's messages are listed like every other problem.
+  std::vector<Message> said;
+  bool loaded = LoadFromArgument(file, &said);
+  std::vector<std::string> lines;
+  for (const Message& m : said) lines.push_back(OneLine(m.text));
   if (!loaded) {
     for (const std::string& line : lines) std::printf("%s\n", EscapeControls(line).c_str());
     return kFailed;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/prompts.h"
+
 namespace vemo::cli {
 
 inline constexpr int kOk = 0;
@@ -12,8 +14,9 @@ inline constexpr int kFailed = 2;
 
 // Turns a command line path (UTF-8, maybe relative) into the absolute CP932 path the model uses.
 bool ModelPath(const std::string& arg, std::string* cp932);
-// Loads FILE.vem into the model; false after the loader or the conversion has said why.
-bool LoadFromArgument(const std::string& arg);
+// Loads FILE.vem into the model; false after the loader or the conversion has said why. The
+// loader's messages are printed, or handed back in *said when it is given.
+bool LoadFromArgument(const std::string& arg, std::vector<Message>* said = nullptr);
 // Prints a message on stderr as one line after "vemoc: ", control characters escaped.
 void Complain(const std::string& text);
 // A message's lines joined into one.

@@ -100,14 +100,15 @@ int Generate(std::vector<std::string> args) {
   if (out_arg == "-") {
     if (!LoadFromArgument(files[0])) return kFailed;
     std::string text;
-    GenerateResult result = GenerateScriptText(&text);
-    if (result == GenerateResult::NotWritten) return kFailed;
+    ScriptReport report = GenerateScriptText(&text);
+    Show(report);
+    if (report.result == GenerateResult::NotWritten) return kFailed;
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {
       Complain("stdout: the script could not be written");
       return kFailed;
     }
-    return ExitStatus(result);
+    return ExitStatus(report.result);
   }
   std::optional<std::string> output;
   if (out_arg) {
@@ -116,7 +117,9 @@ int Generate(std::vector<std::string> args) {
     output = path;
   }
   if (!LoadFromArgument(files[0])) return kFailed;
-  return ExitStatus(GenerateScript(output));
+  ScriptReport report = GenerateScript(output);
+  Show(report);
+  return ExitStatus(report.result);
 }
 
 // The core's messages as vemoc prints them: one line each on stderr, after the same prefix as
@@ -166,7 +169,7 @@ bool ModelPath(const std::string& arg, std::string* cp932) {
   return true;
 }
 
-bool LoadFromArgument(const std::string& arg) {
+bool LoadFromArgument(const std::string& arg, std::vector<Message>* said) {
   std::string path, bytes, error;
   if (!ModelPath(arg, &path)) return false;
   // Read here rather than by the loader, so that the message names the path as given.
@@ -175,7 +178,12 @@ bool LoadFromArgument(const std::string& arg) {
     return false;
   }
   SplitPath(path);
-  return LoadProjectBytes(bytes);
+  Report report = LoadProjectBytes(bytes);
+  if (said)
+    *said = report.messages;
+  else
+    Show(report);
+  return report.ok;
 }
 
 int Main(std::vector<std::string> args) {

@@ -329,10 +329,13 @@ void frmMain::UpdateEditMenu() {
     if (!step.empty()) shown += ": " + QString::fromStdString(step);
     return shown + key;
   };
-  mnUndo->setText(text(kUndo, UndoDescription(), "(&U)"));
-  mnRedo->setText(text(kRedo, RedoDescription(), "(&R)"));
-  mnUndo->setEnabled(CanUndo());
-  mnRedo->setEnabled(CanRedo());
+  // Told at every move of a drag: only a change is passed on to the menu.
+  const QString undo = text(kUndo, UndoDescription(), "(&U)");
+  const QString redo = text(kRedo, RedoDescription(), "(&R)");
+  if (mnUndo->text() != undo) mnUndo->setText(undo);
+  if (mnRedo->text() != redo) mnRedo->setText(redo);
+  if (mnUndo->isEnabled() != CanUndo()) mnUndo->setEnabled(CanUndo());
+  if (mnRedo->isEnabled() != CanRedo()) mnRedo->setEnabled(CanRedo());
 }
 
 void frmMain::UndoStep() { ShowStep(&vemo::Undo); }
@@ -430,7 +433,7 @@ void frmMain::Load(const std::string& startup_argument) {
     if (!PathExists(FullPath(gCurFile)))
       NewProject();
     else
-      LoadProject();
+      Show(LoadProject());
   }
   ModelReplaced();
   cmbCommand->clear();
@@ -465,8 +468,10 @@ void frmMain::RefreshSceneLists() {
 }
 
 void frmMain::SetSceneEntry(int n) {
-  cmbScene->setItemText(n - 1, SceneListText(n));
-  cmbJump->setItemText(n - 1, SceneListText(n));
+  // Most edits leave the text as it was; an unchanged list is not repainted.
+  const QString text = SceneListText(n);
+  if (cmbScene->itemText(n - 1) != text) cmbScene->setItemText(n - 1, text);
+  if (cmbJump->itemText(n - 1) != text) cmbJump->setItemText(n - 1, text);
 }
 
 void frmMain::ChooseScene(int index) {
@@ -789,7 +794,7 @@ void frmMain::Open() {
   gFileMode = FILE_MODE_OPEN;
   frmFile::ShowModal(this);
   if (!gFileCancelled) {
-    LoadProject();
+    Show(LoadProject());
     ModelReplaced();
     RefreshSceneLists();
     frmSetting::ReloadIfOpen();
@@ -821,7 +826,7 @@ bool frmMain::SaveAs() {
 
 void frmMain::Generate() {
   if (gDirty && CurrentPrompts().Ask(SavePrompt(Buttons::YesNo)) == Answer::Yes) Save();
-  GenerateScript();
+  Show(GenerateScript());
 }
 
 void frmMain::ShowSettings() {

@@ -440,7 +440,8 @@ bool ReadModel(FieldReader& in, const std::string& own_folder) {
 
 }  // namespace
 
-bool LoadProjectBytes(const std::string& bytes) {
+Report LoadProjectBytes(const std::string& bytes) {
+  Report report;
   std::string path = FullPath(gCurFile);
   NewProject();
   FieldReader in(bytes);
@@ -448,28 +449,31 @@ bool LoadProjectBytes(const std::string& bytes) {
   in.ReadString(&first);
   if (first != PROJECT_FIRST_LINE) {
     gCurFile = FilePath{};
-    Tell("ｖＥｍｏ用のファイルではありません。", VEMO_TITLE);
-    return false;
+    report.ok = false;
+    report.Say("ｖＥｍｏ用のファイルではありません。", VEMO_TITLE);
+    return report;
   }
   if (!ReadModel(in, gCurFile.Dir)) {
     NewProject();
     gCurFile = FilePath{};
-    Tell("ファイルが壊れているため、読み込めません。\n" + Utf8(path) + "\n" +
-             Digits(in.problem_line()) + "行目: " + in.problem(),
-         VEMO_TITLE);
-    return false;
+    report.ok = false;
+    report.Say("ファイルが壊れているため、読み込めません。\n" + Utf8(path) + "\n" +
+                   Digits(in.problem_line()) + "行目: " + in.problem(),
+               VEMO_TITLE);
   }
-  return true;
+  return report;
 }
 
-bool LoadProject() {
+Report LoadProject() {
   std::string path = FullPath(gCurFile);
   std::string bytes, error;
   if (!ReadWholeFile(path, &bytes, &error)) {
     NewProject();
     gCurFile = FilePath{};
-    Tell("ファイルを開けませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
-    return false;
+    Report report;
+    report.ok = false;
+    report.Say("ファイルを開けませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
+    return report;
   }
   return LoadProjectBytes(bytes);
 }

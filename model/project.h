@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/prompts.h"
+
 namespace vemo {
 
 inline constexpr const char PROJECT_FIRST_LINE[] = "(Vemo)*";
@@ -17,10 +19,11 @@ void SaveScene(int16_t n, std::string& out);
 // The bytes SaveProject writes.
 std::string ProjectText();
 
-// Reads FullPath(gCurFile) into the model. On any failure the user is told, the model is left
-// empty (as NewProject makes it), gCurFile is cleared and the result is false.
-bool LoadProject();
+// Reads FullPath(gCurFile) into the model. On any failure the report is not ok and says why, the
+// model is left empty (as NewProject makes it) and gCurFile is cleared. The caller shows the
+// report's messages, or lists them.
+Report LoadProject();
 // The same on bytes already in memory; the file name only serves the messages and the "." folder.
-bool LoadProjectBytes(const std::string& bytes);
+Report LoadProjectBytes(const std::string& bytes);
 
 }  // namespace vemo

@@ -13,11 +13,6 @@ namespace vemo {
 
 namespace {
 
-// Numbers the jump messages; alive during one generation only.
-int16_t mGenScene = 0;
-int16_t mGenZone = 0;
-int mFaultyJumps = 0;
-
 const char kCrLf[] = "\r\n";
 const std::string kLinksBroken =
     "書き込んだファイルには別の名前（ハードリンク）がありました。その名前では古い内容のままです。"
@@ -76,15 +71,23 @@ std::string RectText(const ClickZone& zone) {
          ", " + NumberText(zone.Bottom);
 }
 
-std::string ActionText(const Action& action) {
+// A jump without a target in slot `zone` of scene `scene` is written as nothing and said.
+struct Where {
+  std::vector<Message>* messages;
+  int16_t scene;
+  int16_t zone;
+};
+
+std::string ActionText(const Action& action, const Where& where) {
   switch (action.Kind) {
     case ActionKind::None:
       return {};
     case ActionKind::Jump:
       return SceneFunctionName(action.Target) + ";  DelPic(pic);  del_us;  del_me;";
     case ActionKind::FaultyJump:
-      ++mFaultyJumps;
-      Tell(FaultyJumpText(mGenScene, mGenZone), JUMP_ERROR_TITLE);
+      if (where.messages)
+        where.messages->push_back({FaultyJumpText(where.scene, where.zone), JUMP_ERROR_TITLE,
+                                   Icon::Exclamation, Buttons::Ok});
       return {};
     case ActionKind::Midi:
       return "PlayMIDI(" + ScriptPath(action.File) + ");";
@@ -105,10 +108,10 @@ std::string ZoneCommandText(const Zone& zone) {
   // A command of CMD_NONE is never written; ask for it anyway and it reads as an end.
   Action action = DescribeAction(gScenes, zone);
   if (action.Kind == ActionKind::None) action.Kind = ActionKind::End;
-  return ActionText(action);
+  return ActionText(action, {nullptr, 0, 0});
 }
 
-void WriteSceneFunction(int16_t n, std::string& out) {
+void WriteSceneFunction(int16_t n, std::string& out, std::vector<Message>* messages) {
   const SceneDescription scene =
       DescribeScene(gScenes, gSettings, n, gTwipsPerPixelX, gTwipsPerPixelY);
   Line(out, "");
@@ -119,8 +122,7 @@ void WriteSceneFunction(int16_t n, std::string& out) {
   Line(out, "  pic = LoadPic(" + ScriptPath(scene.Picture) + ");");
   Line(out, "  MoveWin(0, pic);");
   if (scene.Entry.Kind != ActionKind::None) {
-    mGenZone = ZONE_ON_ENTRY;
-    Line(out, "  " + ActionText(scene.Entry));
+    Line(out, "  " + ActionText(scene.Entry, {messages, n, ZONE_ON_ENTRY}));
   }
   Line(out, "  mes(LBDOWN) {  mFlag = 1;  }");
   Line(out, "  mes(LBUP) {");
@@ -128,22 +130,21 @@ void WriteSceneFunction(int16_t n, std::string& out) {
   Line(out, "      mFlag = 0;");
   Line(out, "      mClick = 0;");
   for (const ClickZone& zone : scene.Zones) {
-    mGenZone = zone.Slot;
     Line(out, "      if (isInRect(" + RectText(zone) + ") == 1)");
     std::string sound;
     if (!zone.Sound.Name.empty()) sound = "PlayWAVE(" + ScriptPath(zone.Sound) + ");  ";
-    Line(out, "        {  mClick = 1;  " + sound + ActionText(zone.Act) + "  }");
+    Line(out, "        {  mClick = 1;  " + sound + ActionText(zone.Act, {messages, n, zone.Slot}) +
+                  "  }");
   }
   if (!scene.OutOfZoneSound.Name.empty())
     Line(out, "      if (mClick == 0) {  PlayWAVE(" + ScriptPath(scene.OutOfZoneSound) + ");  }");
   Line(out, "    }");
   Line(out, "  }");
   if (scene.Timer.Kind != ActionKind::None) {
-    mGenZone = ZONE_TIMER;
     Line(out, "  mes(TIME) {");
     Line(out, "    step(" + StepText(scene.Time) + ") {");
     Line(out, "      ,");
-    Line(out, "      " + ActionText(scene.Timer));
+    Line(out, "      " + ActionText(scene.Timer, {messages, n, ZONE_TIMER}));
     Line(out, "       end_step;");
     Line(out, "    }");
     Line(out, "  }");
@@ -151,7 +152,7 @@ void WriteSceneFunction(int16_t n, std::string& out) {
   Line(out, "}");
 }
 
-std::string ScriptText() {
+std::string ScriptText(std::vector<Message>* messages) {
   static const std::string rect_comment = Cp932("// マウスの位置が矩形の範囲内かどうか調べる関数");
   std::string out;
   out.reserve(16384);
@@ -180,57 +181,65 @@ std::string ScriptText() {
   Line(out, "  scene001();");
   Line(out, "  DelPic(pic);");
   Line(out, "}");
-  for (int16_t n = 1; n <= MAX_SCENE; ++n) {
-    mGenScene = n;
-    if (!gScenes[n].Picture.Name.empty()) WriteSceneFunction(n, out);
-  }
+  for (int16_t n = 1; n <= MAX_SCENE; ++n)
+    if (!gScenes[n].Picture.Name.empty()) WriteSceneFunction(n, out, messages);
   return out;
 }
 
 namespace {
 
-bool CanGenerate() {
+bool CanGenerate(ScriptReport& report) {
+  report.ok = false;
   if (gScenes[1].Picture.Name.empty()) {
-    Tell(NO_START_PICTURE_TEXT, GENERATOR_TITLE);
+    report.Say(NO_START_PICTURE_TEXT, GENERATOR_TITLE);
     return false;
   }
   return !CurrentPrompts().SettingsDialogOpen();
 }
 
-}  // namespace
-
-GenerateResult GenerateScriptText(std::string* text) {
-  if (!CanGenerate()) return GenerateResult::NotWritten;
-  mFaultyJumps = 0;
-  *text = ScriptText();
-  return mFaultyJumps > 0 ? GenerateResult::WrittenWithFaults : GenerateResult::Written;
+// The script and what it says; the result counts the jumps without a target.
+std::string Generated(ScriptReport& report) {
+  std::string text = ScriptText(&report.messages);
+  report.ok = true;
+  report.result =
+      report.messages.empty() ? GenerateResult::Written : GenerateResult::WrittenWithFaults;
+  return text;
 }
 
-GenerateResult GenerateScript(const std::optional<std::string>& output) {
-  if (!CanGenerate()) return GenerateResult::NotWritten;
+}  // namespace
+
+ScriptReport GenerateScriptText(std::string* text) {
+  ScriptReport report;
+  if (CanGenerate(report)) *text = Generated(report);
+  return report;
+}
+
+ScriptReport GenerateScript(const std::optional<std::string>& output) {
+  ScriptReport report;
+  if (!CanGenerate(report)) return report;
   std::string path = output ? *output : ScriptFilePath();
   std::string project = FullPath(gCurFile);
   // A project named like its script (game.MRL), or an output that is the project file under any
   // name: writing would replace the scenario with its script.
   if (!project.empty() && SameFile(path, project)) {
-    Tell("Miralファイルの書き込み先がプロジェクトファイルそのものなので、書き込みません。\n" +
-             Cp932ToShown(path) + "\n" + Cp932ToShown(project),
-         GENERATOR_TITLE);
-    return GenerateResult::NotWritten;
+    report.Say("Miralファイルの書き込み先がプロジェクトファイルそのものなので、書き込みません。\n" +
+                   Cp932ToShown(path) + "\n" + Cp932ToShown(project),
+               GENERATOR_TITLE);
+    return report;
   }
-  mFaultyJumps = 0;
-  std::string text = ScriptText();
-  GenerateResult result =
-      mFaultyJumps > 0 ? GenerateResult::WrittenWithFaults : GenerateResult::Written;
+  std::string text = Generated(report);
   std::string error;
   bool links_broken = false;
   if (!ReplaceFile(path, text, &error, &links_broken)) {
-    Tell("Miralファイルを書き込めませんでした。\n" + Cp932ToShown(path) + "\n" + error,
-         GENERATOR_TITLE);
-    return GenerateResult::NotWritten;
+    report.ok = false;
+    report.result = GenerateResult::NotWritten;
+    report.Say("Miralファイルを書き込めませんでした。\n" + Cp932ToShown(path) + "\n" + error,
+               GENERATOR_TITLE);
+    return report;
   }
-  if (links_broken) Tell(kLinksBroken + Cp932ToShown(path), GENERATOR_TITLE, Icon::Information);
-  return result;
+  if (links_broken)
+    report.Say(kLinksBroken + Cp932ToShown(path), GENERATOR_TITLE, Icon::Information);
+  return report;
 }
 
 }  // namespace vemo

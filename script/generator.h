@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/prompts.h"
 #include "model/scenario.h"
 
 namespace vemo {
@@ -30,22 +32,28 @@ std::string ScriptName(const std::string& project_name);
 // a folder (an untitled one), the current folder.
 std::string ScriptFilePath();
 
+// What a generation did, with its messages in the order the editor shows them.
+struct ScriptReport : Report {
+  GenerateResult result = GenerateResult::NotWritten;
+};
+
 // Checks, then writes the whole script to ScriptFilePath() (or to `output` when given),
 // replacing an old script only when the new one is complete. Never writes over the project
-// file itself. Never changes the model, gCurScene, gCurZone or gDirty.
-GenerateResult GenerateScript(const std::optional<std::string>& output = std::nullopt);
+// file itself. Never changes the model, gCurScene, gCurZone or gDirty. While the settings dialog
+// is open (asked through the prompts) nothing is written and nothing is said.
+ScriptReport GenerateScript(const std::optional<std::string>& output = std::nullopt);
 // The same checks and messages, with the script given back in *text instead of written.
-GenerateResult GenerateScriptText(std::string* text);
+ScriptReport GenerateScriptText(std::string* text);
 
-// Appends the function of scene n.
-void WriteSceneFunction(int16_t n, std::string& out);
+// Appends the function of scene n; a jump without a target adds its message to *messages.
+void WriteSceneFunction(int16_t n, std::string& out, std::vector<Message>* messages = nullptr);
 std::string SceneFunctionName(int n);
 std::string RectText(const Zone& zone);
 std::string StepText(int16_t time);
-// The script text of one slot's command; reports a jump without a target and returns "".
+// The script text of one slot's command; "" for a jump without a target.
 std::string ZoneCommandText(const Zone& zone);
 
 // The text of the head and of all scene functions, as GenerateScript would write it.
-std::string ScriptText();
+std::string ScriptText(std::vector<Message>* messages = nullptr);
 
 }  // namespace vemo

@@ -35,6 +35,14 @@ class Generator : public ::testing::Test {
     return out;
   }
 
+  // Generates and keeps what the report says where the tests read the messages: the generator
+  // itself only asks whether the settings dialog is open.
+  GenerateResult Generate() {
+    ScriptReport report = GenerateScript();
+    for (const Message& m : report.messages) prompts.messages.push_back(m);
+    return report.result;
+  }
+
   TempDir dir;
   RecordingPrompts prompts;
 };
@@ -56,7 +64,7 @@ TEST_F(Generator, WritesTheWorkedExampleByteForByte) {
   gCurZone = 11;
   gDirty = true;
   SceneArray scenes = gScenes;
-  EXPECT_EQ(GenerateScript(), GenerateResult::Written);
+  EXPECT_EQ(Generate(), GenerateResult::Written);
   EXPECT_EQ(ReadBytes(dir.File("SAMPLE.MRL")), ReadBytes(kFixtures + "/SAMPLE.MRL"));
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(prompts.settings_asked, 1);
@@ -219,7 +227,7 @@ TEST_F(Generator, ReportsEachJumpWithoutATargetAndStillWritesTheWholeFile) {
   gScenes[5].Picture = {"", "FIVE.BMP"};
   gScenes[5].Zones[1] = {CMD_JUMP, {}, 0, 0, 15, 15, 1};
 
-  EXPECT_EQ(GenerateScript(), GenerateResult::WrittenWithFaults);
+  EXPECT_EQ(Generate(), GenerateResult::WrittenWithFaults);
   const char* zones[] = {" 0", " 3", " 5", " 11"};
   ASSERT_EQ(prompts.messages.size(), 4u);
   for (int i = 0; i < 4; ++i)
@@ -239,7 +247,7 @@ TEST_F(Generator, ReportsEachJumpWithoutATargetAndStillWritesTheWholeFile) {
 
   // The same faults again on the next run.
   prompts.messages.clear();
-  EXPECT_EQ(GenerateScript(), GenerateResult::WrittenWithFaults);
+  EXPECT_EQ(Generate(), GenerateResult::WrittenWithFaults);
   EXPECT_EQ(prompts.messages.size(), 4u);
 }
 
@@ -256,7 +264,7 @@ class FailedGeneration : public Generator {
 TEST_F(FailedGeneration, SceneOneWithoutPictureIsReportedFirst) {
   gScenes[1].Picture = {"C:\\WORK", ""};
   prompts.settings_open = true;
-  EXPECT_EQ(GenerateScript(), GenerateResult::NotWritten);
+  EXPECT_EQ(Generate(), GenerateResult::NotWritten);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0], (Message{"シーン１に画像がないと、Miralが生成できません。",
                                           "ｖＥｍｏより", Icon::Exclamation, Buttons::Ok}));
@@ -266,7 +274,7 @@ TEST_F(FailedGeneration, SceneOneWithoutPictureIsReportedFirst) {
 
 TEST_F(FailedGeneration, AnOpenSettingsDialogStopsItSilently) {
   prompts.settings_open = true;
-  EXPECT_EQ(GenerateScript(), GenerateResult::NotWritten);
+  EXPECT_EQ(Generate(), GenerateResult::NotWritten);
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(prompts.settings_asked, 1);
   ExpectOldScript();
@@ -274,7 +282,7 @@ TEST_F(FailedGeneration, AnOpenSettingsDialogStopsItSilently) {
 
 TEST_F(FailedGeneration, AnUnwritableTargetIsReportedWithItsPath) {
   ::chmod(dir.File("SAMPLE.MRL").c_str(), 0444);
-  EXPECT_EQ(GenerateScript(), GenerateResult::NotWritten);
+  EXPECT_EQ(Generate(), GenerateResult::NotWritten);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_NE(prompts.messages[0].text.find(dir.File("SAMPLE.MRL")), std::string::npos);
   EXPECT_EQ(prompts.messages[0].title, "ｖＥｍｏより");
@@ -282,7 +290,7 @@ TEST_F(FailedGeneration, AnUnwritableTargetIsReportedWithItsPath) {
 
   prompts.messages.clear();
   gCurFile.Dir = dir.File("missing");
-  EXPECT_EQ(GenerateScript(), GenerateResult::NotWritten);
+  EXPECT_EQ(Generate(), GenerateResult::NotWritten);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_NE(prompts.messages[0].text.find("No such file"), std::string::npos);
 }

@@ -46,7 +46,15 @@ class ProjectFile : public ::testing::Test {
   bool LoadText(const std::string& bytes) {
     WriteBytes(dir.File("t.vem"), bytes);
     Use("t.vem");
-    return LoadProject();
+    return Load();
+  }
+  // Loads and keeps what the report says where the tests read the messages: the loader itself
+  // tells nobody.
+  bool Load() { return Kept(LoadProject()); }
+  bool LoadBytes(const std::string& bytes) { return Kept(LoadProjectBytes(bytes)); }
+  bool Kept(const Report& report) {
+    for (const Message& m : report.messages) prompts.messages.push_back(m);
+    return report.ok;
   }
   static bool ModelIsEmpty() {
     SceneArray empty_scenes;
@@ -79,7 +87,7 @@ TEST_F(ProjectFile, SavesTheSampleByteForByteAndReadsItBack) {
   EXPECT_EQ(ReadBytes(dir.File("sample.vem")), ReadBytes(kFixtures + "/sample.vem"));
 
   gCurFile = {kFixtures, "sample.vem"};
-  ASSERT_TRUE(LoadProject());
+  ASSERT_TRUE(Load());
   EXPECT_EQ(gSettings, settings);
   EXPECT_EQ(gScenes, scenes);
   EXPECT_EQ(gCurFile, (FilePath{kFixtures, "sample.vem"}));
@@ -140,11 +148,11 @@ TEST_F(ProjectFile, RandomScenariosSurviveSaveAndReload) {
       Use("round.vem");
       ASSERT_TRUE(SaveProject()) << round;
       NewProject();
-      ASSERT_TRUE(LoadProject()) << round;
+      ASSERT_TRUE(Load()) << round;
     } else {
       std::string bytes = ProjectText();
       NewProject();
-      ASSERT_TRUE(LoadProjectBytes(bytes)) << round;
+      ASSERT_TRUE(LoadBytes(bytes)) << round;
     }
     ASSERT_EQ(gSettings, settings) << round;
     for (int n = 1; n <= MAX_SCENE; ++n) ASSERT_EQ(gScenes[n], expected[n]) << round << " " << n;
@@ -161,7 +169,7 @@ TEST_F(ProjectFile, DropsEmptyScenesAndSlotsWithoutCommand) {
   ASSERT_TRUE(SaveProject());
   EXPECT_EQ(ReadBytes(dir.File("drop.vem")),
             kHead + " 4 ,\"d\",\"p.bmp\"\r\n 0 , 4 ,\"\",\"\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n");
-  ASSERT_TRUE(LoadProject());
+  ASSERT_TRUE(Load());
   EXPECT_EQ(gScenes[3], Scene{});
   EXPECT_EQ(gScenes[4].Zones[2], Zone{});
   EXPECT_EQ(gScenes[4].Zones[0].Command, CMD_END);
@@ -182,7 +190,7 @@ TEST_F(ProjectFile, CoordinatesComeBackAsTheNearestMultipleOfTheFactor) {
     gScenes[1].Zones[11] = {CMD_END, {}, c.value, 0, 0, 0, 1};  // the time value scales too
     Use("scale.vem");
     ASSERT_TRUE(SaveProject());
-    ASSERT_TRUE(LoadProject());
+    ASSERT_TRUE(Load());
     const Zone& z = gScenes[1].Zones[1];
     EXPECT_EQ(z.X1, c.reloaded) << c.value << " at " << c.factor;
     EXPECT_EQ(z.Y2, c.reloaded) << c.value << " at " << c.factor;
@@ -336,7 +344,7 @@ TEST_F(ProjectFile, AFolderThatReplacesDotMustBeTextTheFileCouldHold) {
                kHead + " 1 ,\"C:\\OK\",\"a.bmp\"\r\n 2 ,\".\",\"b.bmp\"\r\n 9999 \r\n");
     prompts.messages.clear();
     gCurFile = {dir.File(name), "p.vem"};
-    EXPECT_FALSE(LoadProject()) << name;
+    EXPECT_FALSE(Load()) << name;
     ASSERT_EQ(prompts.messages.size(), 1u) << name;
     EXPECT_NE(prompts.messages[0].text.find("\n9行目: 「.」の代わり"), std::string::npos)
         << prompts.messages[0].text;
@@ -378,7 +386,7 @@ TEST_F(ProjectFile, ReadsRegularFilesOnlyAndNoneLargerThanTheLimit) {
   for (const Case& c : cases) {
     prompts.messages.clear();
     SplitPath(c.path);
-    EXPECT_FALSE(LoadProject()) << c.path;  // returns rather than waiting for a writer
+    EXPECT_FALSE(Load()) << c.path;  // returns rather than waiting for a writer
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].text.find(c.reason), std::string::npos)
         << prompts.messages[0].text;
@@ -396,7 +404,7 @@ TEST_F(ProjectFile, AFileThatCannotBeOpenedIsReportedWithItsReason) {
     prompts.messages.clear();
     gSettings.Title = "old";
     Use(c.name);
-    EXPECT_FALSE(LoadProject());
+    EXPECT_FALSE(Load());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].text.find(dir.File(c.name)), std::string::npos);
     EXPECT_NE(prompts.messages[0].text.find(c.reason), std::string::npos)

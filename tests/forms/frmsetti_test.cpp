@@ -319,7 +319,9 @@ TEST_F(SettingsDialog, TheGeneratorWaitsForTheDialogAndBringsItToTheFront) {
   other.activateWindow();
   QTRY_VERIFY(other.isActiveWindow());
   SetPrompts(&boxes);
-  EXPECT_EQ(GenerateScript(), GenerateResult::NotWritten);
+  ScriptReport report = GenerateScript();
+  EXPECT_EQ(report.result, GenerateResult::NotWritten);
+  EXPECT_TRUE(report.messages.empty());
   SetPrompts(&prompts);
   EXPECT_FALSE(std::filesystem::exists(dir.File("S.MRL")));
   QTRY_VERIFY(d->isActiveWindow());

@@ -746,10 +746,11 @@ class Monkey : public MainWindowTest {
     std::string path;
     if (!NativePath(FullPath(gCurFile), &path)) return "no native name for the saved file";
     if (ReadBytes(path) != ProjectText()) return "the file differs from the model: " + path;
-    bool loaded = LoadProject();
+    Report loaded = LoadProject();
     std::string problem;
     if (!loaded)
-      problem = "the saved file does not load: " + answering->last_told;
+      problem = "the saved file does not load: " +
+                (loaded.messages.empty() ? std::string() : loaded.messages[0].text);
     else if (gScenes != AsTheFileKeepsIt(before.scenes))
       problem = "the scenes come back changed";
     else if (gSettings != before.settings)

@@ -11,7 +11,6 @@
 #include "model/scenario.h"
 #include "rules/rules.h"
 #include "script/generator.h"
-#include "support/recordingprompts.h"
 
 using namespace vemo;
 
@@ -40,16 +39,16 @@ bool QuotedTextsAreWhole(const std::string& script) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  testing::RecordingPrompts prompts;
   gTwipsPerPixelX = 15;
   gTwipsPerPixelY = 12;
   gCurFile = {"/fuzz", "f.vem"};
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!LoadProjectBytes(bytes)) {
-    if (prompts.messages.size() != 1) std::abort();  // one message for every rejection
+  Report loaded = LoadProjectBytes(bytes);
+  if (!loaded) {
+    if (loaded.messages.size() != 1) std::abort();  // one message for every rejection
     return 0;
   }
-  if (!prompts.messages.empty()) std::abort();
+  if (!loaded.messages.empty()) std::abort();
   ScenarioSettings settings = gSettings;
   SceneArray scenes = gScenes;
   std::string saved = ProjectText();
