@@ -10,13 +10,6 @@
 #include "map/scenemap.h"
 #include "model/scenario.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// Graphviz measures text through Pango, whose fontconfig patterns outlive the process's end;
-// they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
-
 namespace vemo::cli {
 
 namespace {
