@@ -3,10 +3,12 @@
 #include <gvc.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "base/cp932.h"
 #include "model/numtext.h"
@@ -23,6 +25,16 @@ namespace vemo {
 namespace {
 
 const char kFont[] = "Noto Sans CJK JP";
+// Sizes in inches, as Graphviz takes them; the window draws a scene in the same box.
+const char kNodeSep[] = "0.6";
+const char kRankSep[] = "0.7";
+const char kSceneWidth[] = "1.5";
+const char kSceneHeight[] = "1.45";
+const char kStubSize[] = "0.12";
+// Points between the lines of the jumps of different kinds between the same two scenes, and
+// between their labels.
+constexpr double kLineGap = 5;
+constexpr double kLabelGap = 12;
 const char kStartColour[] = "#1a4f9c";
 const char kFaultColour[] = "#d01010";
 
@@ -135,36 +147,33 @@ std::vector<DrawnEdge> DrawnEdges(const SceneMap& map) {
   return edges;
 }
 
-std::string MapDotText(const SceneMap& map, const std::string& title, bool labels) {
+std::string MapDotText(const SceneMap& map, const std::string& title) {
   const std::vector<DrawnEdge> edges = DrawnEdges(map);
   const std::string font = Quoted(kFont);
   std::string dot = "digraph scenes {\n";
-  dot += "  graph [charset=\"UTF-8\", fontname=" + font +
-         ", fontsize=14, nodesep=0.6, ranksep=0.7, outputorder=edgesfirst";
-  if (labels && !title.empty()) dot += ", label=" + Quoted(title) + ", labelloc=t";
+  dot += "  graph [charset=\"UTF-8\", fontname=" + font + ", fontsize=14, nodesep=" + kNodeSep +
+         ", ranksep=" + kRankSep + ", outputorder=edgesfirst";
+  if (!title.empty()) dot += ", label=" + Quoted(title) + ", labelloc=t";
   dot += "];\n";
   dot +=
       "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#ffffff\", color=\"#404040\", "
       "fontname=" +
-      font + ", fontsize=11, width=1.5, height=1.45, fixedsize=true];\n";
+      font + ", fontsize=11, width=" + kSceneWidth + ", height=" + kSceneHeight +
+      ", fixedsize=true];\n";
   dot += "  edge [fontname=" + font + ", fontsize=9, arrowsize=0.7];\n";
-  // Without labels, no text is measured at all.
-  if (!labels) dot += "  node [label=\"\"];\n";
   if (map.Scenes.empty()) {
-    if (labels)
-      dot += "  empty [shape=plaintext, style=\"\", fixedsize=false, label=" +
-             Quoted(map.EmptyReason) + "];\n";
+    dot +=
+        "  empty [shape=plaintext, style=\"\", fixedsize=false, label=" + Quoted(map.EmptyReason) +
+        "];\n";
     return dot + "}\n";
   }
   for (const MapScene& scene : map.Scenes) {
     dot += "  " + NodeId(scene.Number) + " [";
-    if (labels) {
-      std::string label = "シーン" + NumberText(scene.Number);
-      std::string marks = Marks(scene);
-      if (!marks.empty()) label += "\n" + marks;
-      dot += "label=" + Quoted(label) +
-             ", tooltip=" + Quoted(Cp932ToUtf8Lossy(scene.Picture.Name)) + ", ";
-    }
+    std::string label = "シーン" + NumberText(scene.Number);
+    std::string marks = Marks(scene);
+    if (!marks.empty()) label += "\n" + marks;
+    dot += "label=" + Quoted(label) + ", tooltip=" + Quoted(Cp932ToUtf8Lossy(scene.Picture.Name)) +
+           ", ";
     dot += "id=" + NodeId(scene.Number);
     if (scene.Start) dot += std::string(", penwidth=3, color=\"") + kStartColour + "\"";
     if (scene.Ends) dot += ", peripheries=2";
@@ -178,14 +187,13 @@ std::string MapDotText(const SceneMap& map, const std::string& title, bool label
     std::string to = NodeId(edge.To);
     if (!edge.Valid) {
       to = StubId(map.Edges[edge.Jumps.front()]);
-      dot += "  " + to + " [shape=point, style=filled, width=0.12, height=0.12, color=\"" +
-             kFaultColour + "\", fillcolor=\"" + kFaultColour + "\", id=" + to + "];\n";
+      dot += "  " + to + " [shape=point, style=filled, width=" + kStubSize +
+             ", height=" + kStubSize + ", color=\"" + kFaultColour + "\", fillcolor=\"" +
+             kFaultColour + "\", id=" + to + "];\n";
     }
     dot += "  " + NodeId(edge.From) + " -> " + to + " [id=e" + std::to_string(i);
-    if (labels) {
-      dot += ", label=" + Quoted(edge.Label);
-      if (!edge.Valid) dot += ", tooltip=" + Quoted(edge.Fault);
-    }
+    dot += ", label=" + Quoted(edge.Label);
+    if (!edge.Valid) dot += ", tooltip=" + Quoted(edge.Fault);
     dot += std::string(", ") + EdgeStyle(edge);
     if (!ranking[i]) dot += ", constraint=false";
     dot += "];\n";
@@ -197,58 +205,121 @@ MapLayout LayOutSceneMap(const SceneMap& map) {
   MapLayout layout;
   layout.Edges = DrawnEdges(map);
   if (map.Scenes.empty()) return layout;
-  const std::string dot = MapDotText(map, {}, false);
+  // Built through the API, not read from DOT text: parsing and looking up attributes by name
+  // cost Graphviz several times what the layout itself does.
   GVC_t* gvc = Context();
-  Agraph_t* g = agmemread(dot.c_str());
-  if (g == nullptr || gvLayout(gvc, g, "dot") != 0) {
+  Agraph_t* g = agopen(const_cast<char*>("map"), Agdirected, nullptr);
+  auto attr = [g](int kind, const char* name, const char* value) {
+    return agattr(g, kind, const_cast<char*>(name), const_cast<char*>(value));
+  };
+  attr(AGRAPH, "nodesep", kNodeSep);
+  attr(AGRAPH, "ranksep", kRankSep);
+  Agsym_t* shape = attr(AGNODE, "shape", "box");
+  Agsym_t* width = attr(AGNODE, "width", kSceneWidth);
+  Agsym_t* height = attr(AGNODE, "height", kSceneHeight);
+  attr(AGNODE, "fixedsize", "true");
+  attr(AGNODE, "label", "");
+  Agsym_t* constraint = attr(AGEDGE, "constraint", "true");
+
+  std::array<Agnode_t*, MAX_SCENE + 1> scenes{};
+  std::vector<std::pair<int16_t, std::size_t>> owners;  // per Graphviz node: scene or stub edge
+  std::vector<Agnode_t*> nodes;
+  for (const MapScene& scene : map.Scenes) {
+    const std::string name = NodeId(scene.Number);
+    scenes[scene.Number] = agnode(g, const_cast<char*>(name.c_str()), 1);
+    nodes.push_back(scenes[scene.Number]);
+    owners.push_back({scene.Number, 0});
+  }
+  const std::vector<bool> ranking = RankingEdges(map, layout.Edges);
+  // The kinds of jump between the same two scenes are laid out as one line and drawn side by
+  // side: a tenth of the edges for dot when every slot jumps on.
+  std::vector<Agedge_t*> lines;
+  std::map<std::pair<int16_t, int16_t>, std::size_t> line_of_pair;
+  std::vector<std::size_t> line_of(layout.Edges.size());
+  std::vector<int> place(layout.Edges.size()), line_size;
+  for (std::size_t i = 0; i < layout.Edges.size(); ++i) {
+    const DrawnEdge& edge = layout.Edges[i];
+    if (edge.Valid) {
+      auto [it, added] = line_of_pair.try_emplace({edge.From, edge.To}, lines.size());
+      if (!added) {
+        line_of[i] = it->second;
+        place[i] = line_size[it->second]++;
+        if (ranking[i]) agxset(lines[it->second], constraint, const_cast<char*>("true"));
+        continue;
+      }
+    }
+    Agnode_t* to = edge.Valid ? scenes[edge.To] : nullptr;
+    if (to == nullptr) {
+      const std::string name = StubId(map.Edges[edge.Jumps.front()]);
+      to = agnode(g, const_cast<char*>(name.c_str()), 1);
+      agxset(to, shape, const_cast<char*>("point"));
+      agxset(to, width, const_cast<char*>(kStubSize));
+      agxset(to, height, const_cast<char*>(kStubSize));
+      nodes.push_back(to);
+      owners.push_back({0, i});
+    }
+    Agedge_t* e = agedge(g, scenes[edge.From], to, nullptr, 1);
+    if (!ranking[i]) agxset(e, constraint, const_cast<char*>("false"));
+    line_of[i] = lines.size();
+    place[i] = 0;
+    lines.push_back(e);
+    line_size.push_back(1);
+  }
+  if (gvLayout(gvc, g, "dot") != 0) {
     layout.Error = "Graphviz could not lay out the map";
-    if (g != nullptr) agclose(g);
+    agclose(g);
     return layout;
   }
   const boxf bb = GD_bb(g);
   layout.Width = bb.UR.x - bb.LL.x;
   layout.Height = bb.UR.y - bb.LL.y;
-  auto at = [&bb](pointf p) { return MapPoint{p.x - bb.LL.x, bb.UR.y - p.y}; };
-  for (Agnode_t* n = agfstnode(g); n != nullptr; n = agnxtnode(g, n)) {
-    LaidNode node;
-    const char* name = agnameof(n);
-    if (name[0] == 's') {
-      node.Scene = static_cast<int16_t>(std::atoi(name + 1));
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    Agnode_t* n = nodes[i];
+    pointf c = ND_coord(n);
+    layout.Nodes.push_back({owners[i].first,
+                            owners[i].second,
+                            {c.x - bb.LL.x, bb.UR.y - c.y},
+                            ND_width(n) * 72,
+                            ND_height(n) * 72});
+  }
+  for (std::size_t i = 0; i < layout.Edges.size(); ++i) {
+    const splines* spl = ED_spl(lines[line_of[i]]);
+    if (spl == nullptr || spl->size == 0) continue;
+    const bezier& bz = spl->list[0];
+    if (bz.size < 1) continue;
+    // Side by side across the line's chord, labels one above the other.
+    const double side = place[i] - (line_size[line_of[i]] - 1) / 2.0;
+    double nx = 1, ny = 0;
+    const double dx = bz.list[bz.size - 1].x - bz.list[0].x,
+                 dy = bz.list[bz.size - 1].y - bz.list[0].y;
+    if (const double length = std::hypot(dx, dy); length > 1) {
+      nx = -dy / length;
+      ny = dx / length;
+    }
+    auto at = [&](pointf p) {
+      return MapPoint{p.x - bb.LL.x + nx * side * kLineGap, bb.UR.y - p.y - ny * side * kLineGap};
+    };
+    LaidEdge line;
+    line.Edge = i;
+    for (int k = 0; k < bz.size; ++k) line.Curve.push_back(at(bz.list[k]));
+    line.Arrow = bz.eflag != 0;
+    if (line.Arrow) line.ArrowTip = at(bz.ep);
+    // The middle of the curve: the middle piece at its half, or the end of the piece before
+    // the middle when the pieces are even.
+    const std::size_t pieces = (line.Curve.size() - 1) / 3;
+    if (pieces > 0) {
+      const MapPoint* p = &line.Curve[(pieces - 1) / 2 * 3];
+      const double t = pieces % 2 == 1 ? 0.5 : 1.0;
+      const double u = 1 - t;
+      auto mix = [&](double a, double b, double c, double d) {
+        return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+      };
+      line.LabelAt = {mix(p[0].X, p[1].X, p[2].X, p[3].X), mix(p[0].Y, p[1].Y, p[2].Y, p[3].Y)};
     } else {
-      // A stub: found again through its one edge below.
-      Agedge_t* e = agfstin(g, n);
-      node.Edge =
-          e != nullptr ? std::strtoul(agget(e, const_cast<char*>("id")) + 1, nullptr, 10) : 0;
+      line.LabelAt = line.Curve.front();
     }
-    node.Centre = at(ND_coord(n));
-    node.Width = ND_width(n) * 72;
-    node.Height = ND_height(n) * 72;
-    layout.Nodes.push_back(node);
-    for (Agedge_t* e = agfstout(g, n); e != nullptr; e = agnxtout(g, e)) {
-      LaidEdge line;
-      line.Edge = std::strtoul(agget(e, const_cast<char*>("id")) + 1, nullptr, 10);
-      const splines* spl = ED_spl(e);
-      if (spl == nullptr || spl->size == 0) continue;
-      const bezier& bz = spl->list[0];
-      for (int i = 0; i < bz.size; ++i) line.Curve.push_back(at(bz.list[i]));
-      line.Arrow = bz.eflag != 0;
-      if (line.Arrow) line.ArrowTip = at(bz.ep);
-      // The middle of the curve: the middle piece at its half, or the middle point.
-      const std::size_t pieces = (line.Curve.size() - 1) / 3;
-      if (pieces > 0) {
-        const std::size_t k = (pieces - 1) / 2 * 3;
-        const MapPoint* p = &line.Curve[k];
-        const double t = pieces % 2 == 1 ? 0.5 : 1.0;
-        const double u = 1 - t;
-        line.LabelAt = {u * u * u * p[0].X + 3 * u * u * t * p[1].X + 3 * u * t * t * p[2].X +
-                            t * t * t * p[3].X,
-                        u * u * u * p[0].Y + 3 * u * u * t * p[1].Y + 3 * u * t * t * p[2].Y +
-                            t * t * t * p[3].Y};
-      } else if (!line.Curve.empty()) {
-        line.LabelAt = line.Curve.front();
-      }
-      layout.Lines.push_back(std::move(line));
-    }
+    line.LabelAt.Y += side * kLabelGap;
+    layout.Lines.push_back(std::move(line));
   }
   gvFreeLayout(gvc, g);
   agclose(g);
@@ -257,7 +328,7 @@ MapLayout LayOutSceneMap(const SceneMap& map) {
 
 bool RenderSceneMap(const SceneMap& map, const std::string& title, MapFormat format,
                     std::string* out, std::string* error) {
-  const std::string dot = MapDotText(map, title, true);
+  const std::string dot = MapDotText(map, title);
   if (format == MapFormat::Dot) {
     *out = dot;
     return true;

@@ -25,8 +25,7 @@ struct DrawnEdge {
 std::vector<DrawnEdge> DrawnEdges(const SceneMap& map);
 
 // The map as Graphviz DOT text (UTF-8). `title` (UTF-8) heads the picture when not empty.
-// Without labels, the text is what the map window lays out: it places the labels itself.
-std::string MapDotText(const SceneMap& map, const std::string& title, bool labels = true);
+std::string MapDotText(const SceneMap& map, const std::string& title);
 
 struct MapPoint {
   double X = 0, Y = 0;  // points, y growing downwards
@@ -56,7 +55,9 @@ struct MapLayout {
   std::string Error;  // Graphviz refused the graph (never expected)
 };
 
-// Positions of every node and edge, the labels left out so that they cost no ranks.
+// Positions of every node and edge for the window, with the DOT text's sizes and ranking; the
+// labels are left out, so that they cost no ranks, and placed by the window in the middle of
+// each line.
 MapLayout LayOutSceneMap(const SceneMap& map);
 
 enum class MapFormat { Dot, Svg, Png };

@@ -177,5 +177,23 @@ TEST(MapLayout, PlacesEveryNodeRanksFromSceneOneAndRoutesEveryDrawnEdge) {
   EXPECT_EQ(routed, (std::set<std::size_t>{0, 1, 2, 3, 4}));
 }
 
+TEST(MapLayout, DrawsTheKindsOfJumpBetweenTwoScenesSideBySide) {
+  SceneArray scenes{};
+  for (int n = 1; n <= 2; ++n) scenes[n].Picture = {"d", "p.bmp"};
+  scenes[1].Zones[ZONE_ON_ENTRY] = Jump(2);
+  scenes[1].Zones[1] = Jump(2);
+  scenes[1].Zones[ZONE_TIMER] = Jump(2, 10);
+  MapLayout layout = LayOutSceneMap(BuildSceneMap(scenes, {}));
+  ASSERT_EQ(layout.Lines.size(), 3u);
+  for (std::size_t a = 0; a < 3; ++a)
+    for (std::size_t b = a + 1; b < 3; ++b) {
+      const LaidEdge& p = layout.Lines[a];
+      const LaidEdge& q = layout.Lines[b];
+      ASSERT_EQ(p.Curve.size(), q.Curve.size());
+      EXPECT_GE(std::abs(p.Curve[0].X - q.Curve[0].X), 4.9) << a << " " << b;
+      EXPECT_GE(std::abs(p.LabelAt.Y - q.LabelAt.Y), 11.9) << "labels overlap " << a << " " << b;
+    }
+}
+
 }  // namespace
 }  // namespace vemo
