@@ -52,9 +52,18 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
-std::string NodeId(int16_t scene) { return std::string("s").append(std::to_string(scene)); }
+// Appended piece by piece: GCC 12 at -O3 sees a false overlap in "s" + std::to_string(n).
+std::string NodeId(int16_t scene) {
+  std::string id = "s";
+  id += std::to_string(scene);
+  return id;
+}
 std::string StubId(const MapEdge& jump) {
-  return "f" + std::to_string(jump.From) + "_" + std::to_string(jump.Slot);
+  std::string id = "f";
+  id += std::to_string(jump.From);
+  id += '_';
+  id += std::to_string(jump.Slot);
+  return id;
 }
 
 // The second line of a scene's box: its marks.
