@@ -94,8 +94,8 @@ frmFile::frmFile(QWidget* parent) : QDialog(parent) {
   cmbType->setCurrentIndex(0);
   OnTypeChosen(0);
   // The lists open at the process's current folder, which the last dialog left where it was.
-  drvDrive->setDrive(QDir::currentPath());
-  if (!dirDir->setPath(QDir::currentPath())) dirDir->setPath(drvDrive->drive());
+  drvDrive->setDrive(CurrentFolder());
+  if (!dirDir->setPath(CurrentFolder())) dirDir->setPath(drvDrive->drive());
   OnFolderChanged(dirDir->path());
   txtFile->setFocus();
 
@@ -132,7 +132,7 @@ void frmFile::OnFolderChanged(const QString& path) {
     filFile->setPath(path);
   lblDir->setText(path);
   // So that the next dialog opens here.
-  QDir::setCurrent(path);
+  SetCurrentFolder(path);
 }
 
 void frmFile::ChosenFile(QString* folder, QString* name) const {

@@ -65,7 +65,7 @@ QString CleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).abs
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
   setDrives(MountedDrives());
-  setDrive(QDir::currentPath());
+  setDrive(CurrentFolder());
   connect(this, &QComboBox::activated, this, [this](int) { emit driveChanged(drive()); });
 }
 

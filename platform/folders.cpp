@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QStorageInfo>
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -82,6 +83,13 @@ QImage ReadImage(const QString& shown) {
   return reader.read();
 }
 
+QString CurrentFolder() {
+  char cwd[PATH_MAX];
+  return ::getcwd(cwd, sizeof cwd) ? ShownName(cwd) : QDir::currentPath();
+}
+
+bool SetCurrentFolder(const QString& shown) { return ::chdir(NativeName(shown).c_str()) == 0; }
+
 bool ModelName(const QString& shown, std::string* cp932) {
   return Cp932FromNative(shown.toStdString(), cp932);
 }
@@ -151,7 +159,7 @@ QString DriveOf(const QString& path) {
 }
 
 QString CurrentFolderOfDrive(const QString& drive) {
-  QString current = QDir::currentPath();
+  QString current = CurrentFolder();
   return DriveOf(current) == drive ? current : drive;
 }
 

@@ -27,6 +27,10 @@ bool IsNativeFile(const QString& shown);
 bool SetNativeFile(QImageReader* reader, QFile* device, const QString& shown);
 // The picture of a shown path, null when it cannot be read.
 QImage ReadImage(const QString& shown);
+// The process's current folder, shown; setting it takes a shown path (false when it cannot be
+// entered). QDir would lose a folder whose name is CP932 bytes.
+QString CurrentFolder();
+bool SetCurrentFolder(const QString& shown);
 // The model's CP932 form of a shown path, or false when CP932 cannot hold it exactly.
 bool ModelName(const QString& shown, std::string* cp932);
 

@@ -230,9 +230,24 @@ TEST_F(SettingsDialog, TakesOneWaveFileFromTheFileManager) {
   EXPECT_EQ(gSettings.OutOfZoneSound, (FilePath{folder.toStdString(), "door.wav"}));
 }
 
+TEST_F(SettingsDialog, TakesAFileWhoseNameOnDiskIsCp932Bytes) {
+  // 音.wav in CP932, as archives of old systems hold it; the file manager gives it %-encoded.
+  const std::string oto = "\x89\xb9.wav";
+  WriteBytes(dir.File(oto), "");
+  frmSetting* d = frmSetting::ShowDialog();
+  auto file = Files({QUrl::fromEncoded(
+      "file://" + QByteArray::fromStdString(dir.File(oto)).toPercentEncoding("/"))});
+  EXPECT_EQ(DragOnto(d->lblZone, file.get()), std::make_pair(true, true));
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(d->mZoneSound, (FilePath{dir.path(), oto}));
+  EXPECT_EQ(d->lblZone->text(), Q(dir.path()) + QString::fromUtf8("/音.wav"));
+}
+
 TEST_F(SettingsDialog, RefusesADroppedSoundThatTheFilesCannotHold) {
   frmSetting* d = frmSetting::ShowDialog();
-  for (const QString& name : {QString("say \"hi\".wav"), QString("\U0001F600.wav")}) {
+  // The wave dash would come back from CP932 as a fullwidth tilde, another file's name.
+  for (const QString& name :
+       {QString("say \"hi\".wav"), QString("\U0001F600.wav"), QString::fromUtf8("音〜.wav")}) {
     SCOPED_TRACE(name.toStdString());
     prompts.messages.clear();
     auto material = Material("/s", name);

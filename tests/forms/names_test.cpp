@@ -200,6 +200,36 @@ TEST_F(Names, AnOldFilesCp932NameIsListedReadablyAndOpensThatFile) {
   EXPECT_NE(ReadBytes(dir.File(kNihon + ".vem")).find("\x93\xfa\x96\x7b.bmp"), std::string::npos);
 }
 
+TEST_F(Names, TheDialogEntersAnOldFoldersCp932NameAndReopensThere) {
+  const std::string old_folder = dir.File(kNihon);
+  fs::create_directory(old_folder);
+  fs::copy_file(dir.File(kNihon + ".vem"), old_folder + "/p.vem");
+  Start();
+  const QString shown = Q(dir.path()) + U("/日本");
+  frmFile::SetRunnerForTesting([&](frmFile& d) {
+    DirList* list = d.dirDir;
+    for (int i = 0; i < list->count(); ++i) {
+      if (list->folderAt(i) != shown) continue;
+      const QPoint at = list->visualItemRect(list->item(i)).center();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    EXPECT_EQ(d.lblDir->text(), shown);
+    EXPECT_EQ(d.filFile->entries(), QStringList({"p.vem"}));
+    d.cmdCancel->click();
+  });
+  window->Open();
+  frmFile::SetRunnerForTesting([&](frmFile& d) {
+    EXPECT_EQ(d.dirDir->path(), shown) << "the dialog reopens where it was left";
+    d.txtFile->setText("p.vem");
+    d.cmdOk->click();
+  });
+  window->Open();
+  EXPECT_EQ(Told(), "");
+  EXPECT_EQ(gCurFile, (FilePath{old_folder, "p.vem"}));
+  EXPECT_EQ(gScenes[1].Picture.Name, kNihon + ".bmp");
+}
+
 TEST_F(Names, TheMaterialsWindowShowsAndGivesAnOldFilesName) {
   Start();
   frmFolder* chooser = frmFolder::Instance();
