@@ -139,11 +139,11 @@ bool Continue(int16_t scene, const std::function<void()>& change, Dirty dirty, i
 void Edit(const std::string& description, int16_t scene, const std::function<void()>& change,
           Dirty dirty, int group) {
   History& h = H();
-  if (scene < 0 || scene > MAX_SCENE) scene = 0;
+  if (scene < EDIT_SETTINGS || scene > MAX_SCENE) scene = 0;
   if (h.limit == 0) {
     change();
     if (dirty == Dirty::Mark) gDirty = true;
-    Tell(scene);
+    Tell(scene < 0 ? 0 : scene);
     return;
   }
   if (Continue(scene, change, dirty, group)) return;
@@ -151,7 +151,14 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
   step.Description = description;
   step.Place = {gCurScene, gCurZone};
   step.Group = group;
-  if (scene != 0) {
+  if (scene == EDIT_SETTINGS) {
+    ScenarioSettings settings = gSettings;
+    change();
+    if (!(gSettings == settings)) {
+      step.SettingsBefore = std::move(settings);
+      step.SettingsAfter = gSettings;
+    }
+  } else if (scene != 0) {
     Scene before = gScenes[scene];
     change();
     if (!(gScenes[scene] == before))

@@ -22,11 +22,14 @@ struct EditPlace {
   int16_t Zone = 0;
 };
 
-// Runs change on the model. scene is the one scene it may touch (1 to MAX_SCENE), or 0 when it
-// touches the settings or several scenes. A change that changes nothing records no step and tells
-// nobody (gDirty is still marked: choosing the same command again counts as a change). An edit of
-// a group other than 0 continues the last step when that step is of the same group, so that a
-// drag from press to release is one step.
+// The scope of an edit that touches the settings only: nothing of the scenes is copied for it.
+inline constexpr int16_t EDIT_SETTINGS = -1;
+
+// Runs change on the model. scene is the one scene it may touch (1 to MAX_SCENE), EDIT_SETTINGS,
+// or 0 when it touches several scenes (and perhaps the settings). A change that changes nothing
+// records no step and tells nobody (gDirty is still marked: choosing the same command again counts
+// as a change). An edit of a group other than 0 continues the last step when that step is of the
+// same group, so that a drag from press to release is one step.
 void Edit(const std::string& description, int16_t scene, const std::function<void()>& change,
           Dirty dirty = Dirty::Mark, int group = 0);
 // A group number not used before.

@@ -182,7 +182,7 @@ void frmSetting::OnOk() {
                             mZoneSound, mOutOfZoneSound};
   // The main window marked the scenario as changed when it showed the dialog.
   Edit(
-      "シナリオの設定", 0, [&settings] { gSettings = settings; }, Dirty::Keep);
+      "シナリオの設定", EDIT_SETTINGS, [&settings] { gSettings = settings; }, Dirty::Keep);
   accept();
 }
 

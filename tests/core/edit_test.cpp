@@ -57,11 +57,13 @@ TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
     gScenes[7].Picture = {"d", "q.bmp"};
   });
   models.push_back(Model::Take());
-  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 0}));
-  EXPECT_EQ(UndoSteps(), 3u);
+  Edit("d", EDIT_SETTINGS, [] { gSettings.NoPath = 0; });
+  models.push_back(Model::Take());
+  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 0, 0}));
+  EXPECT_EQ(UndoSteps(), 4u);
 
   EditPlace place;
-  for (int i = 2; i >= 0; --i) {
+  for (int i = 3; i >= 0; --i) {
     EXPECT_EQ(UndoDescription(), std::string(1, char('a' + i)));
     gDirty = false;
     ASSERT_TRUE(Undo(&place));
@@ -72,13 +74,13 @@ TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
   EXPECT_EQ(place.Zone, 11) << "the slot shown when the step was made";
   EXPECT_FALSE(CanUndo());
   EXPECT_FALSE(Undo());
-  for (int i = 1; i <= 3; ++i) {
+  for (int i = 1; i <= 4; ++i) {
     EXPECT_EQ(RedoDescription(), std::string(1, char('a' + i - 1)));
     ASSERT_TRUE(Redo(&place));
     EXPECT_EQ(Model::Take(), models[i]) << "redo " << i;
   }
   EXPECT_FALSE(Redo());
-  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 0, 0, 3, 3, 3, 3, 0}));
+  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 0, 0, 0, 0, 3, 3, 3, 3, 0, 0}));
 }
 
 TEST_F(EditTest, DirtyOnlyWhereTheEditMarksIt) {
