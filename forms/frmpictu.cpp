@@ -35,14 +35,29 @@ std::function<QString()>& CaptionSource() {
   return source;
 }
 
-// Pixels covered by a shape; left and right edges are rounded on their own so that shapes that
+// Bitmap pixels covered by a shape: those whose position in twips, the position a press on them
+// gets, lies inside it. So a handle takes presses exactly where it is drawn, and shapes that
 // touch in twips touch on the screen.
 QRect PixelRect(const Shape& s) {
-  int left = static_cast<int>(std::lround(s.Left / gTwipsPerPixelX));
-  int top = static_cast<int>(std::lround(s.Top / gTwipsPerPixelY));
-  int right = static_cast<int>(std::lround((s.Left + s.Width) / gTwipsPerPixelX));
-  int bottom = static_cast<int>(std::lround((s.Top + s.Height) / gTwipsPerPixelY));
+  int left = static_cast<int>(std::ceil(s.Left / gTwipsPerPixelX));
+  int top = static_cast<int>(std::ceil(s.Top / gTwipsPerPixelY));
+  int right = static_cast<int>(std::ceil((s.Left + s.Width) / gTwipsPerPixelX));
+  int bottom = static_cast<int>(std::ceil((s.Top + s.Height) / gTwipsPerPixelY));
   return QRect(left, top, right - left, bottom - top);
+}
+
+// The bitmap pixel under a pointer position: one pixel of the bitmap is one pixel of the screen,
+// whatever the desktop's scaling.
+double BitmapPixel(double logical, const QWidget* w) {
+  return std::floor(logical * w->devicePixelRatioF() + 1e-6);
+}
+
+// Widget coordinates of an area of bitmap pixels.
+QRect ToLogical(const QRect& pixels, const QWidget* w) {
+  const qreal ratio = w->devicePixelRatioF();
+  return QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
+                pixels.height() / ratio)
+      .toAlignedRect();
 }
 
 // An edge dragged beyond what the project file reads back would save a file that can no longer
@@ -94,7 +109,8 @@ void PictureImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRegion(event->region());
   if (form_->unreadableFile().isEmpty()) {
-    painter.drawImage(0, 0, form_->picture());
+    // Ground for the fraction of a pixel that a scaled window has beyond the bitmap.
+    painter.fillRect(event->rect(), Qt::white);
   } else {
     painter.fillRect(rect(), QColor(255, 255, 255));
     painter.setPen(Qt::black);
@@ -102,6 +118,9 @@ void PictureImage::paintEvent(QPaintEvent* event) {
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
                      QString::fromUtf8("画像を読み込めません\n") + form_->unreadableFile());
   }
+  // From here in bitmap pixels, each one screen pixel.
+  painter.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
+  if (form_->unreadableFile().isEmpty()) painter.drawImage(0, 0, form_->picture());
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
   for (const Shape& s : form_->shpZones)
@@ -121,12 +140,14 @@ void PictureImage::paintEvent(QPaintEvent* event) {
 
 void PictureImage::mousePressEvent(QMouseEvent* event) {
   QPointF p = event->position();
-  form_->PictureMouseDown(event->button(), p.x() * gTwipsPerPixelX, p.y() * gTwipsPerPixelY);
+  form_->PictureMouseDown(event->button(), BitmapPixel(p.x(), this) * gTwipsPerPixelX,
+                          BitmapPixel(p.y(), this) * gTwipsPerPixelY);
 }
 
 void PictureImage::mouseMoveEvent(QMouseEvent* event) {
   QPointF p = event->position();
-  form_->PictureMouseMove(p.x() * gTwipsPerPixelX, p.y() * gTwipsPerPixelY);
+  form_->PictureMouseMove(BitmapPixel(p.x(), this) * gTwipsPerPixelX,
+                          BitmapPixel(p.y(), this) * gTwipsPerPixelY);
 }
 
 void PictureImage::mouseReleaseEvent(QMouseEvent* event) { form_->PictureMouseUp(event->button()); }
@@ -213,11 +234,22 @@ void frmPicture::RefreshPicture() {
     loaded_ = {};
   } else {
     unreadable_.clear();
+    if (image.hasAlphaChannel()) {
+      // Clear parts of a 32-bit bitmap show on white, and the handles invert opaque pixels.
+      QImage opaque(image.size(), QImage::Format_RGB32);
+      opaque.fill(Qt::white);
+      QPainter(&opaque).drawImage(0, 0, image);
+      image = opaque;
+    }
     picture_ = image;
     loaded_ = loaded;
   }
-  // Client area exactly the picture; a picture that cannot be read keeps the last size.
-  QSize size = unreadable_.isEmpty() ? picture_.size() : imgPicture->size();
+  // Client area exactly the picture, at one screen pixel a bitmap pixel; a picture that cannot
+  // be read keeps the last size.
+  const qreal ratio = imgPicture->devicePixelRatioF();
+  QSize size = unreadable_.isEmpty() ? QSize(static_cast<int>(std::ceil(picture_.width() / ratio)),
+                                             static_cast<int>(std::ceil(picture_.height() / ratio)))
+                                     : imgPicture->size();
   imgPicture->setGeometry(QRect(QPoint(0, 0), size));
   setFixedSize(size);
   imgPicture->update();
@@ -395,11 +427,12 @@ QRegion frmPicture::FrameRegion() const {
   if (!shpZone.Visible) return region;
   // The border and the handles only; the inside of a zone does not change during a drag.
   QRect frame = PixelRect(shpZone).adjusted(-1, -1, 1, 1);
-  region += QRect(frame.left(), frame.top(), frame.width(), 4);
-  region += QRect(frame.left(), frame.bottom() - 3, frame.width(), 4);
-  region += QRect(frame.left(), frame.top(), 4, frame.height());
-  region += QRect(frame.right() - 3, frame.top(), 4, frame.height());
-  for (const Shape* s : Handles()) region += PixelRect(*s).adjusted(-1, -1, 1, 1);
+  const QWidget* w = imgPicture;
+  region += ToLogical(QRect(frame.left(), frame.top(), frame.width(), 4), w);
+  region += ToLogical(QRect(frame.left(), frame.bottom() - 3, frame.width(), 4), w);
+  region += ToLogical(QRect(frame.left(), frame.top(), 4, frame.height()), w);
+  region += ToLogical(QRect(frame.right() - 3, frame.top(), 4, frame.height()), w);
+  for (const Shape* s : Handles()) region += ToLogical(PixelRect(*s).adjusted(-1, -1, 1, 1), w);
   return region;
 }
 
