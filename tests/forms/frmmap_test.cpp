@@ -123,6 +123,13 @@ TEST_F(MapWindow, AnEditShowsAtOnceAndTheViewStaysWhereItWas) {
   EXPECT_TRUE(map->Map().Find(4)->Reachable);
   EXPECT_EQ(map->viewMap->transform(), zoom);
   EXPECT_LE((OnScreen(map, 1) - before).manhattanLength(), 2);
+  // Undo is an edit too: the jump goes back to the zone's own scene.
+  window->mnUndo->trigger();
+  jump = std::find_if(map->Map().Edges.begin(), map->Map().Edges.end(),
+                      [](const MapEdge& e) { return e.From == 2 && e.Slot == 1; });
+  ASSERT_NE(jump, map->Map().Edges.end());
+  EXPECT_EQ(jump->Target, 2);
+  window->mnRedo->trigger();
 
   // A picture taken away takes its box and makes the jumps to it faulty.
   Pick(window->cmbScene, 3);
