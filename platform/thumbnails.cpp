@@ -195,10 +195,16 @@ QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
       reader.setScaledSize(QSize(std::max(1, qCeil(original.width() * factor)),
                                  std::max(1, qCeil(original.height() * factor))));
   }
-  QImage full = reader.read();
+  // Each worker decodes into a buffer of its own: a large bitmap is then not mapped and unmapped
+  // again for every file, which stalls the program's other threads, the user-interface thread
+  // among them, on the memory map.
+  thread_local QImage buffer;
   if (decoded) *decoded = true;
-  if (full.isNull()) return {};
-  full = AsPixmapHoldsIt(std::move(full));
+  if (!reader.read(&buffer)) {
+    buffer = QImage();
+    return {};
+  }
+  const QImage full = buffer.format() == QImage::Format_RGB32 ? buffer : AsPixmapHoldsIt(buffer);
   if (flavour) {
     const QSize fitted = FitInto(full.size(), flavour->pixels);
     WriteShared(shared, key,
@@ -218,6 +224,8 @@ ThumbnailLoader* ThumbnailLoader::Instance() {
 
 ThumbnailLoader::ThumbnailLoader(QObject* parent) : QObject(parent) {
   // A few threads: a large bitmap takes tens of megabytes while it is decoded.
+  // Idle workers end soon, and with them their decoding buffers.
+  pool_.setExpiryTimeout(2000);
   pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
 }
 
