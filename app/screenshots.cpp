@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -61,6 +62,18 @@ void SaveDesktop(const QString& dir) {
   painter.end();
   QString path = QDir(dir).filePath("editor.png");
   if (desktop.save(path)) std::printf("%s\n", qPrintable(path));
+
+  // The screen itself, with the window manager's frames where there is one: the places as they
+  // stand, measured on the outer windows.
+  QRect frames;
+  for (QWidget* window : windows) frames |= window->frameGeometry();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || frames.isEmpty()) return;
+  frames.adjust(-8, -8, 8, 8);
+  QString screen_path = QDir(dir).filePath("screen.png");
+  if (screen->grabWindow(0, frames.x(), frames.y(), frames.width(), frames.height())
+          .save(screen_path))
+    std::printf("%s\n", qPrintable(screen_path));
 }
 
 // A modal dialog is taken from inside its own event loop and then cancelled; open returns once
