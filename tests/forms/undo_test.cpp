@@ -176,6 +176,18 @@ TEST_F(Undo, TheMenuSitsBetweenFileAndViewAndNewStartsAnEmptyHistory) {
   window->mnRedo->trigger();
   EXPECT_TRUE(gScenes[2].Picture.Name.empty());
 
+  // Ctrl+Z in a text box is the box's own undo, not a step of the scenario.
+  window->cmdSetting->click();
+  QLineEdit* title = frmSetting::Current()->txtTitle;
+  QTest::keyClicks(title, "abc");
+  const Model before = Model::Take();
+  const std::size_t steps = UndoSteps();
+  QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(title->text(), "");
+  EXPECT_TRUE(Model::Take() == before);
+  EXPECT_EQ(UndoSteps(), steps);
+  frmSetting::Current()->cmdCancel->click();
+
   prompts.answers = {Answer::No};
   window->mnNew->trigger();
   EXPECT_FALSE(window->mnUndo->isEnabled());
