@@ -138,7 +138,7 @@ TEST_F(MapWindow, AnEditShowsAtOnceAndTheViewStaysWhereItWas) {
   EXPECT_TRUE(Shows(map, QString::fromUtf8("シーン 2のゾーン 1のジャンプ先がありません。")));
 }
 
-TEST_F(MapWindow, ZoomsWithCtrlWheelAndKeysAndFitsWithZero) {
+TEST_F(MapWindow, ZoomsWithCtrlWheelAndKeysFitsWithZeroAndPansByDragging) {
   StartOnScenario();
   frmMap* map = OpenMap();
   ASSERT_NE(map, nullptr);
@@ -163,6 +163,15 @@ TEST_F(MapWindow, ZoomsWithCtrlWheelAndKeysAndFitsWithZero) {
   EXPECT_NEAR(view->transform().m11(), fitted / 1.15 * 1.25, 1e-6);
   QTest::keyClick(view, Qt::Key_0);
   EXPECT_NEAR(view->transform().m11(), fitted, 1e-6);
+
+  // Dragging pans the map at any zoom.
+  for (int i = 0; i < 5; ++i) QTest::keyClick(view, Qt::Key_Plus);
+  const QPoint before = OnScreen(map, 1);
+  QWidget* area = view->viewport();
+  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(100, 100));
+  for (int x = 110; x <= 160; x += 10) QTest::mouseMove(area, QPoint(x, 120));
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(160, 120));
+  EXPECT_EQ(OnScreen(map, 1) - before, QPoint(60, 20));
 }
 
 TEST_F(MapWindow, SaysWhyItIsEmptyWhenSceneOneHasNoPicture) {
