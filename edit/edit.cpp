@@ -258,6 +258,13 @@ bool Redo(EditPlace* place) {
   Step step = std::move(h.redo.back());
   h.redo.pop_back();
   h.last_group = 0;
+  // Undo after this redo comes back to the model as it is now, with what showing corrected
+  // since the step was taken back.
+  for (SceneChange& c : step.Scenes) c.Before = gScenes[c.Number];
+  if (step.SettingsBefore) step.SettingsBefore = gSettings;
+  h.bytes -= step.Bytes;
+  step.Bytes = Size(step);
+  h.bytes += step.Bytes;
   Apply(step, true);
   gDirty = true;
   if (place) *place = step.Place;

@@ -151,6 +151,14 @@ TEST_F(EditTest, CorrectionsAreNoStepsButUndoTakesThemBackWithTheStepBefore) {
   EXPECT_EQ(heard.back(), 0) << "undo changed two scenes";
   ASSERT_TRUE(Redo());
   EXPECT_EQ(Slot(5, 11).X1, 0) << "showing corrects it again when it is shown";
+
+  // A correction while the step is taken back stays when the step is made again and undone.
+  ASSERT_TRUE(Undo());
+  Correct(2, [] { Slot(2, 11).X1 = 1; });
+  const Model before_redo = Model::Take();
+  ASSERT_TRUE(Redo());
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(Model::Take(), before_redo);
 }
 
 TEST_F(EditTest, AListenerMayRemoveItselfWhileTold) {

@@ -447,13 +447,15 @@ class Monkey : public MainWindowTest {
       return false;
     }
     Log(item->text().toStdString());
+    // Undo after a redo comes back to the model from before the redo.
+    const Model now = Model::Take();
     item->trigger();
     if (undo) {
       std::string differs = Difference(from.back(), Model::Take());
       if (!differs.empty() && undo_problem.empty())
         undo_problem = "undo does not give back the model from before the step: " + differs;
     }
-    to.push_back(from.back());
+    to.push_back(undo ? from.back() : now);
     from.pop_back();
     ++undos;
     return true;
