@@ -193,16 +193,23 @@ void FileList::Show(const QStringList& files) {
     QString trimmed = p.trimmed();
     if (!trimmed.isEmpty()) patterns << trimmed;
   }
-  QStringList shown;
-  for (const QString& name : files) {
-    for (const QString& p : patterns) {
-      if (WildcardMatch(p, name)) {
-        shown << name;
-        break;
-      }
-    }
+  auto matches = [&patterns](const QString& name) {
+    for (const QString& p : patterns)
+      if (WildcardMatch(p, name)) return true;
+    return false;
+  };
+  // Where every name matches, as in a folder of materials only, the list is the folder's own,
+  // shared rather than copied.
+  qsizetype i = 0;
+  while (i < files.size() && matches(files[i])) ++i;
+  if (i == files.size()) {
+    entries_ = files;
+  } else {
+    QStringList shown = files.first(i);
+    for (++i; i < files.size(); ++i)
+      if (matches(files[i])) shown << files[i];
+    entries_ = std::move(shown);
   }
-  entries_ = std::move(shown);
   // The model shares the list: nothing is copied.
   model_->setStringList(entries_);
 }

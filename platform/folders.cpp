@@ -1,5 +1,6 @@
 #include "platform/folders.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <QImageReader>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <utility>
@@ -24,24 +26,37 @@ namespace vemo {
 namespace {
 
 // Case-insensitive first, then by the exact name. The folded keys are made once per name, not
-// once per comparison.
+// once per comparison, and their first eight characters are packed into two numbers, which
+// decide most comparisons without touching the strings.
+struct SortKey {
+  quint64 head[2];
+  QString folded;
+  QString name;
+};
+
+quint64 Pack(const QString& s, qsizetype from) {
+  quint64 packed = 0;
+  for (qsizetype i = from; i < from + 4; ++i)
+    packed = (packed << 16) | (i < s.size() ? s[i].unicode() : 0);
+  return packed;
+}
+
 void SortNames(QStringList* names) {
-  std::vector<std::pair<QString, QString>> keyed;
+  std::vector<SortKey> keyed;
   keyed.reserve(names->size());
-  for (QString& name : *names) keyed.emplace_back(name.toCaseFolded(), std::move(name));
-  std::sort(keyed.begin(), keyed.end());
+  for (QString& name : *names) {
+    QString folded = name.toCaseFolded();
+    keyed.push_back({{Pack(folded, 0), Pack(folded, 4)}, std::move(folded), std::move(name)});
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const SortKey& a, const SortKey& b) {
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+    if (const int c = QStringView(a.folded).compare(QStringView(b.folded)); c != 0) return c < 0;
+    return a.name < b.name;
+  });
   names->clear();
-  for (auto& k : keyed) names->append(std::move(k.second));
-}
-
-std::filesystem::path FsPath(const QString& path) {
-  return std::filesystem::path(NativeName(path));
-}
-
-QString Reason(const std::error_code& ec) {
-  if (ec.category() == std::system_category() || ec.category() == std::generic_category())
-    return QString::fromStdString(SystemReason(ec.value()));
-  return QString::fromLocal8Bit(ec.message());
+  names->reserve(static_cast<qsizetype>(keyed.size()));
+  for (SortKey& k : keyed) names->append(std::move(k.name));
 }
 
 }  // namespace
@@ -95,27 +110,39 @@ bool ModelName(const QString& shown, std::string* cp932) {
 }
 
 bool ReadFolder(const QString& folder, QStringList* dirs, QStringList* files, QString* error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::directory_iterator it(FsPath(folder), ec);
-  if (ec) {
-    if (error) *error = Reason(ec);
+  // The entries' types come with the names; only links (and file systems that give no type)
+  // need a look at what they point to, as in a file manager.
+  DIR* dir = ::opendir(NativeName(folder).c_str());
+  if (!dir) {
+    if (error) *error = QString::fromStdString(SystemReason(errno));
     return false;
   }
   QStringList found_dirs, found_files;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    QString name = ShownName(it->path().filename().string());
+  int failure = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      failure = errno;
+      break;
+    }
+    if (entry->d_name[0] == '.') continue;
+    bool is_dir = entry->d_type == DT_DIR, is_file = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat st;
+      if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0) {
+        is_dir = S_ISDIR(st.st_mode);
+        is_file = S_ISREG(st.st_mode);
+      }
+    }
+    if (!is_dir && !is_file) continue;
+    QString name = ShownName(entry->d_name);
     if (name.startsWith('.')) continue;
-    std::error_code type_ec;
-    // Links count as what they point to, as in a file manager.
-    if (it->is_directory(type_ec))
-      found_dirs << name;
-    else if (it->is_regular_file(type_ec))
-      found_files << name;
+    (is_dir ? found_dirs : found_files) << std::move(name);
   }
-  if (ec) {
-    if (error) *error = Reason(ec);
+  ::closedir(dir);
+  if (failure) {
+    if (error) *error = QString::fromStdString(SystemReason(failure));
     return false;
   }
   SortNames(&found_dirs);

@@ -98,6 +98,27 @@ TEST(DirList, ShowsTheChainToTheOpenFolderAndItsSubfolders) {
   EXPECT_EQ(list.count(), folders.size());
 }
 
+TEST(Folders, ListsFilesAndFoldersInNameOrderWithoutRegardToCaseThenByExactName) {
+  TempDir dir;
+  const std::vector<std::string> names = {"b",          "B",          "a",        "ab",
+                                          "Ab",         "aB",         "abcdefgh", "abcdefghij",
+                                          "abcdefghiJ", "ソザイ.bmp", "ｿｻﾞｲ.bmp", ".hidden"};
+  MakeFolder(dir.path(), names);
+  MakeFolder(dir.File("Sub"), {});
+  MakeFolder(dir.File("sub2"), {});
+  std::filesystem::create_directory_symlink(dir.File("Sub"), dir.File("link"));
+  std::filesystem::create_symlink(dir.File("a"), dir.File("alink"));
+  std::filesystem::create_symlink(dir.File("gone"), dir.File("broken"));
+  QStringList dirs, files;
+  ASSERT_TRUE(ReadFolder(Q(dir.path()), &dirs, &files, nullptr));
+  EXPECT_EQ(dirs, QStringList({"link", "Sub", "sub2"}));
+  EXPECT_EQ(files, QStringList({"a", "Ab", "aB", "ab", "abcdefgh", "abcdefghiJ", "abcdefghij",
+                                "alink", "B", "b", "ソザイ.bmp", "ｿｻﾞｲ.bmp"}));
+  QString error;
+  EXPECT_FALSE(ReadFolder(Q(dir.File("missing")), &dirs, &files, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(Folders, JoinsOneSeparatorAlsoAtARoot) {
   EXPECT_EQ(JoinNative("/", "a.bmp"), "/a.bmp");
   EXPECT_EQ(JoinNative("/data", "a.bmp"), "/data/a.bmp");
