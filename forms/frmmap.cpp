@@ -7,10 +7,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 #include "base/cp932.h"
 #include "base/textfile.h"
@@ -103,20 +103,11 @@ class SceneItem : public QGraphicsItem {
     p->setPen(scene_.Reachable ? QColor(Qt::black) : QColor(0x60, 0x60, 0x60));
     QRectF name(box.left(), thumb.bottom() + 1, box.width(), 15);
     p->drawText(name, Qt::AlignCenter, Text("シーン" + NumberText(scene_.Number)));
-    std::string marks;
-    auto add = [&marks](const char* mark) {
-      if (!marks.empty()) marks += ' ';
-      marks += mark;
-    };
-    if (scene_.Start) add("開始");
-    if (!scene_.Reachable) add("到達できない");
-    if (scene_.Ends) add("終了");
-    if (scene_.PlaysMidi) add("MIDI");
-    if (scene_.PlaysWave) add("WAVE");
     font.setPixelSize(10);
     p->setFont(font);
     p->setPen(scene_.Start ? kStart : QColor(0x50, 0x50, 0x50));
-    p->drawText(QRectF(box.left(), name.bottom(), box.width(), 13), Qt::AlignCenter, Text(marks));
+    p->drawText(QRectF(box.left(), name.bottom(), box.width(), 13), Qt::AlignCenter,
+                Text(SceneMarks(scene_)));
   }
 
  private:
@@ -164,25 +155,28 @@ void MapView::wheelEvent(QWheelEvent* event) {
 }
 
 void MapView::keyPressEvent(QKeyEvent* event) {
-  const auto anchor = transformationAnchor();
-  setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+  // The keys zoom about the middle of the view, the wheel about the mouse.
+  auto about_centre = [this](const std::function<void()>& change) {
+    const auto anchor = transformationAnchor();
+    setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+    change();
+    setTransformationAnchor(anchor);
+  };
   switch (event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-      Zoom(1.25);
+      about_centre([this] { Zoom(1.25); });
       break;
     case Qt::Key_Minus:
-      Zoom(1 / 1.25);
+      about_centre([this] { Zoom(1 / 1.25); });
       break;
     case Qt::Key_0:
       Fit();
       break;
     default:
-      setTransformationAnchor(anchor);
       QGraphicsView::keyPressEvent(event);
       return;
   }
-  setTransformationAnchor(anchor);
   event->accept();
 }
 

@@ -66,21 +66,6 @@ std::string StubId(const MapEdge& jump) {
   return id;
 }
 
-// The second line of a scene's box: its marks.
-std::string Marks(const MapScene& scene) {
-  std::string marks;
-  auto add = [&marks](const char* mark) {
-    if (!marks.empty()) marks += ' ';
-    marks += mark;
-  };
-  if (scene.Start) add("開始");
-  if (!scene.Reachable) add("到達できない");
-  if (scene.Ends) add("終了");
-  if (scene.PlaysMidi) add("MIDI");
-  if (scene.PlaysWave) add("WAVE");
-  return marks;
-}
-
 // Edges of a breadth-first forest, scene 1 first, then each scene no jump from it reaches: dot
 // ranks along these only, so that a scene stands one rank below where it is first reached and
 // back jumps do not stretch the map.
@@ -134,6 +119,20 @@ GVC_t* Context() {
 
 }  // namespace
 
+std::string SceneMarks(const MapScene& scene) {
+  std::string marks;
+  auto add = [&marks](const char* mark) {
+    if (!marks.empty()) marks += ' ';
+    marks += mark;
+  };
+  if (scene.Start) add("開始");
+  if (!scene.Reachable) add("到達できない");
+  if (scene.Ends) add("終了");
+  if (scene.PlaysMidi) add("MIDI");
+  if (scene.PlaysWave) add("WAVE");
+  return marks;
+}
+
 std::vector<DrawnEdge> DrawnEdges(const SceneMap& map) {
   std::vector<DrawnEdge> edges;
   std::map<std::tuple<int16_t, int16_t, EdgeKind>, std::size_t> bundles;
@@ -179,7 +178,7 @@ std::string MapDotText(const SceneMap& map, const std::string& title) {
   for (const MapScene& scene : map.Scenes) {
     dot += "  " + NodeId(scene.Number) + " [";
     std::string label = "シーン" + NumberText(scene.Number);
-    std::string marks = Marks(scene);
+    std::string marks = SceneMarks(scene);
     if (!marks.empty()) label += "\n" + marks;
     dot += "label=" + Quoted(label) + ", tooltip=" + Quoted(Cp932ToUtf8Lossy(scene.Picture.Name)) +
            ", ";

@@ -24,6 +24,9 @@ struct DrawnEdge {
 
 std::vector<DrawnEdge> DrawnEdges(const SceneMap& map);
 
+// The second line of a scene's box (UTF-8): 開始, 到達できない, 終了, MIDI, WAVE as they apply.
+std::string SceneMarks(const MapScene& scene);
+
 // The map as Graphviz DOT text (UTF-8). `title` (UTF-8) heads the picture when not empty.
 std::string MapDotText(const SceneMap& map, const std::string& title);
 
