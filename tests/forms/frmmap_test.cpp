@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -166,12 +167,21 @@ TEST_F(MapWindow, ZoomsWithCtrlWheelAndKeysFitsWithZeroAndPansByDragging) {
 
   // Dragging pans the map at any zoom.
   for (int i = 0; i < 5; ++i) QTest::keyClick(view, Qt::Key_Plus);
+  view->centerOn(view->scene()->itemsBoundingRect().center());
   const QPoint before = OnScreen(map, 1);
+  // Sent straight to the view: through the window, an earlier test's click could make this
+  // press the second half of a double click.
   QWidget* area = view->viewport();
-  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(100, 100));
-  for (int x = 110; x <= 160; x += 10) QTest::mouseMove(area, QPoint(x, 120));
-  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(160, 120));
-  EXPECT_EQ(OnScreen(map, 1) - before, QPoint(60, 20));
+  auto send = [area](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, area->mapToGlobal(at), Qt::LeftButton, buttons, {});
+    QApplication::sendEvent(area, &event);
+  };
+  send(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton);
+  for (int x = 110; x <= 160; x += 10) send(QEvent::MouseMove, QPoint(x, 120), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, QPoint(160, 120), Qt::NoButton);
+  EXPECT_EQ(OnScreen(map, 1) - before, QPoint(60, 20))
+      << view->horizontalScrollBar()->value() << " of " << view->horizontalScrollBar()->minimum()
+      << " to " << view->horizontalScrollBar()->maximum();
 }
 
 TEST_F(MapWindow, SaysWhyItIsEmptyWhenSceneOneHasNoPicture) {
