@@ -193,8 +193,32 @@ void FileList::Show(const QStringList& files) {
     QString trimmed = p.trimmed();
     if (!trimmed.isEmpty()) patterns << trimmed;
   }
-  auto matches = [&patterns](const QString& name) {
-    for (const QString& p : patterns)
+  // "*.bmp" and the like, nearly every pattern in use, become a comparison of the name's end with
+  // the folded suffix; the rest go through WildcardMatch.
+  QStringList suffixes, others;
+  bool every = false;
+  for (const QString& p : patterns) {
+    if (p == u"*.*" || p == u"*")
+      every = true;
+    else if (p.startsWith(u'*') && !p.mid(1).contains(u'*') && !p.contains(u'?'))
+      suffixes << p.mid(1).toCaseFolded();
+    else
+      others << p;
+  }
+  auto ends_with = [](const QString& name, const QString& folded) {
+    const qsizetype from = name.size() - folded.size();
+    if (from < 0) return false;
+    for (qsizetype j = 0; j < folded.size(); ++j) {
+      const QChar c = name[from + j];
+      if (c != folded[j] && c.toCaseFolded() != folded[j]) return false;
+    }
+    return true;
+  };
+  auto matches = [&](const QString& name) {
+    if (every) return true;
+    for (const QString& suffix : suffixes)
+      if (ends_with(name, suffix)) return true;
+    for (const QString& p : others)
       if (WildcardMatch(p, name)) return true;
     return false;
   };
