@@ -18,20 +18,43 @@ namespace {
 
 constexpr int kIndentPixels = 10;
 
+// One row size serves every row of a list (the view measures no name), yet it must be as wide as
+// the widest entry, so that a long name scrolls into view rather than being cut off. Only the
+// entries longest in characters are measured.
+class WideRowsDelegate : public QStyledItemDelegate {
+ public:
+  WideRowsDelegate(QObject* parent, const std::vector<int>* rows)
+      : QStyledItemDelegate(parent), rows_(rows) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const int own = Width(option, index);
+    int widest = own;
+    for (int row : *rows_) widest = std::max(widest, Width(option, index.model()->index(row, 0)));
+    return size + QSize(Depth(index) * kIndentPixels + widest - own, 0);
+  }
+
+ protected:
+  virtual int Depth(const QModelIndex&) const { return 0; }
+
+ private:
+  int Width(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return option.fontMetrics.horizontalAdvance(index.data().toString()) +
+           Depth(index) * kIndentPixels;
+  }
+  const std::vector<int>* rows_;
+};
+
 // Indents each folder by its depth below the root and gives it its icon. Both follow from the
 // row, so the items need no data of their own and the list is filled in one insertion.
-class IndentDelegate : public QStyledItemDelegate {
+class IndentDelegate : public WideRowsDelegate {
  public:
-  explicit IndentDelegate(DirList* list) : QStyledItemDelegate(list), list_(list) {}
+  IndentDelegate(DirList* list, const std::vector<int>* rows)
+      : WideRowsDelegate(list, rows), list_(list) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     QStyleOptionViewItem indented = option;
     indented.rect.setLeft(option.rect.left() + Depth(index) * kIndentPixels);
     QStyledItemDelegate::paint(painter, indented, index);
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    return size + QSize(Depth(index) * kIndentPixels, 0);
   }
 
  protected:
@@ -49,15 +72,32 @@ class IndentDelegate : public QStyledItemDelegate {
     const QIcon::State state = option->state & QStyle::State_Open ? QIcon::On : QIcon::Off;
     option->decorationSize = option->icon.actualSize(option->decorationSize, mode, state);
   }
-
- private:
-  int Depth(const QModelIndex& index) const {
+  int Depth(const QModelIndex& index) const override {
     return std::min(index.row(), std::max(list_->chainLength() - 1, 0));
   }
 
+ private:
   DirList* list_;
   mutable QIcon icons_[2];
 };
+
+// The rows of the names longest in characters (a wide character counts twice), for the row width.
+std::vector<int> LongestRows(const QStringList& names) {
+  constexpr std::size_t kMeasured = 16;
+  std::vector<std::pair<int, int>> weights;
+  weights.reserve(names.size());
+  for (int i = 0; i < names.size(); ++i) {
+    int weight = 0;
+    for (QChar c : names[i]) weight += c.unicode() >= 0x1100 ? 2 : 1;
+    weights.emplace_back(weight, i);
+  }
+  const std::size_t kept = std::min(kMeasured, weights.size());
+  std::partial_sort(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(kept),
+                    weights.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<int> rows;
+  for (std::size_t i = 0; i < kept; ++i) rows.push_back(weights[i].second);
+  return rows;
+}
 
 QString CleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
@@ -90,7 +130,7 @@ void DriveList::setDrives(const QStringList& roots) {
 }
 
 DirList::DirList(QWidget* parent) : QListWidget(parent) {
-  setItemDelegate(new IndentDelegate(this));
+  setItemDelegate(new IndentDelegate(this, &widest_rows_));
   setSelectionMode(QAbstractItemView::SingleSelection);
   // One size for every row: the view need not measure each name of a large folder.
   setUniformItemSizes(true);
@@ -133,6 +173,7 @@ bool DirList::setPath(const QString& path, QString* error) {
   clear();
   chain_ = std::move(chain);
   files_ = std::move(files);
+  widest_rows_ = LongestRows(names);
   const bool changed = folder != path_;
   path_ = folder;
   addItems(names);
@@ -144,6 +185,7 @@ bool DirList::setPath(const QString& path, QString* error) {
 
 FileList::FileList(QWidget* parent) : QListView(parent), model_(new QStringListModel(this)) {
   setModel(model_);
+  setItemDelegate(new WideRowsDelegate(this, &widest_rows_));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
   // One size for every row: the view need not measure each name of a large folder.
@@ -234,6 +276,7 @@ void FileList::Show(const QStringList& files) {
       if (matches(files[i])) shown << files[i];
     entries_ = std::move(shown);
   }
+  widest_rows_ = LongestRows(entries_);
   // The model shares the list: nothing is copied.
   model_->setStringList(entries_);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringListModel>
+#include <vector>
 
 namespace vemo {
 
@@ -59,6 +60,7 @@ class DirList : public QListWidget {
   QString path_;
   QStringList chain_;
   QStringList files_;
+  std::vector<int> widest_rows_;
 };
 
 // The files of one folder whose names match one of the patterns, in ascending order of name.
@@ -99,6 +101,7 @@ class FileList : public QListView {
 
   QStringListModel* model_;
   QStringList entries_;
+  std::vector<int> widest_rows_;
   QString path_;
   QString pattern_ = "*.*";
 };

@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -117,6 +118,34 @@ TEST(Folders, ListsFilesAndFoldersInNameOrderWithoutRegardToCaseThenByExactName)
   QString error;
   EXPECT_FALSE(ReadFolder(Q(dir.File("missing")), &dirs, &files, &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Every row has one size, measured once, yet a name wider than the list scrolls into view rather
+// than being cut off, wherever it stands in the list.
+TEST(FolderAndFileLists, ScrollToALongNameThoughTheirRowsHaveOneSize) {
+  TempDir dir;
+  const std::string long_name = "a_folder_name_much_wider_than_the_list_that_shows_it";
+  MakeFolder(dir.File(long_name), {});
+  MakeFolder(dir.File("z"), {});
+  MakeFolder(dir.File("short/z"), {});
+  DirList folders;
+  folders.resize(180, 160);
+  folders.show();
+  ASSERT_TRUE(folders.setPath(Q(dir.path())));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(folders.uniformItemSizes());
+  EXPECT_GT(folders.horizontalScrollBar()->maximum(), 0);
+  ASSERT_TRUE(folders.setPath(Q(dir.File("short"))));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(folders.horizontalScrollBar()->maximum(), 0);
+
+  FileList files;
+  files.resize(120, 160);
+  files.show();
+  files.setListing(Q(dir.path()), {"a.bmp", Q(long_name + ".bmp"), "b.bmp"});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(files.uniformItemSizes());
+  EXPECT_GT(files.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(Folders, JoinsOneSeparatorAlsoAtARoot) {
