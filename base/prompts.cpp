@@ -16,7 +16,11 @@ Answer StderrPrompts::Ask(const Message& message) {
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "%s: %s\n", message.title.c_str(), EscapeControls(line).c_str());
-  switch (message.buttons) {
+  return SafeAnswer(message.buttons);
+}
+
+Answer SafeAnswer(Buttons buttons) {
+  switch (buttons) {
     case Buttons::Ok:
       return Answer::Ok;
     case Buttons::YesNo:

@@ -38,7 +38,10 @@ struct Report {
   }
 };
 
-// Prints each message to stderr as one line and answers with the safe choice (OK, No, Cancel).
+// The choice that loses nothing when nobody can answer: OK, No, Cancel.
+Answer SafeAnswer(Buttons buttons);
+
+// Prints each message to stderr as one line and answers with the safe choice.
 class StderrPrompts : public Prompts {
  public:
   Answer Ask(const Message& message) override;

@@ -128,15 +128,7 @@ class VemocPrompts : public Prompts {
  public:
   Answer Ask(const Message& message) override {
     Complain(message.title + ": " + OneLine(message.text));
-    switch (message.buttons) {
-      case Buttons::Ok:
-        return Answer::Ok;
-      case Buttons::YesNo:
-        return Answer::No;
-      case Buttons::YesNoCancel:
-        return Answer::Cancel;
-    }
-    return Answer::Ok;
+    return SafeAnswer(message.buttons);
   }
 };
 

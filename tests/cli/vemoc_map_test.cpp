@@ -10,6 +10,7 @@
 #include <map>
 
 #include "support/tempdir.h"
+#include "support/vemocrun.h"
 
 namespace {
 
@@ -19,23 +20,11 @@ using vemo::testing::WriteBytes;
 
 const std::string kSample = VEMO_SOURCE_DIR "/examples/sample.vem";
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using vemo::testing::Outcome;
 
 class VemocMap : public ::testing::Test {
  protected:
-  Outcome vemoc(const std::string& args) {
-    std::string command = "cd '" + dir.path() + "' && '" VEMOC "' " + args + " >'" +
-                          dir.File(".out") + "' 2>'" + dir.File(".err") + "'";
-    int raw = std::system(command.c_str());
-    Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir.File(".out")),
-                ReadBytes(dir.File(".err"))};
-    std::filesystem::remove(dir.File(".out"));
-    std::filesystem::remove(dir.File(".err"));
-    return run;
-  }
+  Outcome vemoc(const std::string& args) { return vemo::testing::RunVemoc(dir, args); }
   TempDir dir;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/tempdir.h"
+#include "support/vemocrun.h"
 
 namespace {
 
@@ -23,24 +24,11 @@ using vemo::testing::WriteBytes;
 
 const std::string kFixtures = VEMO_FIXTURES;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using vemo::testing::Outcome;
 
 class Vemoc : public ::testing::Test {
  protected:
-  // Runs vemoc in the temporary folder; arguments are ours and need only simple quoting.
-  Outcome vemoc(const std::string& args) {
-    std::string command = "cd '" + dir.path() + "' && '" VEMOC "' " + args + " >'" +
-                          dir.File(".out") + "' 2>'" + dir.File(".err") + "'";
-    int raw = std::system(command.c_str());
-    Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir.File(".out")),
-                ReadBytes(dir.File(".err"))};
-    std::filesystem::remove(dir.File(".out"));
-    std::filesystem::remove(dir.File(".err"));
-    return run;
-  }
+  Outcome vemoc(const std::string& args) { return vemo::testing::RunVemoc(dir, args); }
   void Copy(const std::string& fixture) {
     std::filesystem::copy_file(kFixtures + "/" + fixture, dir.File(fixture));
   }
