@@ -11,11 +11,16 @@ StderrPrompts gStderrPrompts;
 Prompts* gPrompts = &gStderrPrompts;
 }  // namespace
 
-Answer StderrPrompts::Ask(const Message& message) {
-  std::string line = message.text;
+std::string OneLine(const std::string& text) {
+  std::string line = text;
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
-  std::fprintf(stderr, "%s: %s\n", message.title.c_str(), EscapeControls(line).c_str());
+  return line;
+}
+
+Answer StderrPrompts::Ask(const Message& message) {
+  std::fprintf(stderr, "%s: %s\n", message.title.c_str(),
+               EscapeControls(OneLine(message.text)).c_str());
   return SafeAnswer(message.buttons);
 }
 

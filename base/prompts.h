@@ -38,6 +38,9 @@ struct Report {
   }
 };
 
+// A message text on one line: its line breaks become blanks.
+std::string OneLine(const std::string& text);
+
 // The choice that loses nothing when nobody can answer: OK, No, Cancel.
 Answer SafeAnswer(Buttons buttons);
 

@@ -19,8 +19,6 @@ bool ModelPath(const std::string& arg, std::string* cp932);
 bool LoadFromArgument(const std::string& arg, std::vector<Message>* said = nullptr);
 // Prints a message on stderr as one line after "vemoc: ", control characters escaped.
 void Complain(const std::string& text);
-// A message's lines joined into one.
-std::string OneLine(const std::string& text);
 // An argument as given, for messages ("" for an empty one).
 std::string Given(const std::string& arg);
 

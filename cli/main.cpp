@@ -138,13 +138,6 @@ void Complain(const std::string& text) {
   std::fprintf(stderr, "vemoc: %s\n", EscapeControls(text).c_str());
 }
 
-std::string OneLine(const std::string& text) {
-  std::string line = text;
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  return line;
-}
-
 std::string Given(const std::string& arg) { return arg.empty() ? "\"\"" : arg; }
 
 bool ModelPath(const std::string& arg, std::string* cp932) {
