@@ -227,20 +227,13 @@ void frmPicture::RefreshPicture() {
   if (unreadable_.isEmpty() && !picture_.isNull() && loaded == loaded_ && info.exists()) {
     image = picture_;
   } else if (!native.empty()) {
-    image = ReadImage(info.filePath());
+    image = ReadScenePicture(info.filePath());
   }
   if (image.isNull()) {
     unreadable_ = QString::fromStdString(Cp932ToUtf8Lossy(FullPath(file)));
     loaded_ = {};
   } else {
     unreadable_.clear();
-    if (image.hasAlphaChannel()) {
-      // Clear parts of a 32-bit bitmap show on white, and the handles invert opaque pixels.
-      QImage opaque(image.size(), QImage::Format_RGB32);
-      opaque.fill(Qt::white);
-      QPainter(&opaque).drawImage(0, 0, image);
-      image = opaque;
-    }
     picture_ = image;
     loaded_ = loaded;
   }

@@ -15,6 +15,7 @@
 #include "model/paths.h"
 #include "model/scenario.h"
 #include "platform/application.h"
+#include "platform/folders.h"
 
 namespace vemo {
 
@@ -139,7 +140,7 @@ void frmPlay::ShowScene(int16_t n) {
   if (cached == pictures_.end()) {
     QImage image;
     std::string native;
-    if (NativePath(path, &native)) image.load(QString::fromStdString(native));
+    if (NativePath(path, &native)) image = ReadScenePicture(ShownName(native));
     cached = pictures_.emplace(n, image).first;
   }
   picture_ = cached->second;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
@@ -96,6 +97,16 @@ QImage ReadImage(const QString& shown) {
   QFile device;
   SetNativeFile(&reader, &device, shown);
   return reader.read();
+}
+
+QImage ReadScenePicture(const QString& shown) {
+  QImage image = ReadImage(shown);
+  if (!image.hasAlphaChannel()) return image;
+  // The handles of the zone editor invert opaque pixels; a clear part would leave trails.
+  QImage opaque(image.size(), QImage::Format_RGB32);
+  opaque.fill(Qt::white);
+  QPainter(&opaque).drawImage(0, 0, image);
+  return opaque;
 }
 
 QString CurrentFolder() {

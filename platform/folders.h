@@ -27,6 +27,8 @@ bool IsNativeFile(const QString& shown);
 bool SetNativeFile(QImageReader* reader, QFile* device, const QString& shown);
 // The picture of a shown path, null when it cannot be read.
 QImage ReadImage(const QString& shown);
+// A scene's bitmap as the windows show it: opaque, its clear parts on white.
+QImage ReadScenePicture(const QString& shown);
 // The process's current folder, shown; setting it takes a shown path (false when it cannot be
 // entered). QDir would lose a folder whose name is CP932 bytes.
 QString CurrentFolder();
