@@ -57,13 +57,6 @@ std::string SceneFunctionName(int n) {
   return "scene" + digits + "()";
 }
 
-std::string RectText(const Zone& zone) {
-  return NumberText(static_cast<double>(zone.X1) / gTwipsPerPixelX) + ", " +
-         NumberText(static_cast<double>(zone.Y1) / gTwipsPerPixelY) + ", " +
-         NumberText(static_cast<double>(zone.X2) / gTwipsPerPixelX) + ", " +
-         NumberText(static_cast<double>(zone.Y2) / gTwipsPerPixelY);
-}
-
 namespace {
 
 std::string RectText(const ClickZone& zone) {
@@ -103,13 +96,6 @@ std::string ActionText(const Action& action, const Where& where) {
 
 // Doubled in a wider type: a damaged file may hold times whose double does not fit 16 bits.
 std::string StepText(int16_t time) { return NumberText(2 * static_cast<int32_t>(time)); }
-
-std::string ZoneCommandText(const Zone& zone) {
-  // A command of CMD_NONE is never written; ask for it anyway and it reads as an end.
-  Action action = DescribeAction(gScenes, zone);
-  if (action.Kind == ActionKind::None) action.Kind = ActionKind::End;
-  return ActionText(action, {nullptr, 0, 0});
-}
 
 void WriteSceneFunction(int16_t n, std::string& out, std::vector<Message>* messages) {
   const SceneDescription scene =

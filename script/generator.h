@@ -48,10 +48,7 @@ ScriptReport GenerateScriptText(std::string* text);
 // Appends the function of scene n; a jump without a target adds its message to *messages.
 void WriteSceneFunction(int16_t n, std::string& out, std::vector<Message>* messages = nullptr);
 std::string SceneFunctionName(int n);
-std::string RectText(const Zone& zone);
 std::string StepText(int16_t time);
-// The script text of one slot's command; "" for a jump without a target.
-std::string ZoneCommandText(const Zone& zone);
 
 // The text of the head and of all scene functions, as GenerateScript would write it.
 std::string ScriptText(std::vector<Message>* messages = nullptr);
