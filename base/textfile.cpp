@@ -286,6 +286,11 @@ bool ReadWholeFile(std::string_view cp932_path, std::string* bytes, std::string*
     *error = NotCp932();
     return false;
   }
+  return ReadWholeNativeFile(path, bytes, error, max_bytes);
+}
+
+bool ReadWholeNativeFile(const std::string& path, std::string* bytes, std::string* error,
+                         long long max_bytes) {
   // Non-blocking, so that opening a FIFO does not wait for a writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {

@@ -49,6 +49,10 @@ inline constexpr const char MAX_READ_TEXT[] = "16 MiB";
 bool ReadWholeFile(std::string_view cp932_path, std::string* bytes, std::string* error,
                    long long max_bytes = MAX_READ_BYTES);
 
+// The same for a native path (a cache file, a name the platform gave).
+bool ReadWholeNativeFile(const std::string& native_path, std::string* bytes, std::string* error,
+                         long long max_bytes);
+
 // Whether two paths name one file (the same device and inode, links followed).
 bool SameFile(std::string_view cp932_a, std::string_view cp932_b);
 
