@@ -1,0 +1,1 @@
+// The published player: to be written.
