@@ -109,7 +109,7 @@ void Apply(const Step& step, bool after) {
 }
 
 // Continues the last step of the same group; false when there is none to continue.
-bool Continue(int16_t scene, const std::function<void()>& change, Dirty dirty, int group) {
+bool Continue(int16_t scene, const std::function<void()>& change, int group) {
   History& h = H();
   if (group == 0 || group != h.last_group || h.undo.empty() || h.undo.back().Group != group)
     return false;
@@ -117,7 +117,7 @@ bool Continue(int16_t scene, const std::function<void()>& change, Dirty dirty, i
   if (step.SettingsBefore || step.Scenes.size() != 1 || step.Scenes[0].Number != scene)
     return false;
   change();
-  if (dirty == Dirty::Mark) gDirty = true;
+  gDirty = true;
   SceneChange& c = step.Scenes[0];
   if (gScenes[scene] == c.After) return true;
   h.bytes -= step.Bytes;
@@ -137,16 +137,16 @@ bool Continue(int16_t scene, const std::function<void()>& change, Dirty dirty, i
 }  // namespace
 
 void Edit(const std::string& description, int16_t scene, const std::function<void()>& change,
-          Dirty dirty, int group) {
+          int group) {
   History& h = H();
   if (scene < EDIT_SETTINGS || scene > MAX_SCENE) scene = 0;
   if (h.limit == 0) {
     change();
-    if (dirty == Dirty::Mark) gDirty = true;
+    gDirty = true;
     Tell(scene < 0 ? 0 : scene);
     return;
   }
-  if (Continue(scene, change, dirty, group)) return;
+  if (Continue(scene, change, group)) return;
   Step step;
   step.Description = description;
   step.Place = {gCurScene, gCurZone};
@@ -175,7 +175,7 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
       step.SettingsAfter = gSettings;
     }
   }
-  if (dirty == Dirty::Mark) gDirty = true;
+  gDirty = true;
   h.last_group = group;
   if (step.Scenes.empty() && !step.SettingsBefore) return;
   ClearRedo();

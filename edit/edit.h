@@ -12,10 +12,6 @@
 
 namespace vemo {
 
-// Most edits mark the scenario as changed; a few (a jump target, the waiting time, a sound,
-// deleting or dragging a zone) leave gDirty as it was.
-enum class Dirty { Mark, Keep };
-
 // Where a step was made: the scene and slot shown when it was made, shown again by Undo and Redo.
 struct EditPlace {
   int16_t Scene = 1;
@@ -25,13 +21,14 @@ struct EditPlace {
 // The scope of an edit that touches the settings only: nothing of the scenes is copied for it.
 inline constexpr int16_t EDIT_SETTINGS = -1;
 
-// Runs change on the model. scene is the one scene it may touch (1 to MAX_SCENE), EDIT_SETTINGS,
-// or 0 when it touches several scenes (and perhaps the settings). A change that changes nothing
-// records no step and tells nobody (gDirty is still marked: choosing the same command again counts
-// as a change). An edit of a group other than 0 continues the last step when that step is of the
-// same group, so that a drag from press to release is one step.
+// Runs change on the model and marks the scenario as changed: every edit counts, so that Exit
+// asks before any of them is lost. scene is the one scene it may touch (1 to MAX_SCENE),
+// EDIT_SETTINGS, or 0 when it touches several scenes (and perhaps the settings). A change that
+// changes nothing records no step and tells nobody (gDirty is still marked: choosing the same
+// command again counts as a change). An edit of a group other than 0 continues the last step when
+// that step is of the same group, so that a drag from press to release is one step.
 void Edit(const std::string& description, int16_t scene, const std::function<void()>& change,
-          Dirty dirty = Dirty::Mark, int group = 0);
+          int group = 0);
 // A group number not used before.
 int NewEditGroup();
 

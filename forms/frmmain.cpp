@@ -612,8 +612,7 @@ void frmMain::SetOrDeleteZone() {
     fraObject->hide();
     cmdZone->setText(Text(kDeleteZone));
   } else {
-    Edit(
-        kStepDeleteZone, gCurScene, [] { CurrentSlot() = Zone{}; }, Dirty::Keep);
+    Edit(kStepDeleteZone, gCurScene, [] { CurrentSlot() = Zone{}; });
     for (QWidget* w : {static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand),
                        static_cast<QWidget*>(fraObject), static_cast<QWidget*>(lblJump),
                        static_cast<QWidget*>(cmbJump)})
@@ -653,16 +652,14 @@ void frmMain::ShowCommand(int entry) {
 }
 
 void frmMain::ChooseJump(int entry) {
-  Edit(
-      kStepJump, gCurScene, [entry] { CurrentSlot().Jump = static_cast<int16_t>(entry + 1); },
-      Dirty::Keep);
+  Edit(kStepJump, gCurScene, [entry] { CurrentSlot().Jump = static_cast<int16_t>(entry + 1); });
 }
 
 void frmMain::ShowTime() {
   const int16_t value = static_cast<int16_t>(hscTime->value());
   // A drag of the bar's slider is one step from press to release.
   Edit(
-      kStepTime, gCurScene, [value] { CurrentSlot().X1 = value; }, Dirty::Keep,
+      kStepTime, gCurScene, [value] { CurrentSlot().X1 = value; },
       hscTime->isSliderDown() ? time_group_ : 0);
   ShowSeconds();
 }
@@ -750,8 +747,7 @@ bool frmMain::MaterialDragEvent(QEvent* event) {
 void frmMain::DropMaterial(const MaterialDrag& material) {
   FilePath file;
   if (!DroppedFile(material, &file)) return;
-  Edit(
-      kStepMaterial, gCurScene, [&file] { CurrentSlot().Material = file; }, Dirty::Keep);
+  Edit(kStepMaterial, gCurScene, [&file] { CurrentSlot().Material = file; });
   lblObject->setText(Shown(FullPath(file)));
 }
 

@@ -371,7 +371,7 @@ void frmPicture::PictureMouseMove(double x, double y) {
   QRegion before = FrameRegion();
   Edit(
       mPressCode == HIT_BORDER ? "ゾーンの移動" : "ゾーンの大きさの変更", gCurScene,
-      [this, X, Y] { MoveEdges(X, Y); }, Dirty::Keep, drag_group_);
+      [this, X, Y] { MoveEdges(X, Y); }, drag_group_);
   PlaceFrame();
   mLastX = X;
   mLastY = Y;

@@ -180,9 +180,7 @@ void frmSetting::OnOk() {
   ScenarioSettings settings{texts[0],   texts[1],
                             texts[2],   int16_t(chkPath->isChecked() ? 1 : 0),
                             mZoneSound, mOutOfZoneSound};
-  // The main window marked the scenario as changed when it showed the dialog.
-  Edit(
-      "シナリオの設定", EDIT_SETTINGS, [&settings] { gSettings = settings; }, Dirty::Keep);
+  Edit("シナリオの設定", EDIT_SETTINGS, [&settings] { gSettings = settings; });
   accept();
 }
 

@@ -45,12 +45,7 @@ TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
   Edit("a", 3, [] { gScenes[3].Picture = {"d", "p.bmp"}; });
   models.push_back(Model::Take());
   gCurZone = 2;
-  Edit(
-      "b", 3,
-      [] {
-        Slot(3, 2) = {CMD_WAVE, {"d", "s.wav"}, 1, 2, 300, 400, 1};
-      },
-      Dirty::Keep);
+  Edit("b", 3, [] { Slot(3, 2) = {CMD_WAVE, {"d", "s.wav"}, 1, 2, 300, 400, 1}; });
   models.push_back(Model::Take());
   Edit("c", 0, [] {
     gSettings.Title = std::string("t");  // not = "t": GCC 12 at -O3 reports a false -Wrestrict
@@ -83,28 +78,37 @@ TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
   EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 0, 0, 0, 0, 3, 3, 3, 3, 0, 0}));
 }
 
-TEST_F(EditTest, DirtyOnlyWhereTheEditMarksIt) {
+TEST_F(EditTest, EveryEditMarksTheScenarioAsChanged) {
+  gDirty = false;
+  Edit("jump", 1, [] { Slot(1, 0).Jump = 5; });
+  EXPECT_TRUE(gDirty);
+  int drag = NewEditGroup();
   gDirty = false;
   Edit(
-      "keep", 1, [] { Slot(1, 0).Jump = 5; }, Dirty::Keep);
-  EXPECT_FALSE(gDirty);
+      "drag", 1, [] { Slot(1, 1).X2 = 30; }, drag);
+  EXPECT_TRUE(gDirty) << "the first move of a drag";
+  gDirty = false;
+  Edit(
+      "drag", 1, [] { Slot(1, 1).X2 = 45; }, drag);
+  EXPECT_TRUE(gDirty) << "a move that continues the step";
+  gDirty = false;
   Edit("same again", 1, [] { Slot(1, 0).Jump = 5; });
   EXPECT_TRUE(gDirty) << "an edit that changes nothing still counts as a change";
-  EXPECT_EQ(UndoSteps(), 1u) << "but records no step";
-  EXPECT_EQ(heard, (std::vector<int16_t>{1}));
+  EXPECT_EQ(UndoSteps(), 2u) << "but records no step";
+  EXPECT_EQ(heard, (std::vector<int16_t>{1, 1, 1}));
 }
 
 TEST_F(EditTest, AGroupIsOneStepAndANewEditClearsRedo) {
   int drag = NewEditGroup();
   for (int16_t x : {10, 20, 30})
     Edit(
-        "drag", 2, [x] { Slot(2, 1).X2 = x; }, Dirty::Keep, drag);
+        "drag", 2, [x] { Slot(2, 1).X2 = x; }, drag);
   EXPECT_EQ(UndoSteps(), 1u);
   int back = NewEditGroup();
   Edit(
-      "there and back", 2, [] { Slot(2, 1).X1 = 5; }, Dirty::Keep, back);
+      "there and back", 2, [] { Slot(2, 1).X1 = 5; }, back);
   Edit(
-      "there and back", 2, [] { Slot(2, 1).X1 = 0; }, Dirty::Keep, back);
+      "there and back", 2, [] { Slot(2, 1).X1 = 0; }, back);
   EXPECT_EQ(UndoSteps(), 1u) << "a drag back to where it started leaves no step";
   ASSERT_TRUE(Undo());
   EXPECT_EQ(Slot(2, 1).X2, 0);
@@ -112,7 +116,7 @@ TEST_F(EditTest, AGroupIsOneStepAndANewEditClearsRedo) {
   Edit("other", 2, [] { Slot(2, 1).Y2 = 1; });
   EXPECT_FALSE(CanRedo());
   Edit(
-      "drag", 2, [] { Slot(2, 1).X2 = 40; }, Dirty::Keep, drag);
+      "drag", 2, [] { Slot(2, 1).X2 = 40; }, drag);
   EXPECT_EQ(UndoSteps(), 2u) << "a group does not continue across another step";
 }
 

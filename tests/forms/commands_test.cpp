@@ -151,6 +151,94 @@ TEST_F(Commands, TheSavePromptAsksWhoItShouldAndDoesWhatTheAnswerSays) {
   }
 }
 
+// After a save, each kind of edit alone must count as a change, or Exit would end without asking
+// and the edit would be lost.
+TEST_F(Commands, EveryKindOfEditCountsAsAChangeAndExitAsks) {
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  window->optCondition[1]->click();
+  window->cmdZone->click();
+  gCurFile = {dir.path(), "mine.vem"};
+  ASSERT_TRUE(SaveProject());
+  saved = ReadBytes(dir.File("mine.vem"));
+  auto drag = [this](bool handle) {
+    frmPicture* picture = window->PictureWindow();
+    const Shape& s = picture->shpBottomRight;
+    QPoint from = handle ? QPoint(static_cast<int>(s.Left + s.Width / 2) / 15,
+                                  static_cast<int>(s.Top + s.Height / 2) / 15)
+                         : QPoint(20, 2);
+    QTest::mousePress(picture->imgPicture, Qt::LeftButton, {}, from);
+    QTest::mouseMove(picture->imgPicture, from + QPoint(10, 10));
+    QTest::mouseRelease(picture->imgPicture, Qt::LeftButton, {}, from + QPoint(10, 10));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> prepare, edit;
+  };
+  const Case cases[] = {
+      {"dropping a picture", [] {}, [&] { Drop(window->fraPicture, "b.bmp", KIND_BITMAP); }},
+      {"deleting the picture", [] {}, [&] { window->cmdDelete->click(); }},
+      {"setting a zone",
+       [&] {
+         window->optCondition[1]->click();
+         Pick(window->cmbZone, 1);
+       },
+       [&] { window->cmdZone->click(); }},
+      {"deleting a zone", [&] { window->optCondition[1]->click(); },
+       [&] { window->cmdZone->click(); }},
+      {"choosing a command", [] {}, [&] { Pick(window->cmbCommand, CMD_END); }},
+      {"choosing a jump target", [&] { window->optCondition[1]->click(); },
+       [&] { Pick(window->cmbJump, 1); }},
+      {"dropping a sound", [&] { Pick(window->cmbCommand, CMD_WAVE); },
+       [&] { Drop(window->fraObject, "door.wav", KIND_WAVE); }},
+      {"moving the time bar",
+       [&] {
+         window->optCondition[2]->click();
+         Pick(window->cmbCommand, CMD_END);
+         ASSERT_TRUE(window->Save());
+       },
+       [&] { window->hscTime->setValue(25); }},
+      {"dragging a zone", [&] { window->optCondition[1]->click(); }, [&] { drag(false); }},
+      {"resizing a zone", [&] { window->optCondition[1]->click(); }, [&] { drag(true); }},
+      {"the settings dialog's Ok",
+       [&] {
+         window->cmdSetting->click();
+         frmSetting::Current()->txtTitle->setText("t");
+       },
+       [&] { frmSetting::Current()->cmdOk->click(); }},
+      {"undo",
+       [&] {
+         Pick(window->cmbCommand, CMD_END);
+         ASSERT_TRUE(window->Save());
+       },
+       [&] { window->mnUndo->trigger(); }},
+      {"redo",
+       [&] {
+         Pick(window->cmbCommand, CMD_END);
+         window->mnUndo->trigger();
+         ASSERT_TRUE(window->Save());
+       },
+       [&] { window->mnRedo->trigger(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir.File("mine.vem"), saved);
+    Start(dir.File("mine.vem"));
+    c.prepare();
+    const std::string before = ProjectText();
+    const std::string on_disk = ReadBytes(dir.File("mine.vem"));
+    gDirty = false;
+    c.edit();
+    EXPECT_NE(ProjectText(), before) << "the edit changed nothing";
+    EXPECT_TRUE(gDirty);
+    prompts.messages.clear();
+    prompts.answers = {Answer::No};
+    window->close();
+    EXPECT_EQ(prompts.messages, std::vector<Message>{kAskSave});
+    EXPECT_EQ(ReadBytes(dir.File("mine.vem")), on_disk);
+  }
+}
+
 // Every question of Yes and No, at the real box: Esc and the close box leave it open, so that
 // only the author's answer decides.
 TEST_F(Commands, AQuestionOfYesAndNoIsAnsweredOnlyByItsButtons) {

@@ -195,7 +195,7 @@ TEST_F(MainWindow, SettingAndDeletingAClickZone) {
   gDirty = false;
   window->cmdZone->click();
   EXPECT_EQ(Slot(1, 1), Zone{});
-  EXPECT_FALSE(gDirty) << "deleting a zone leaves gDirty alone";
+  EXPECT_TRUE(gDirty) << "deleting a zone is a change";
   EXPECT_FALSE(Shown(window->cmbCommand));
   EXPECT_EQ(window->cmdZone->text(), U("ゾーンの設定"));
   EXPECT_FALSE(window->PictureWindow()->shpZone.Visible);
@@ -213,7 +213,7 @@ TEST_F(MainWindow, ChangingTheCommandKeepsOnlyASuitableMaterial) {
   Drop(window->fraObject, "song.mid", KIND_MIDI);
   EXPECT_EQ(Slot(1, 0).Material, (FilePath{dir.path(), "song.mid"}));
   EXPECT_EQ(window->lblObject->text(), QString::fromStdString(dir.File("song.mid")));
-  EXPECT_FALSE(gDirty) << "dropping a sound leaves gDirty alone";
+  EXPECT_TRUE(gDirty) << "dropping a sound is a change";
 
   Pick(window->cmbCommand, CMD_WAVE);
   EXPECT_EQ(window->fraObject->title(), U("演奏するファイル(.wav)"));
@@ -255,7 +255,7 @@ TEST_F(MainWindow, TheTimeBarShowsSecondsAndKeepsItsValue) {
   EXPECT_EQ(window->hscTime->value(), 599);
   EXPECT_EQ(Slot(1, ZONE_TIMER).X1, 599);
   window->hscTime->setValue(600);
-  EXPECT_FALSE(gDirty) << "moving the time bar leaves gDirty alone";
+  EXPECT_TRUE(gDirty) << "moving the time bar is a change";
   window->optCondition[0]->click();
   window->optCondition[2]->click();
   EXPECT_EQ(window->lblSec->text(), U(" 60 sec"));
@@ -299,15 +299,15 @@ TEST_F(MainWindow, WhatMarksTheScenarioAsChanged) {
       {"choosing a zone without a rectangle", [&] { Pick(window->cmbZone, 5); }, false},
       {"setting a zone", [&] { window->cmdZone->click(); }, true},
       {"choosing a command", [&] { Pick(window->cmbCommand, CMD_JUMP); }, true},
-      {"choosing a jump target", [&] { Pick(window->cmbJump, 3); }, false},
-      {"deleting a zone", [&] { window->cmdZone->click(); }, false},
+      {"choosing a jump target", [&] { Pick(window->cmbJump, 3); }, true},
+      {"deleting a zone", [&] { window->cmdZone->click(); }, true},
       {"moving the time bar",
        [&] {
          window->optCondition[2]->click();
          gDirty = false;
          window->hscTime->setValue(30);
        },
-       false},
+       true},
       {"dropping a picture", [&] { Drop(window->fraPicture, "b.bmp", KIND_BITMAP); }, true},
       {"deleting the picture", [&] { window->cmdDelete->click(); }, true},
   };

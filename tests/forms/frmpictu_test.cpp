@@ -157,13 +157,14 @@ TEST_F(PictureWindow, DragsMoveAndResizeTheZone) {
   for (const Case& c : cases) {
     SetZone(c.start);
     form->RedrawZones();
+    gDirty = false;
     QTest::mousePress(form->imgPicture, Qt::LeftButton, {}, c.press);
     for (QPoint p : c.moves) QTest::mouseMove(form->imgPicture, p);
     QTest::mouseRelease(form->imgPicture, Qt::LeftButton, {}, c.moves.back());
     EXPECT_EQ(ZoneRect(), c.end) << c.what;
     EXPECT_EQ(form->mPressCode, 0) << c.what;
+    EXPECT_EQ(gDirty, c.end != c.start) << c.what << ": a drag that moves the zone is a change";
   }
-  EXPECT_FALSE(gDirty) << "the window leaves gDirty alone";
 }
 
 TEST_F(PictureWindow, AZoneDraggedFarOffStillSavesAFileThatOpens) {
