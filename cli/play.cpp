@@ -1,6 +1,8 @@
 // vemoc play: plays the scenario without a display, one line per happening on stdout.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,17 +18,52 @@ namespace vemo::cli {
 namespace {
 
 const char kPlayHelp[] =
-    "usage: vemoc play [--twips N] [--from N] --events EVENTS FILE.vem\n"
+    "usage: vemoc play [--twips N] [--from N] --events EVENTS|@FILE|@- FILE.vem\n"
     "Plays FILE.vem as its script would, from scene 1 (or scene N), and prints one line per\n"
-    "happening: TIME scene N, TIME midi \"PATH\", TIME wave \"PATH\", TIME end, TIME loop N...\n"
-    "(TIME in ms from the start, PATH the file's full path).\n"
+    "happening as it happens: TIME scene N, TIME midi \"PATH\", TIME wave \"PATH\", TIME end,\n"
+    "TIME loop N... (TIME in ms from the start, PATH the file's full path).\n"
     "EVENTS: items separated by ';': click X,Y (press and release at picture pixel X,Y),\n"
-    "press X,Y, release X,Y, wait MS. Timers fire only during waits.\n"
-    "exit status: 0 played, 2 the file cannot be read or the start scene has no picture\n";
+    "press X,Y, release X,Y, wait MS. Timers fire only during waits. The waits may add up to\n"
+    "9007199254740991 ms. @FILE reads the events from FILE, @- from standard input (line\n"
+    "ends count as ';').\n"
+    "exit status: 0 played, 2 the file cannot be read, the events are wrong, the start scene\n"
+    "has no picture or the trace cannot be written\n";
 
 int Help(int status) {
   std::fputs(kPlayHelp, status == kOk ? stdout : stderr);
   return status;
+}
+
+// More than a million events; a list beyond this is a mistake, not a test.
+constexpr std::size_t kMaxEventsBytes = 64u << 20;
+
+// The text of --events @FILE or @- (standard input); a FIFO is read as the user meant it.
+bool ReadEventsFile(const std::string& name, std::string* text) {
+  const bool standard_input = name == "-";
+  std::FILE* f = standard_input ? stdin : std::fopen(name.c_str(), "rb");
+  if (!f) {
+    Complain("--events @" + name + ": " + std::strerror(errno));
+    return false;
+  }
+  text->clear();
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    text->append(buffer, n);
+    if (text->size() > kMaxEventsBytes) break;
+  }
+  const int err = std::ferror(f) ? errno : 0;
+  if (!standard_input) std::fclose(f);
+  if (err != 0 || text->size() > kMaxEventsBytes) {
+    Complain("--events @" + name + ": " +
+             (err != 0 ? std::string(std::strerror(err))
+                       : "larger than " + std::to_string(kMaxEventsBytes) + " bytes"));
+    return false;
+  }
+  // One event a line reads as well as one line of them.
+  for (char& c : *text)
+    if (c == '\n' || c == '\r') c = ';';
+  return true;
 }
 
 }  // namespace
@@ -60,6 +97,8 @@ int Play(const std::vector<std::string>& args) {
     }
   }
   if (!have_events || !have_file) return Help(kFailed);
+  if (events_text.starts_with('@') && !ReadEventsFile(events_text.substr(1), &events_text))
+    return kFailed;
   std::vector<PlayEvent> events;
   std::string error;
   if (!ParseEvents(events_text, &events, &error)) {
@@ -72,8 +111,22 @@ int Play(const std::vector<std::string>& args) {
     return kFailed;
   }
   PlayEngine engine(gScenes, gSettings, gTwipsPerPixelX, gTwipsPerPixelY);
-  for (const Happening& h : PlayEvents(engine, static_cast<int16_t>(from), events))
-    std::printf("%s\n", HappeningLine(h).c_str());
+  // Each line goes out as it happens: a play that runs long (a timer loop over a long wait) is
+  // followed as it goes and never kept.
+  std::setvbuf(stdout, nullptr, _IOLBF, 1 << 16);
+  int write_error = 0;
+  const bool whole =
+      PlayEvents(engine, static_cast<int16_t>(from), events, [&](const Happening& h) {
+        const std::string line = HappeningLine(h) + "\n";
+        if (std::fwrite(line.data(), 1, line.size(), stdout) == line.size()) return true;
+        write_error = errno;
+        return false;
+      });
+  if (whole && std::fflush(stdout) != 0) write_error = errno;
+  if (!whole || write_error != 0) {
+    Complain(std::string("the trace cannot be written: ") + std::strerror(write_error));
+    return kFailed;
+  }
   return kOk;
 }
 

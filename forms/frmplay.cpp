@@ -223,7 +223,7 @@ void frmPlay::paintEvent(QPaintEvent*) {
 void frmPlay::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   CatchUp();
-  Apply(engine_.Press(std::floor(event->position().x()), std::floor(event->position().y())));
+  engine_.Press(std::floor(event->position().x()), std::floor(event->position().y()));
 }
 
 void frmPlay::mouseReleaseEvent(QMouseEvent* event) {

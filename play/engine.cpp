@@ -30,7 +30,15 @@ void PlayEngine::Emit(HappeningKind kind, const FilePath& file) {
   h.Time = now_;
   h.Scene = current_;
   h.Path = FullPath(file);
-  out_->push_back(std::move(h));
+  Deliver(h);
+}
+
+void PlayEngine::Deliver(const Happening& h) {
+  // A reader that went away ends the play: nothing it would be told of can matter any more.
+  if (!(*out_)(h)) {
+    stopped_ = true;
+    timer_due_.reset();
+  }
 }
 
 void PlayEngine::MoveClockTo(int64_t t) {
@@ -50,8 +58,8 @@ void PlayEngine::StopInLoop(int16_t next) {
   h.Time = now_;
   h.Scene = current_;
   h.Scenes = std::move(loop);
-  out_->push_back(std::move(h));
   stopped_ = true;
+  Deliver(h);
   timer_due_.reset();
 }
 
@@ -66,6 +74,7 @@ void PlayEngine::Enter(int16_t n) {
     current_ = n;
     timer_due_.reset();
     Emit(HappeningKind::Scene);
+    if (stopped_) return;
     const SceneDescription& scene = *scenes_[n];
     if (scene.Entry.Kind == ActionKind::Jump) {
       n = scene.Entry.Target;
@@ -88,23 +97,22 @@ bool PlayEngine::Run(const Action& action) {
       return true;
     case ActionKind::Midi:
       Emit(HappeningKind::Midi, action.File);
-      return false;
+      return stopped_;
     case ActionKind::Wave:
       Emit(HappeningKind::Wave, action.File);
-      return false;
+      return stopped_;
     case ActionKind::End:
       break;
   }
-  Emit(HappeningKind::End);
   stopped_ = true;
   timer_due_.reset();
+  Emit(HappeningKind::End);
   return true;
 }
 
-std::vector<Happening> PlayEngine::Start(int16_t n) {
-  std::vector<Happening> out;
-  if (!Describe(n)) return out;
-  out_ = &out;
+void PlayEngine::Start(int16_t n, const HappeningSink& sink) {
+  if (!Describe(n)) return;
+  out_ = &sink;
   current_ = 0;
   now_ = 0;
   pressed_ = false;
@@ -113,38 +121,35 @@ std::vector<Happening> PlayEngine::Start(int16_t n) {
   entered_now_.clear();
   Enter(n);
   out_ = nullptr;
-  return out;
 }
 
-std::vector<Happening> PlayEngine::Press(double, double) {
+void PlayEngine::Press(double, double) {
   // The flag belongs to the whole play: a release in the next scene still completes the click.
   if (!stopped_ && current_ != 0) pressed_ = true;
-  return {};
 }
 
-std::vector<Happening> PlayEngine::Release(double x, double y) {
-  std::vector<Happening> out;
-  if (stopped_ || !pressed_) return out;
+void PlayEngine::Release(double x, double y, const HappeningSink& sink) {
+  if (stopped_ || !pressed_) return;
   pressed_ = false;
-  out_ = &out;
+  // A click is the player's doing: what it enters starts a new row of entries.
+  entered_now_.clear();
+  out_ = &sink;
   const SceneDescription& scene = *scenes_[current_];
   bool in_zone = false;
   for (const ClickZone& zone : scene.Zones) {
     if (!(zone.Left <= x && x < zone.Right && zone.Top <= y && y < zone.Bottom)) continue;
     in_zone = true;
     if (!zone.Sound.Name.empty()) Emit(HappeningKind::Wave, zone.Sound);
-    if (Run(zone.Act)) break;
+    if (stopped_ || Run(zone.Act)) break;
   }
   if (!in_zone && !stopped_ && !scene.OutOfZoneSound.Name.empty())
     Emit(HappeningKind::Wave, scene.OutOfZoneSound);
   out_ = nullptr;
-  return out;
 }
 
-std::vector<Happening> PlayEngine::Pass(int64_t ms) {
-  std::vector<Happening> out;
-  const int64_t end = now_ + std::max<int64_t>(ms, 0);
-  out_ = &out;
+void PlayEngine::Pass(int64_t ms, const HappeningSink& sink) {
+  const int64_t end = now_ + std::clamp<int64_t>(ms, 0, kMaxTime - now_);
+  out_ = &sink;
   while (!stopped_ && timer_due_ && *timer_due_ <= end) {
     MoveClockTo(*timer_due_);
     timer_due_.reset();
@@ -152,7 +157,37 @@ std::vector<Happening> PlayEngine::Pass(int64_t ms) {
   }
   MoveClockTo(end);
   out_ = nullptr;
-  return out;
+}
+
+namespace {
+
+// Collects what a call makes happen.
+struct Collect {
+  std::vector<Happening> list;
+  HappeningSink sink = [this](const Happening& h) {
+    list.push_back(h);
+    return true;
+  };
+};
+
+}  // namespace
+
+std::vector<Happening> PlayEngine::Start(int16_t n) {
+  Collect c;
+  Start(n, c.sink);
+  return std::move(c.list);
+}
+
+std::vector<Happening> PlayEngine::Release(double x, double y) {
+  Collect c;
+  Release(x, y, c.sink);
+  return std::move(c.list);
+}
+
+std::vector<Happening> PlayEngine::Pass(int64_t ms) {
+  Collect c;
+  Pass(ms, c.sink);
+  return std::move(c.list);
 }
 
 }  // namespace vemo

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,10 +32,16 @@ struct Happening {
   bool operator==(const Happening&) const = default;
 };
 
+// Takes each happening as it happens; false stops the play there (the reader went away).
+using HappeningSink = std::function<bool(const Happening&)>;
+
 class PlayEngine {
  public:
-  // Entries at one instant after which a loop that never waits is stopped.
+  // Entries in a row after which a loop that never waits is stopped. Only entries that follow
+  // each other at one instant without a click between them count: entry jumps and timers of 0.
   static constexpr int kMaxEntriesAtOneInstant = 1000;
+  // The clock's range in ms (2^53 - 1, exact in a double as well): it stops there.
+  static constexpr int64_t kMaxTime = 9007199254740991;
 
   // Takes its own copy of the scenario, read as the generator reads it for these twips factors.
   PlayEngine(const SceneArray& scenes, const ScenarioSettings& settings, int twips_x, int twips_y);
@@ -46,11 +53,18 @@ class PlayEngine {
   static std::string CannotStartText(int n);
 
   // Enters scene n (one that CanStartAt) at time 0; a second start begins the play afresh.
+  void Start(int16_t n, const HappeningSink& sink);
+  // Mouse button down and up at a position in picture pixels; a press alone changes nothing
+  // that shows.
+  void Press(double x, double y);
+  void Release(double x, double y, const HappeningSink& sink);
+  // The clock moves on by ms, up to kMaxTime; timers due up to and including the new time fire
+  // in time order.
+  void Pass(int64_t ms, const HappeningSink& sink);
+
+  // The same, answering with the list of what happened.
   std::vector<Happening> Start(int16_t n);
-  // Mouse button down and up at a position in picture pixels.
-  std::vector<Happening> Press(double x, double y);
   std::vector<Happening> Release(double x, double y);
-  // The clock moves on by ms; timers due up to and including the new time fire in time order.
   std::vector<Happening> Pass(int64_t ms);
 
   bool Stopped() const { return stopped_; }
@@ -67,6 +81,7 @@ class PlayEngine {
   // Runs an action of the scene shown; true when the scene was left or the play stopped.
   bool Run(const Action& action);
   void Emit(HappeningKind kind, const FilePath& file = {});
+  void Deliver(const Happening& h);
   void StopInLoop(int16_t next);
   void MoveClockTo(int64_t t);
 
@@ -76,8 +91,8 @@ class PlayEngine {
   bool pressed_ = false;
   bool stopped_ = false;
   std::optional<int64_t> timer_due_;
-  std::vector<int16_t> entered_now_;  // the scenes entered at the current instant, in order
-  std::vector<Happening>* out_ = nullptr;
+  std::vector<int16_t> entered_now_;  // the scenes entered in a row at this instant, in order
+  const HappeningSink* out_ = nullptr;
 };
 
 }  // namespace vemo

@@ -40,6 +40,7 @@ bool Milliseconds(std::string_view s, int64_t* value) {
 
 bool ParseEvents(std::string_view text, std::vector<PlayEvent>* events, std::string* error) {
   events->clear();
+  int64_t clock = 0;
   while (!text.empty()) {
     std::size_t semicolon = text.find(';');
     std::string_view item = Trim(text.substr(0, semicolon));
@@ -66,6 +67,14 @@ bool ParseEvents(std::string_view text, std::vector<PlayEvent>* events, std::str
       *error = "not an event (click X,Y, press X,Y, release X,Y or wait MS): " + std::string(item);
       return false;
     }
+    if (event.What == PlayEvent::Wait) {
+      if (event.Ms > PlayEngine::kMaxTime - clock) {
+        *error = "the waits pass the clock's end (" + std::to_string(PlayEngine::kMaxTime) +
+                 " ms) at: " + std::string(item);
+        return false;
+      }
+      clock += event.Ms;
+    }
     events->push_back(event);
   }
   return true;
@@ -90,29 +99,39 @@ std::string HappeningLine(const Happening& h) {
   return line;
 }
 
-std::vector<Happening> PlayEvents(PlayEngine& engine, int16_t start,
-                                  const std::vector<PlayEvent>& events) {
-  std::vector<Happening> all = engine.Start(start);
-  auto add = [&all](std::vector<Happening> more) {
-    all.insert(all.end(), more.begin(), more.end());
-  };
+bool PlayEvents(PlayEngine& engine, int16_t start, const std::vector<PlayEvent>& events,
+                const HappeningSink& sink) {
+  bool cut = false;
+  const HappeningSink watch = [&](const Happening& h) { return (cut = !sink(h)) == false; };
+  engine.Start(start, watch);
   for (const PlayEvent& e : events) {
+    if (cut) break;
     switch (e.What) {
       case PlayEvent::Click:
-        add(engine.Press(e.X, e.Y));
-        add(engine.Release(e.X, e.Y));
+        engine.Press(e.X, e.Y);
+        engine.Release(e.X, e.Y, watch);
         break;
       case PlayEvent::Press:
-        add(engine.Press(e.X, e.Y));
+        engine.Press(e.X, e.Y);
         break;
       case PlayEvent::Release:
-        add(engine.Release(e.X, e.Y));
+        engine.Release(e.X, e.Y, watch);
         break;
       case PlayEvent::Wait:
-        add(engine.Pass(e.Ms));
+        engine.Pass(e.Ms, watch);
         break;
     }
   }
+  return !cut;
+}
+
+std::vector<Happening> PlayEvents(PlayEngine& engine, int16_t start,
+                                  const std::vector<PlayEvent>& events) {
+  std::vector<Happening> all;
+  PlayEvents(engine, start, events, [&all](const Happening& h) {
+    all.push_back(h);
+    return true;
+  });
   return all;
 }
 

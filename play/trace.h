@@ -20,14 +20,18 @@ struct PlayEvent {
 };
 
 // Reads "click X,Y; press X,Y; release X,Y; wait MS" (items separated by ';', blanks around
-// them allowed). On a fault returns false and names the item in *error.
+// them allowed). On a fault returns false and names the item in *error; waits that together
+// pass the clock's range (PlayEngine::kMaxTime) are a fault.
 bool ParseEvents(std::string_view text, std::vector<PlayEvent>* events, std::string* error);
 
 // "1500 scene 2", "0 midi \"/home/u/theme.mid\"", "4500 end", "0 loop 3 4"; UTF-8, no line end.
 std::string HappeningLine(const Happening& happening);
 
-// Starts at scene `start` and feeds the events: every happening in order. A click is a press and
-// a release at the same instant.
+// Starts at scene `start` and feeds the events, handing every happening to the sink as it
+// happens. A click is a press and a release at the same instant. False when the sink stopped it.
+bool PlayEvents(PlayEngine& engine, int16_t start, const std::vector<PlayEvent>& events,
+                const HappeningSink& sink);
+// The same, answering with the list of every happening in order.
 std::vector<Happening> PlayEvents(PlayEngine& engine, int16_t start,
                                   const std::vector<PlayEvent>& events);
 

@@ -247,6 +247,28 @@ TEST_F(Vemoc, PlayPrintsTheSampleAsItsScriptWouldPlayIt) {
   EXPECT_EQ(shown(run.out), "0 scene 3\n0 midi \"DIR/chime.mid\"\n6000 scene 4\n") << run.err;
   run = vemoc("play --twips 12 --from 3 --events 'wait 10000' sample.vem");
   EXPECT_EQ(shown(run.out), "0 scene 3\n0 midi \"DIR/chime.mid\"\n4800 scene 4\n") << run.err;
+
+  // The same events from a file or standard input, one a line or several, give the same trace.
+  WriteBytes(dir.File("events.txt"),
+             "click 200,200; click 160,50\nwait 1000\r\nclick 15,15\nwait 2000; click 140,30\n"
+             "click 115,55; wait 500; click 20,20; click 20,140; press 10,10; wait 3000\n"
+             "release 20,20\nwait 12000\n");
+  for (const char* args :
+       {"play --events @events.txt sample.vem", "play --events @- sample.vem <events.txt"}) {
+    run = vemoc(args);
+    EXPECT_EQ(run.status, 0) << args << run.err;
+    EXPECT_EQ(shown(run.out), ReadBytes(kFixtures + "/sample-play.txt")) << args;
+  }
+
+  // A trace that cannot be written is said, not lost without a word.
+  const std::string full = "cd '" + dir.path() +
+                           "' && '" VEMOC
+                           "' play --events 'wait 10000' sample.vem >/dev/full 2>err.txt";
+  int raw = std::system(full.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
+  EXPECT_NE(ReadBytes(dir.File("err.txt")).find("the trace cannot be written: No space left"),
+            std::string::npos)
+      << ReadBytes(dir.File("err.txt"));
 }
 
 TEST_F(Vemoc, PlayRefusesWhatItCannotPlay) {
@@ -260,6 +282,10 @@ TEST_F(Vemoc, PlayRefusesWhatItCannotPlay) {
       {"play --events 'wait 1; jump 2' nopicture1.vem", "jump 2"},
       {"play --from 101 --events '' nopicture1.vem", "--from"},
       {"play nopicture1.vem", "usage: vemoc play"},
+      {"play --events @missing.txt nopicture1.vem", "--events @missing.txt: No such file"},
+      {"play --events @. nopicture1.vem", "--events @.: Is a directory"},
+      {"play --events 'wait 9223372036854775807; wait 9223372036854775807' nopicture1.vem",
+       "the waits pass the clock's end (9007199254740991 ms) at: wait 9223372036854775807"},
   };
   for (const Case& c : cases) {
     Outcome run = vemoc(c.args);

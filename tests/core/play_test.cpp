@@ -222,6 +222,49 @@ TEST(Play, StopsALoopThatNeverWaitsAfterAThousandEntriesAtOneInstant) {
   std::string trace = Trace(s, "wait 300000");
   EXPECT_EQ(trace.find("loop"), std::string::npos);
   EXPECT_TRUE(trace.ends_with("300000 scene 1\n")) << trace.substr(trace.size() - 40);
+
+  // Nor are clicks: each one is the player's, so 1,200 of them at one instant count afresh, and
+  // the entry jumps that a click starts count from that click.
+  Scenario c;
+  c[1].Zones[1] = Rect(CMD_JUMP, {}, 2);
+  c[2].Zones[ZONE_ON_ENTRY] = Entry(CMD_JUMP, {}, 3);
+  c[3].Zones[1] = Rect(CMD_JUMP, {}, 1);
+  std::string clicks;
+  for (int i = 0; i < 1200; ++i) clicks += "click 1,1;";
+  trace = Trace(c, clicks + "wait 5");
+  EXPECT_EQ(trace.find("loop"), std::string::npos);
+  EXPECT_TRUE(trace.ends_with("0 scene 2\n0 scene 3\n0 scene 1\n"))
+      << trace.substr(trace.size() - 40);
+}
+
+TEST(Play, TheClockStopsAtItsEndAndTheSinkCanStopThePlay) {
+  Scenario s;
+  s[1].Zones[1] = Rect(CMD_JUMP, {}, 2);
+  s[2].Zones[ZONE_TIMER] = Timer(1, CMD_JUMP, {}, 1);
+  PlayEngine engine(s.scenes, s.settings, 15, 15);
+  engine.Start(1);
+  engine.Pass(PlayEngine::kMaxTime - 50);
+  engine.Press(1, 1);
+  EXPECT_EQ(engine.Release(1, 1).size(), 1u);
+  for (int64_t ms : {INT64_MAX, INT64_MAX}) {
+    EXPECT_EQ(engine.Pass(ms), std::vector<Happening>{});
+    EXPECT_EQ(engine.Now(), PlayEngine::kMaxTime);
+  }
+  EXPECT_EQ(*engine.TimerDue(), PlayEngine::kMaxTime + 50);
+
+  // A sink that says no ends the play at once, in the middle of a long wait.
+  s[1].Zones[ZONE_TIMER] = Timer(1, CMD_JUMP, {}, 2);
+  PlayEngine pingpong(s.scenes, s.settings, 15, 15);
+  std::vector<Happening> taken;
+  const HappeningSink three = [&](const Happening& h) {
+    taken.push_back(h);
+    return taken.size() < 3;
+  };
+  pingpong.Start(1, three);
+  pingpong.Pass(PlayEngine::kMaxTime, three);
+  EXPECT_EQ(taken.size(), 3u);
+  EXPECT_TRUE(pingpong.Stopped());
+  EXPECT_EQ(pingpong.Pass(1000), std::vector<Happening>{});
 }
 
 TEST(PlayEvents, ReadsTheListAndNamesAFaultyItem) {
@@ -233,10 +276,15 @@ TEST(PlayEvents, ReadsTheListAndNamesAFaultyItem) {
                                             {PlayEvent::Press, 1.5, 2, 0},
                                             {PlayEvent::Release, -3, 4, 0},
                                             {PlayEvent::Wait, 0, 0, 1500}}));
-  for (const char* bad : {"wait -5", "wait 1.5", "click 10", "click x,1", "jump 3", "wait"}) {
+  for (const char* bad : {"wait -5", "wait 1.5", "click 10", "click x,1", "jump 3", "wait",
+                          "wait 9223372036854775808", "wait 9007199254740991"}) {
     EXPECT_FALSE(ParseEvents(std::string("wait 1; ") + bad, &events, &error)) << bad;
     EXPECT_NE(error.find(bad), std::string::npos) << error;
   }
+  // The waits may reach the clock's end, not pass it.
+  EXPECT_TRUE(ParseEvents("wait 9007199254740990; click 1,1; wait 1", &events, &error));
+  EXPECT_FALSE(ParseEvents("wait 9223372036854775807; wait 9223372036854775807", &events, &error));
+  EXPECT_NE(error.find("9007199254740991 ms"), std::string::npos) << error;
 }
 
 }  // namespace
