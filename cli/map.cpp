@@ -6,7 +6,7 @@
 #include "base/cp932.h"
 #include "base/textfile.h"
 #include "cli/cli.h"
-#include "map/graph.h"
+#include "map/layout.h"
 #include "map/scenemap.h"
 #include "model/scenario.h"
 

@@ -10,15 +10,18 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "base/cp932.h"
 #include "base/textfile.h"
 #include "edit/edit.h"
 #include "forms/frmmain.h"
+#include "map/module.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
+#include "platform/module.h"
 #include "platform/thumbnails.h"
 
 namespace vemo {
@@ -117,6 +120,19 @@ class SceneItem : public QGraphicsItem {
 };
 
 QPointF At(const MapPoint& p) { return {p.X, p.Y}; }
+
+MapLayout LayOut(const SceneMap& map) {
+  std::string error;
+  const MapModule* module = OpenModule<MapModule>(&error);
+  if (module == nullptr) {
+    // Only a broken installation gets here: said on the window and for whoever runs it.
+    std::fprintf(stderr, "vemo: the map module cannot be opened: %s\n", error.c_str());
+    MapLayout layout;
+    layout.Error = "Graphviz could not be loaded: " + error;
+    return layout;
+  }
+  return module->LayOut(map);
+}
 
 }  // namespace
 
@@ -272,7 +288,7 @@ void frmMap::Rebuild() {
   const QPointF offset = anchor != 0 ? centre - NodeRect(anchor).center() : QPointF();
 
   scene_->clear();
-  layout_ = LayOutSceneMap(map_);
+  layout_ = LayOut(map_);
   if (map_.Scenes.empty() || !layout_.Error.empty()) {
     auto* why =
         scene_->addSimpleText(Text(layout_.Error.empty() ? map_.EmptyReason : layout_.Error));

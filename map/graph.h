@@ -1,5 +1,5 @@
-// The scene map laid out and drawn by Graphviz's dot: DOT text, positions for the map window,
-// and SVG or PNG for vemoc. Qt-free.
+// The scene map as Graphviz's dot sees it: what is drawn, the DOT text, and the positions that
+// a layout (map/layout.h) gives the map window. Qt-free and Graphviz-free.
 #pragma once
 
 #include <cstddef>
@@ -57,16 +57,5 @@ struct MapLayout {
   std::vector<LaidEdge> Lines;
   std::string Error;  // Graphviz refused the graph (never expected)
 };
-
-// Positions of every node and edge for the window, with the DOT text's sizes and ranking; the
-// labels are left out, so that they cost no ranks, and placed by the window in the middle of
-// each line.
-MapLayout LayOutSceneMap(const SceneMap& map);
-
-enum class MapFormat { Dot, Svg, Png };
-// The map drawn by Graphviz in the given format (Dot is MapDotText itself). False with a
-// reason in *error when Graphviz cannot draw it.
-bool RenderSceneMap(const SceneMap& map, const std::string& title, MapFormat format,
-                    std::string* out, std::string* error);
 
 }  // namespace vemo

@@ -19,10 +19,11 @@ for tool in cpack dpkg-deb desktop-file-validate update-mime-database update-des
 done
 
 metainfo=share/metainfo/$(sed -n 's/^VEMO_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt").metainfo.xml
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 installed=(bin/vemo bin/vemoc share/applications/vemo.desktop share/mime/packages/vemo.xml
   share/icons/hicolor/16x16/apps/vemo.png share/icons/hicolor/256x256/apps/vemo.png "$metainfo"
   share/man/man1/vemo.1.gz share/man/man1/vemoc.1.gz share/bash-completion/completions/vemoc
-  share/doc/vemo/copyright share/doc/vemo/changelog.gz)
+  share/doc/vemo/copyright share/doc/vemo/changelog.gz "$libdir/vemo/vemo-map.so")
 
 cmake --install "$build" --prefix "$root/usr" >/dev/null 2>&1
 usr=$root/usr
@@ -129,11 +130,20 @@ for f in "${installed[@]}"; do
 done
 ! grep -qE 'mime\.cache|mimeinfo\.cache' <<<"$contents" || fail "the package holds a database cache"
 depends=$(dpkg-deb --field "$deb" Depends)
-for d in libqt6widgets6 fonts-noto-cjk qt6-qpa-plugins; do
+# The editor opens Graphviz through its module, and still needs it.
+for d in libqt6widgets6 fonts-noto-cjk qt6-qpa-plugins libgvc6; do
   grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
 report=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian finds errors in the package: $report"
 # Unpacked into a throwaway root, the command line tool runs.
 dpkg-deb -x "$deb" "$root/unpacked"
 "$root/unpacked/usr/bin/vemoc" --version | grep -q '^vemoc '
+# and the editor finds its modules beside itself: the map of the sample is laid out.
+mkdir "$root/shots" "$root/sample"
+cp "$source"/examples/* "$root/sample/"
+errors=$(cd "$root/sample" && XDG_CACHE_HOME="$root/cache" VEMO_SCREENSHOTS="$root/shots" \
+  QT_QPA_PLATFORM=offscreen timeout 60 "$root/unpacked/usr/bin/vemo" sample.vem 2>&1 >/dev/null) ||
+  fail "the packaged editor fails: $errors"
+[ -f "$root/shots/frmMap.png" ] || fail "the packaged editor shows no map: $errors"
+! grep -q 'module' <<<"$errors" || fail "the packaged editor cannot open its module: $errors"
 echo "installed tree and package are complete"

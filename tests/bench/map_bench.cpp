@@ -1,7 +1,7 @@
 // The scene map of the largest scenario: the model read as a map, and its layout by Graphviz.
 #include <benchmark/benchmark.h>
 
-#include "map/graph.h"
+#include "map/layout.h"
 #include "map/scenemap.h"
 #include "model/scenario.h"
 #include "support/tempdir.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "map/graph.h"
+#include "map/layout.h"
 #include "map/scenemap.h"
 #include "script/generator.h"
 
