@@ -98,15 +98,12 @@ int16_t NumberFrom(const json& j, const std::string& where, int low = -32768, in
 }
 
 // A coordinate or time in twips that the project file stores in pixels of `factor` twips: it must
-// read back as it is kept, by the same rule as a dragged zone.
+// read back as it is kept.
 int16_t StoredFrom(const json& j, const std::string& where, int factor) {
   int16_t value = NumberFrom(j, where);
-  if (!FitsStoredCoordinate(value, factor)) {
-    int limit = ClampStoredCoordinate(32767, factor);
+  if (!FitsStoredCoordinate(value, factor))
     throw Refusal{where + ": " + std::to_string(value) + " は 1 ピクセル " +
-                  std::to_string(factor) + " twips のプロジェクトファイルから読み戻せません（-" +
-                  std::to_string(limit) + " から " + std::to_string(limit) + " まで）。"};
-  }
+                  std::to_string(factor) + " twips のプロジェクトファイルから読み戻せません。"};
   return value;
 }
 

@@ -68,4 +68,6 @@ double RoundHalfEven(double value) {
   return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
 }
 
+double StoredToModel(double stored, int factor) { return RoundHalfEven(stored * factor); }
+
 }  // namespace vemo

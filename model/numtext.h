@@ -14,5 +14,8 @@ std::string NumberTextSingle(float value);
 std::string PrintForm(double value);
 // Nearest integer, halves to the even neighbour.
 double RoundHalfEven(double value);
+// A number of a project file as the model keeps it: times the factor first, then the nearest
+// whole twip (halves to even), so that whatever the writer divided comes back exactly.
+double StoredToModel(double stored, int factor);
 
 }  // namespace vemo

@@ -228,11 +228,11 @@ class FieldReader {
     return true;
   }
 
-  // A number stored as a 16-bit integer: rounded, times the factor, and it must fit.
+  // A number stored as a 16-bit integer: times the factor, rounded, and it must fit.
   bool ReadInt16(int16_t* out, int factor = 1) {
     double value;
     if (!ReadNumber(&value)) return false;
-    double scaled = (whole_ ? value : RoundHalfEven(value)) * factor;
+    double scaled = whole_ ? value * factor : StoredToModel(value, factor);
     if (!(scaled >= -32768 && scaled <= 32767))
       return FailAtNumber("数値「" + Shown(number_token_) + "」が大きすぎて、読み込めません。");
     *out = static_cast<int16_t>(scaled);

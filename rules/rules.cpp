@@ -1,9 +1,12 @@
 #include "rules/rules.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <vector>
 
 #include "base/cp932.h"
+#include "model/numtext.h"
 
 namespace vemo {
 
@@ -45,7 +48,15 @@ int16_t ClampStoredCoordinate(long twips, int factor) {
 }
 
 bool FitsStoredCoordinate(long twips, int factor) {
-  return ClampStoredCoordinate(twips, factor) == twips;
+  if (twips < -32768 || twips > 32767) return false;
+  const int f = std::max(factor, 1);
+  // The text the writer gives, without the print form's blanks, as the loader parses it.
+  std::string text = NumberText(static_cast<double>(twips) / f);
+  std::string_view digits = text.front() == ' ' ? std::string_view(text).substr(1) : text;
+  double stored = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), stored);
+  return ec == std::errc() && end == digits.data() + digits.size() &&
+         StoredToModel(stored, f) == static_cast<double>(twips);
 }
 
 }  // namespace vemo

@@ -22,10 +22,11 @@ std::bitset<MAX_SCENE + 1> ReachableScenes(const SceneArray& scenes);
 bool IsHoldableText(std::string_view cp932);
 bool IsHoldablePath(const FilePath& path);
 
-// A coordinate in twips as the project file keeps it (whole pixels, read back times the
-// factor): the nearest value within the largest multiple of the factor that 16 bits hold.
+// A dragged edge in twips: the nearest value within the largest multiple of the factor that 16
+// bits hold, so that an edge dragged far off stops on a whole pixel.
 int16_t ClampStoredCoordinate(long twips, int factor);
-// Whether a value of twips survives the round trip through the file unclamped.
+// Whether a coordinate or time in twips comes back as it is from the project file, written in
+// pixels of `factor` twips and read back as the loader reads it.
 bool FitsStoredCoordinate(long twips, int factor);
 
 }  // namespace vemo

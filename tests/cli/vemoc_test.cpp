@@ -184,6 +184,24 @@ TEST_F(Vemoc, ExportThenImportGivesTheSameProjectFileBack) {
   Outcome run = vemoc("export sample.vem");
   EXPECT_TRUE(run.out.starts_with("{\n  \"settings\": {\n    \"title\": \"サンプル\""))
       << run.out.substr(0, 80);
+
+  // Twips that are no whole pixels, and the ends of the field, come back from the file as they
+  // went in, whatever the twips per pixel.
+  WriteBytes(dir.File("odd.json"),
+             R"({"scenes": [{"number": 1, "picture": {"name": "a.bmp"}, "zones": [)"
+             R"({"slot": 1, "command": 4, "rect": [155, -32768, 32767, -7]},)"
+             R"({"slot": 11, "command": 4, "rect": [21, 0, 0, 0]}]}]})");
+  for (const char* twips : {"15", "12", "2"}) {
+    run = vemoc(std::string("--twips ") + twips + " import odd.json odd.vem");
+    ASSERT_EQ(run.status, 0) << twips << run.err;
+    run = vemoc(std::string("--twips ") + twips + " export odd.vem");
+    ASSERT_EQ(run.status, 0) << twips << run.err;
+    std::string flat;
+    for (char c : run.out)
+      if (c != ' ' && c != '\n') flat += c;
+    EXPECT_NE(flat.find("\"rect\":[155,-32768,32767,-7]"), std::string::npos) << twips << run.out;
+    EXPECT_NE(flat.find("\"rect\":[21,0,0,0]"), std::string::npos) << twips << run.out;
+  }
 }
 
 TEST_F(Vemoc, TheSampleScenarioIsSoundAndGivesItsCheckedInScript) {
@@ -481,16 +499,16 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        2,
        "数値「777777777777777777777777…」が大きすぎて",
        ""},
-      {"-32768, which reads back out of range",
+      {"-32768, which reads back as it is",
        [&](const TempDir& d) {
          WriteBytes(d.File("r.json"), "{\"scenes\": [" + scene +
                                           "{\"slot\": 1, \"command\": 4, \"rect\": [-32768, 0, "
                                           "10, 10]}]}]}");
        },
        {"import", "r.json", "out.vem"},
-       2,
-       "scenes[0].zones[0].rect[0]: -32768",
-       ""},
+       0,
+       "",
+       "out.vem"},
       {"a timer value of 32767 at two twips per pixel",
        [&](const TempDir& d) {
          WriteBytes(d.File("r.json"), "{\"scenes\": [" + scene +
@@ -498,9 +516,9 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
                                           "0, 0]}]}]}");
        },
        {"--twips", "2", "import", "r.json", "out.vem"},
-       2,
-       "rect[0]: 32767",
-       ""},
+       0,
+       "",
+       "out.vem"},
       {"a number that wraps when narrowed",
        [&](const TempDir& d) {
          WriteBytes(d.File("r.json"), "{\"scenes\": [" + scene +

@@ -175,30 +175,62 @@ TEST_F(ProjectFile, DropsEmptyScenesAndSlotsWithoutCommand) {
   EXPECT_EQ(gScenes[4].Zones[0].Command, CMD_END);
 }
 
-TEST_F(ProjectFile, CoordinatesComeBackAsTheNearestMultipleOfTheFactor) {
+TEST_F(ProjectFile, RectanglesAndTimesThatAreNoWholePixelsSurviveSaveAndReload) {
   struct Case {
-    int16_t factor, value, reloaded;
+    const char* what;
+    int16_t factor_x, factor_y;
+    int16_t x1, y1, x2, y2, time;
   };
-  const Case cases[] = {{15, 155, 150},   {15, 35, 30},       {15, 22, 15},
-                        {15, 7, 0},       {15, 8, 15},        {15, -155, -150},
-                        {12, 1335, 1332}, {15, 32767, 32760}, {1, -32768, -32768}};
+  const Case cases[] = {
+      {"fractions of a pixel at 15", 15, 15, 155, 22, 1337, 739, 21},
+      {"fractions of a pixel at 12", 12, 12, 1335, 7, 1339, 745, 35},
+      {"negative edges at 15", 15, 15, -155, -7, -1, 8, 1},
+      {"negative edges at 12", 12, 12, -1335, -1, -13, 0, 599},
+      {"the largest values at 15", 15, 15, -32768, -32768, 32767, 32767, 32767},
+      {"the largest values at 12", 12, 12, -32768, -32768, 32767, 32767, -32768},
+      {"12 across, 15 down", 12, 15, 1, 1, 32767, -32768, 7},
+  };
   for (const Case& c : cases) {
-    gTwipsPerPixelX = gTwipsPerPixelY = c.factor;
+    gTwipsPerPixelX = c.factor_x;
+    gTwipsPerPixelY = c.factor_y;
     NewProject();
     gScenes[1].Picture = {"", "a.bmp"};
-    gScenes[1].Zones[1] = {CMD_END, {}, c.value, c.value, c.value, c.value, 1};
-    gScenes[1].Zones[11] = {CMD_END, {}, c.value, 0, 0, 0, 1};  // the time value scales too
+    gScenes[1].Zones[1] = {CMD_END, {}, c.x1, c.y1, c.x2, c.y2, 1};
+    gScenes[1].Zones[11] = {CMD_JUMP, {}, c.time, 0, 0, 0, 1};  // the time is stored as X1
+    SceneArray scenes = gScenes;
     Use("scale.vem");
     ASSERT_TRUE(SaveProject());
-    ASSERT_TRUE(Load());
-    const Zone& z = gScenes[1].Zones[1];
-    EXPECT_EQ(z.X1, c.reloaded) << c.value << " at " << c.factor;
-    EXPECT_EQ(z.Y2, c.reloaded) << c.value << " at " << c.factor;
-    EXPECT_EQ(gScenes[1].Zones[11].X1, c.reloaded) << c.value << " at " << c.factor;
+    NewProject();
+    ASSERT_TRUE(Load()) << c.what;
+    EXPECT_EQ(gScenes[1].Zones[1], scenes[1].Zones[1]) << c.what;
+    EXPECT_EQ(gScenes[1].Zones[11], scenes[1].Zones[11]) << c.what;
   }
 }
 
-TEST_F(ProjectFile, WritesFractionsInShortestFormAndReadsThemRoundedHalfToEven) {
+TEST_F(ProjectFile, EveryValueOfASixteenBitFieldSurvivesAtFifteenAndTwelveTwipsPerPixel) {
+  for (auto [x, y] : {std::pair<int16_t, int16_t>{15, 12}, {12, 15}}) {
+    gTwipsPerPixelX = x;
+    gTwipsPerPixelY = y;
+    // Each value in each of the four fields: 4,800 fields per scenario, 14 scenarios.
+    for (long first = -32768; first <= 32767;) {
+      NewProject();
+      for (int n = 1; n <= MAX_SCENE; ++n) {
+        gScenes[n].Picture = {"", "p.bmp"};
+        for (Zone& zone : gScenes[n].Zones) {
+          auto next = [&first] { return static_cast<int16_t>(first++); };
+          zone = {CMD_END, {}, next(), next(), next(), next(), 1};
+        }
+      }
+      SceneArray scenes = gScenes;
+      std::string bytes = ProjectText();
+      NewProject();
+      ASSERT_TRUE(LoadBytes(bytes));
+      for (int n = 1; n <= MAX_SCENE; ++n) ASSERT_EQ(gScenes[n], scenes[n]) << x << " " << n;
+    }
+  }
+}
+
+TEST_F(ProjectFile, WritesFractionsInShortestFormAndReadsThemToTheNearestTwipHalfToEven) {
   gScenes[1].Picture = {"", "a.bmp"};
   gScenes[1].Zones[1] = {CMD_END, {}, 155, 5, -5, 0, 1};
   Use("frac.vem");
@@ -211,10 +243,11 @@ TEST_F(ProjectFile, WritesFractionsInShortestFormAndReadsThemRoundedHalfToEven) 
   ASSERT_TRUE(LoadText(
       kHead +
       " 1 ,\"\",\"a.bmp\"\r\n-1 , 4 ,\"\",\"\", 10.5 , 11.5 ,-0.5 , 2.5e1 , 1.5 \r\n 9999 \r\n"));
+  // Times the factor first: 157.5, 172.5 and -7.5 twips, then halves to the even twip.
   const Zone& z = gScenes[1].Zones[1];
-  EXPECT_EQ(z.X1, 150);
-  EXPECT_EQ(z.Y1, 180);
-  EXPECT_EQ(z.X2, 0);
+  EXPECT_EQ(z.X1, 158);
+  EXPECT_EQ(z.Y1, 172);
+  EXPECT_EQ(z.X2, -8);
   EXPECT_EQ(z.Y2, 375);
   EXPECT_EQ(z.Jump, 2);
 }

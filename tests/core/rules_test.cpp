@@ -39,10 +39,22 @@ TEST(StoredCoordinate, StaysWithinTheLargestMultipleOfTheFactor) {
       {0, 15, 0},          {32760, 15, 32760}, {32767, 15, 32760},  {-32768, 15, -32760},
       {100000, 12, 32760}, {32767, 1, 32767},  {-32768, 1, -32767}, {5, 0, 5},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
     EXPECT_EQ(ClampStoredCoordinate(c.twips, c.factor), c.stored) << c.twips << " " << c.factor;
-    EXPECT_EQ(FitsStoredCoordinate(c.twips, c.factor), c.stored == c.twips);
-  }
+}
+
+TEST(StoredCoordinate, EverySixteenBitValueReadsBackAtAnyFactor) {
+  struct Case {
+    long twips;
+    int factor;
+    bool fits;
+  } cases[] = {
+      {155, 15, true},      {32767, 15, true}, {-32768, 15, true}, {32767, 2, true},
+      {-32768, 1440, true}, {7, 12, true},     {32768, 15, false}, {-32769, 1, false},
+      {100000, 12, false},  {5, 0, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FitsStoredCoordinate(c.twips, c.factor), c.fits) << c.twips << " " << c.factor;
 }
 
 TEST(Reachable, FollowsEntryZoneAndTimerJumpsThatLand) {

@@ -168,8 +168,8 @@ TEST_F(PictureWindow, DragsMoveAndResizeTheZone) {
 }
 
 TEST_F(PictureWindow, AZoneDraggedFarOffStillSavesAFileThatOpens) {
-  // 2300 pixels are 34500 twips, more than a 16-bit field holds; the file stores pixels and reads
-  // them back times 15, so the edges stop at 32760, the last multiple of 15 that fits.
+  // 2300 pixels are 34500 twips, more than a 16-bit field holds: the edges stop at 32760, the
+  // last whole pixel of 15 twips that fits.
   const Rect zone{300, 300, 1800, 1200};
   const struct {
     const char* what;
