@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "base/cp932.h"
 
@@ -342,6 +343,19 @@ bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::strin
     *error = path.empty() ? Reason(ENOENT) : NotCp932();
     return false;
   }
+  return ReplaceNativeFile(path, bytes, error, links_broken);
+}
+
+bool ReplaceNativeFile(std::string path, std::string_view bytes, std::string* error,
+                       bool* links_broken, int mode_of_new) {
+  if (links_broken) *links_broken = false;
+  if (path.empty()) {
+    *error = Reason(ENOENT);
+    return false;
+  }
+  // One replacement at a time: the signal handler knows one temporary file.
+  static std::mutex one_at_a_time;
+  std::lock_guard<std::mutex> lock(one_at_a_time);
   // Replace what a symbolic link points at, not the link; in a shared sticky folder only a link
   // of this user or of root, as the kernel's protected links do, so that another user's link
   // cannot aim the save at a file of ours.
@@ -391,7 +405,9 @@ bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::strin
   }
   temp = gTempPath;
   mode_t mode;
-  if (exists) {
+  if (mode_of_new >= 0) {
+    mode = static_cast<mode_t>(mode_of_new) & 0777;
+  } else if (exists) {
     mode = st.st_mode & 0777;  // never setuid, setgid or sticky on the replacement
     // As the owner would have it; root may, others only to a group of their own.
     if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())

@@ -66,6 +66,11 @@ bool SameFile(std::string_view cp932_a, std::string_view cp932_b);
 bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::string* error,
                  bool* links_broken = nullptr);
 
+// The same for a native path (a cache file); with mode_of_new, the file gets exactly those
+// permission bits whether or not it existed.
+bool ReplaceNativeFile(std::string native_path, std::string_view bytes, std::string* error,
+                       bool* links_broken = nullptr, int mode_of_new = -1);
+
 // Removes the temporary file of a replacement under way when SIGINT, SIGTERM or SIGHUP ends the
 // process (signals that are ignored stay ignored).
 void RemoveTemporaryFileOnSignals();

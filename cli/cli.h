@@ -28,5 +28,7 @@ int Import(const std::string& json_file, const std::string& project_file);
 int Play(const std::vector<std::string>& args);
 // vemoc map FILE.vem [-o OUT], its own --help included.
 int Map(const std::vector<std::string>& args);
+// vemoc publish FILE.vem -o DIR, its own --help included.
+int Publish(const std::vector<std::string>& args);
 
 }  // namespace vemo::cli

@@ -28,6 +28,7 @@ const char kUsage[] =
     "  import IN.json OUT.vem       write a project file from such JSON\n"
     "  play [--from N] --events EVENTS FILE.vem   play FILE.vem, one line per happening\n"
     "  map FILE.vem [-o OUT]        draw the scene map (DOT, or OUT.dot, OUT.svg, OUT.png)\n"
+    "  publish FILE.vem -o DIR      write the scenario as a web page into DIR\n"
     "\n"
     "options:\n"
     "  --twips N    twips per pixel for both directions (default 15)\n"
@@ -214,6 +215,7 @@ int Main(std::vector<std::string> args) {
     return Import(rest[0], rest[1]);
   }
   if (command == "map") return Map(rest);
+  if (command == "publish") return Publish(rest);
   Complain("unknown command: " + command);
   return Usage(kUsage, kFailed);
 }

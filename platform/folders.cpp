@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +20,7 @@
 
 #include "base/cp932.h"
 #include "base/textfile.h"
+#include "platform/picture.h"
 
 namespace vemo {
 
@@ -99,15 +99,7 @@ QImage ReadImage(const QString& shown) {
   return reader.read();
 }
 
-QImage ReadScenePicture(const QString& shown) {
-  QImage image = ReadImage(shown);
-  if (!image.hasAlphaChannel()) return image;
-  // The handles of the zone editor invert opaque pixels; a clear part would leave trails.
-  QImage opaque(image.size(), QImage::Format_RGB32);
-  opaque.fill(Qt::white);
-  QPainter(&opaque).drawImage(0, 0, image);
-  return opaque;
-}
+QImage ReadScenePicture(const QString& shown) { return OnWhite(ReadImage(shown)); }
 
 QString CurrentFolder() {
   char cwd[PATH_MAX];

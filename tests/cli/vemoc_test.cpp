@@ -13,12 +13,14 @@
 #include <map>
 #include <vector>
 
+#include "support/snapshot.h"
 #include "support/tempdir.h"
 #include "support/vemocrun.h"
 
 namespace {
 
 using vemo::testing::ReadBytes;
+using vemo::testing::Snapshot;
 using vemo::testing::TempDir;
 using vemo::testing::WriteBytes;
 
@@ -337,24 +339,6 @@ Outcome RunIn(const std::string& cwd, const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(io.File("out")),
           ReadBytes(io.File("err"))};
-}
-
-// Every entry under root with what it is: a file's bytes, mode and owner, a link's target.
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-  namespace fs = std::filesystem;
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
-    std::string name = fs::relative(e.path(), root).string();
-    struct stat st;
-    ::lstat(e.path().c_str(), &st);
-    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " ";
-    if (S_ISLNK(st.st_mode))
-      what += fs::read_symlink(e.path()).string();
-    else if (S_ISREG(st.st_mode))
-      what += ReadBytes(e.path());
-    entries[name] = what;
-  }
-  return entries;
 }
 
 std::string Project(const std::string& title = "", const std::string& picture = "a.bmp") {

@@ -1,0 +1,72 @@
+// vemoc publish: writes the scenario as a web page that plays as the test play does.
+#include "publish/publish.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/cp932.h"
+#include "base/prompts.h"
+#include "cli/cli.h"
+#include "model/scenario.h"
+#include "publish/media.h"
+
+namespace vemo::cli {
+
+namespace {
+
+const char kPublishHelp[] =
+    "usage: vemoc publish [--twips N] FILE.vem -o DIR\n"
+    "Writes FILE.vem as a web page into DIR: index.html, the player, scenario.js, the pictures\n"
+    "as PNG and the sounds (WAVE as it is or as PCM, MIDI rendered as MP3). DIR is made, or must\n"
+    "be empty or a folder that vemoc publish wrote before; nothing else is written into.\n"
+    "Converted materials are kept in $XDG_CACHE_HOME/vemo/publish (~/.cache/vemo/publish).\n"
+    "Prints one line per material on stdout: material \"PUBLISHED\" \"ORIGINAL\".\n"
+    "Messages go to stderr, one line each.\n"
+    "exit status: 0 written, 2 refused or not written\n";
+
+int Help(int status) {
+  std::fputs(kPublishHelp, status == kOk ? stdout : stderr);
+  return status;
+}
+
+}  // namespace
+
+int Publish(const std::vector<std::string>& args) {
+  std::string file, out;
+  bool have_file = false, have_out = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") return Help(kOk);
+    if (a == "-o") {
+      if (i + 1 >= args.size() || have_out) return Help(kFailed);
+      out = args[++i];
+      have_out = true;
+    } else if (!have_file) {
+      file = a;
+      have_file = true;
+    } else {
+      return Help(kFailed);
+    }
+  }
+  if (!have_file || !have_out) return Help(kFailed);
+  PublishRequest request;
+  if (!ModelPath(out, &request.folder)) return kFailed;
+  if (!LoadFromArgument(file)) return kFailed;
+  BrowserMedia media;
+  request.scenes = gScenes;
+  request.settings = gSettings;
+  request.twips_x = gTwipsPerPixelX;
+  request.twips_y = gTwipsPerPixelY;
+  request.converter = &media;
+  request.cache_folder = PublishCacheFolder();
+  PublishReport report = vemo::Publish(request);
+  Show(report);
+  if (!report.ok) return kFailed;
+  for (const PublishedMaterial& m : report.materials)
+    std::printf("material \"%s\" \"%s\"\n", m.published.c_str(),
+                Cp932ToUtf8Lossy(m.original).c_str());
+  return kOk;
+}
+
+}  // namespace vemo::cli

@@ -1,0 +1,371 @@
+#include "publish/media.h"
+
+#include <fluidsynth.h>
+#include <sndfile.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QtGlobal>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/sha256.h"
+#include "base/textfile.h"
+#include "platform/picture.h"
+#include "platform/sound.h"
+
+namespace vemo {
+
+namespace {
+
+constexpr int kRate = 44100;
+// A song longer than this is taken for a damaged file rather than rendered for ever.
+constexpr long long kMaxSongFrames = 60LL * 60 * kRate;
+// After the last event, voices may ring this long at most.
+constexpr long long kMaxTailFrames = 10LL * kRate;
+// Below this (about -60 dB) the tail counts as silence.
+constexpr float kSilence = 0.001f;
+
+// libsndfile reads and writes through these: bytes in memory, never a file.
+struct Memory {
+  const std::string* in = nullptr;
+  std::string* out = nullptr;
+  sf_count_t at = 0;
+  sf_count_t Size() const { return static_cast<sf_count_t>(out ? out->size() : in->size()); }
+};
+
+sf_count_t MemoryLength(void* user) { return static_cast<Memory*>(user)->Size(); }
+
+sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
+  auto* m = static_cast<Memory*>(user);
+  sf_count_t to = whence == SEEK_SET   ? offset
+                  : whence == SEEK_CUR ? m->at + offset
+                                       : m->Size() + offset;
+  if (to < 0) return -1;
+  m->at = to;
+  return to;
+}
+
+sf_count_t MemoryRead(void* ptr, sf_count_t count, void* user) {
+  auto* m = static_cast<Memory*>(user);
+  const std::string& data = m->out ? *m->out : *m->in;
+  if (m->at >= static_cast<sf_count_t>(data.size()) || count <= 0) return 0;
+  sf_count_t n = std::min<sf_count_t>(count, static_cast<sf_count_t>(data.size()) - m->at);
+  std::memcpy(ptr, data.data() + m->at, static_cast<std::size_t>(n));
+  m->at += n;
+  return n;
+}
+
+sf_count_t MemoryWrite(const void* ptr, sf_count_t count, void* user) {
+  auto* m = static_cast<Memory*>(user);
+  if (!m->out || count <= 0) return 0;
+  const auto end = static_cast<std::size_t>(m->at + count);
+  if (m->out->size() < end) m->out->resize(end);
+  std::memcpy(m->out->data() + m->at, ptr, static_cast<std::size_t>(count));
+  m->at += count;
+  return count;
+}
+
+sf_count_t MemoryTell(void* user) { return static_cast<Memory*>(user)->at; }
+
+SF_VIRTUAL_IO kMemoryIo = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+
+struct SndFile {
+  SNDFILE* file = nullptr;
+  ~SndFile() {
+    if (file) sf_close(file);
+  }
+};
+
+bool PlaysAsItIs(int format) {
+  const int major = format & SF_FORMAT_TYPEMASK, sub = format & SF_FORMAT_SUBMASK;
+  if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX) return false;
+  switch (sub) {
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// FluidSynth says its faults through a log; the last error is kept for the message.
+std::string* gFluidError = nullptr;
+
+void FluidLog(int level, const char* message, void*) {
+  if (gFluidError && (level == FLUID_ERR || level == FLUID_PANIC) && message)
+    *gFluidError = message;
+}
+
+void QuietFluid(std::string* error) {
+  gFluidError = error;
+  fluid_set_log_function(FLUID_PANIC, FluidLog, nullptr);
+  fluid_set_log_function(FLUID_ERR, FluidLog, nullptr);
+  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+}
+
+uint32_t Be32(std::string_view s, std::size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3]));
+}
+
+// The synthesizer's player takes a file of any shape without complaint and plays silence, so
+// the frame of a standard MIDI file is checked first: its header and whole track chunks.
+bool IsSoundMidi(std::string_view s, std::string* error) {
+  if (s.size() >= 12 && s.substr(0, 4) == "RIFF" && s.substr(8, 4) == "RMID") {
+    std::size_t at = 12;
+    std::string_view data;
+    while (at + 8 <= s.size()) {
+      const uint32_t size = static_cast<uint32_t>(static_cast<unsigned char>(s[at + 4])) |
+                            static_cast<uint32_t>(static_cast<unsigned char>(s[at + 5])) << 8 |
+                            static_cast<uint32_t>(static_cast<unsigned char>(s[at + 6])) << 16 |
+                            static_cast<uint32_t>(static_cast<unsigned char>(s[at + 7])) << 24;
+      if (s.substr(at, 4) == "data") {
+        data = s.substr(at + 8, std::min<std::size_t>(size, s.size() - at - 8));
+        break;
+      }
+      at += 8 + static_cast<std::size_t>(size) + (size & 1);
+    }
+    s = data;
+  }
+  if (s.size() < 14 || s.substr(0, 4) != "MThd" || Be32(s, 4) < 6) {
+    *error = "not a MIDI file";
+    return false;
+  }
+  const unsigned format = static_cast<unsigned char>(s[8]) << 8 | static_cast<unsigned char>(s[9]);
+  const unsigned tracks =
+      static_cast<unsigned char>(s[10]) << 8 | static_cast<unsigned char>(s[11]);
+  const unsigned division =
+      static_cast<unsigned char>(s[12]) << 8 | static_cast<unsigned char>(s[13]);
+  if (format > 2 || tracks == 0 || division == 0) {
+    *error = "the MIDI file's header is damaged";
+    return false;
+  }
+  std::size_t at = 8 + Be32(s, 4);
+  unsigned found = 0;
+  while (found < tracks && at + 8 <= s.size()) {
+    const uint32_t size = Be32(s, at + 4);
+    if (size > s.size() - at - 8) break;
+    if (s.substr(at, 4) == "MTrk") ++found;
+    at += 8 + size;
+  }
+  if (found < tracks) {
+    *error = "the MIDI file is cut short";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BrowserMedia::BrowserMedia() : font_(SoundFont()) {}
+BrowserMedia::~BrowserMedia() = default;
+
+std::string BrowserMedia::SoundFont() { return PlaySound::SoundFont(); }
+
+bool BrowserMedia::Picture(const std::string& bytes, std::string* png, std::string* error) {
+  QString why;
+  QImage image =
+      DecodePicture(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())), &why);
+  if (image.isNull()) {
+    *error = why.toStdString();
+    return false;
+  }
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) {
+    *error = "the PNG could not be made";
+    return false;
+  }
+  png->assign(out.constData(), static_cast<std::size_t>(out.size()));
+  return true;
+}
+
+bool BrowserMedia::Wave(const std::string& bytes, std::string* out, bool* converted,
+                        std::string* error) {
+  *converted = false;
+  Memory in{&bytes, nullptr, 0};
+  SF_INFO info{};
+  SndFile source;
+  source.file = sf_open_virtual(&kMemoryIo, SFM_READ, &info, &in);
+  if (!source.file) {
+    *error = sf_strerror(nullptr);
+    return false;
+  }
+  if (PlaysAsItIs(info.format)) return true;
+  out->clear();
+  Memory target{nullptr, out, 0};
+  SF_INFO pcm{};
+  pcm.samplerate = info.samplerate;
+  pcm.channels = info.channels;
+  pcm.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SndFile written;
+  written.file = sf_open_virtual(&kMemoryIo, SFM_WRITE, &pcm, &target);
+  if (!written.file) {
+    *error = sf_strerror(nullptr);
+    return false;
+  }
+  std::vector<short> block(static_cast<std::size_t>(4096) *
+                           static_cast<std::size_t>(info.channels));
+  for (;;) {
+    sf_count_t frames = sf_readf_short(source.file, block.data(), 4096);
+    if (frames <= 0) break;
+    if (sf_writef_short(written.file, block.data(), frames) != frames) {
+      *error = sf_strerror(written.file);
+      return false;
+    }
+  }
+  if (sf_error(source.file) != SF_ERR_NO_ERROR) {
+    *error = sf_strerror(source.file);
+    return false;
+  }
+  sf_close(written.file);
+  written.file = nullptr;
+  *converted = true;
+  return true;
+}
+
+bool RenderMidi(const std::string& bytes, const std::string& font, std::vector<float>* frames,
+                const std::atomic<bool>* cancel, std::string* error) {
+  frames->clear();
+  if (font.empty()) {
+    *error = "no General MIDI sound font was found (timgm6mb-soundfont, or SDL_SOUNDFONTS)";
+    return false;
+  }
+  if (!IsSoundMidi(bytes, error)) return false;
+  QuietFluid(error);
+  struct Synth {
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+    ~Synth() {
+      if (player) delete_fluid_player(player);
+      if (synth) delete_fluid_synth(synth);
+      if (settings) delete_fluid_settings(settings);
+      gFluidError = nullptr;
+    }
+  } s;
+  if (!s.settings) return false;
+  fluid_settings_setnum(s.settings, "synth.sample-rate", kRate);
+  // Time comes from the samples rendered, not from the clock: as fast as the processor goes.
+  fluid_settings_setstr(s.settings, "player.timing-source", "sample");
+  fluid_settings_setint(s.settings, "synth.lock-memory", 0);
+  // As loud as the test play's music at its full volume.
+  fluid_settings_setnum(s.settings, "synth.gain", 1.0);
+  s.synth = new_fluid_synth(s.settings);
+  if (!s.synth) return false;
+  if (fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+    if (error->empty()) *error = "the sound font could not be loaded";
+    return false;
+  }
+  s.player = new_fluid_player(s.synth);
+  if (!s.player || fluid_player_add_mem(s.player, bytes.data(), bytes.size()) != FLUID_OK ||
+      fluid_player_play(s.player) != FLUID_OK) {
+    if (error->empty()) *error = "not a MIDI file";
+    return false;
+  }
+  constexpr int kBlock = 4096;
+  float left[kBlock], right[kBlock];
+  long long tail = 0;
+  for (long long done = 0;; done += kBlock) {
+    if (cancel && cancel->load()) {
+      error->clear();
+      return false;
+    }
+    const bool playing = fluid_player_get_status(s.player) == FLUID_PLAYER_PLAYING;
+    if (!playing) {
+      if (fluid_synth_get_active_voice_count(s.synth) == 0 || tail >= kMaxTailFrames) break;
+      tail += kBlock;
+    }
+    if (done >= kMaxSongFrames) {
+      *error = "the song is longer than an hour";
+      return false;
+    }
+    if (fluid_synth_write_float(s.synth, kBlock, left, 0, 1, right, 0, 1) != FLUID_OK) {
+      if (error->empty()) *error = "the synthesizer failed";
+      return false;
+    }
+    for (int i = 0; i < kBlock; ++i) {
+      frames->push_back(left[i]);
+      frames->push_back(right[i]);
+    }
+  }
+  if (!error->empty()) return false;
+  // The silent tail: the last frame that sounds, and a few milliseconds after it.
+  std::size_t last = frames->size();
+  while (last > 0 && std::fabs((*frames)[last - 1]) < kSilence) --last;
+  std::size_t keep = std::min(frames->size(), (last + 1) / 2 * 2 + 2 * (kRate / 100));
+  frames->resize(keep);
+  return true;
+}
+
+bool EncodeMp3(const std::vector<float>& frames, std::string* mp3, std::string* error) {
+  mp3->clear();
+  Memory target{nullptr, mp3, 0};
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = 2;
+  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  SndFile written;
+  written.file = sf_open_virtual(&kMemoryIo, SFM_WRITE, &info, &target);
+  if (!written.file) {
+    *error = std::string("MP3 cannot be written: ") + sf_strerror(nullptr);
+    return false;
+  }
+  int mode = SF_BITRATE_MODE_VARIABLE;
+  sf_command(written.file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+  // Music of a General MIDI synthesizer loses nothing audible at this level (about 130 kbit/s).
+  double level = 0.5;
+  sf_command(written.file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+  const sf_count_t count = static_cast<sf_count_t>(frames.size() / 2);
+  if (count > 0 && sf_writef_float(written.file, frames.data(), count) != count) {
+    *error = sf_strerror(written.file);
+    return false;
+  }
+  if (sf_close(written.file) != 0) {
+    written.file = nullptr;
+    *error = "MP3 could not be finished";
+    return false;
+  }
+  written.file = nullptr;
+  return true;
+}
+
+bool BrowserMedia::Midi(const std::string& bytes, std::string* mp3, const std::atomic<bool>* cancel,
+                        std::string* error) {
+  std::vector<float> frames;
+  return RenderMidi(bytes, font_, &frames, cancel, error) && EncodeMp3(frames, mp3, error);
+}
+
+std::string BrowserMedia::Identity(Material kind) {
+  switch (kind) {
+    case Material::Bitmap:
+    case Material::Thumbnail:
+      return std::string("png qt ") + qVersion();
+    case Material::Wave:
+      return std::string("wave ") + sf_version_string();
+    case Material::Midi:
+      break;
+  }
+  if (font_.empty()) return {};
+  if (font_digest_.empty()) {
+    std::string native, font, error;
+    if (!ReadWholeNativeFile(font_, &font, &error, 1LL << 30)) return {};
+    font_digest_ = Sha256Hex(font);
+  }
+  return std::string("mp3 fluidsynth ") + fluid_version_str() + " " + sf_version_string() +
+         " font " + font_digest_;
+}
+
+}  // namespace vemo

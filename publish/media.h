@@ -1,0 +1,38 @@
+// The conversions of publishing: pictures to PNG through the picture window's reader, WAVE that
+// a browser may not play to PCM (libsndfile), MIDI rendered with the test play's synthesizer
+// and sound font (FluidSynth) and written as MP3 (libsndfile).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "publish/publish.h"
+
+namespace vemo {
+
+class BrowserMedia : public MediaConverter {
+ public:
+  BrowserMedia();
+  ~BrowserMedia() override;
+  bool Picture(const std::string& bytes, std::string* png, std::string* error) override;
+  bool Wave(const std::string& bytes, std::string* out, bool* converted,
+            std::string* error) override;
+  bool Midi(const std::string& bytes, std::string* mp3, const std::atomic<bool>* cancel,
+            std::string* error) override;
+  std::string Identity(Material kind) override;
+
+  // The sound font the test play uses; empty when none is installed.
+  static std::string SoundFont();
+
+ private:
+  std::string font_;
+  std::string font_digest_;  // made on first use
+};
+
+// The rendered song as 32-bit float stereo frames at 44100 Hz, its silent tail trimmed; for the
+// benchmark and the tests.
+bool RenderMidi(const std::string& bytes, const std::string& font, std::vector<float>* frames,
+                const std::atomic<bool>* cancel, std::string* error);
+bool EncodeMp3(const std::vector<float>& frames, std::string* mp3, std::string* error);
+
+}  // namespace vemo

@@ -1,0 +1,90 @@
+// Publishing a scenario as a web page: which files the published folder holds and under which
+// names, the scenes as data for the page's player, and the rule of which folder may be written.
+// Decoding and encoding of pictures and sound are left to a MediaConverter (outside the core).
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/material.h"
+#include "base/prompts.h"
+#include "model/scenario.h"
+
+namespace vemo {
+
+// The file that marks a folder as one that publishing made: only such a folder (or an empty
+// one) is written into, and only the files it lists are ever removed.
+inline constexpr const char PUBLISH_MARKER[] = ".vemo-published";
+
+// Turns a material into what every browser plays. Called from one thread at a time.
+class MediaConverter {
+ public:
+  virtual ~MediaConverter() = default;
+  // A picture as the picture window reads it, as PNG, alpha laid on white.
+  virtual bool Picture(const std::string& bytes, std::string* png, std::string* error) = 0;
+  // A WAVE that browsers play as it is leaves *converted false; any other sound the reader
+  // takes becomes a PCM WAVE in *out.
+  virtual bool Wave(const std::string& bytes, std::string* out, bool* converted,
+                    std::string* error) = 0;
+  // A MIDI song rendered with the test play's synthesizer and sound font, its silent tail
+  // trimmed, as MP3. Stops early (false, empty error) once *cancel is set.
+  virtual bool Midi(const std::string& bytes, std::string* mp3, const std::atomic<bool>* cancel,
+                    std::string* error) = 0;
+  // What besides a material's bytes decides the result of its conversion (library versions,
+  // the sound font): part of the cache key. Empty when the conversion cannot run at all.
+  virtual std::string Identity(Material kind) = 0;
+};
+
+struct PublishRequest {
+  SceneArray scenes;
+  ScenarioSettings settings;
+  int twips_x = 15, twips_y = 15;
+  std::string folder;  // CP932, absolute
+  MediaConverter* converter = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
+  // Called after each material and at the end (done == total); from the publishing thread.
+  std::function<void(int done, int total)> progress;
+  // The folder of converted materials kept by content; empty for none.
+  std::string cache_folder;
+};
+
+struct PublishedMaterial {
+  std::string published;  // as scenario.js names it
+  std::string original;   // the full path, CP932, as the play engine names it
+};
+
+struct PublishReport : Report {
+  bool cancelled = false;
+  std::vector<PublishedMaterial> materials;  // in order of first use
+  int converted = 0, cached = 0;             // conversions run and taken from the cache
+};
+
+// Checks, converts every material in memory, and only then writes the folder, each file through
+// the atomic writer. Refuses (ok false, nothing written) what the generator refuses, a folder of
+// other files, and a material that cannot be read or converted; jumps without a target are said
+// as the generator says them and published as the play runs them (as nothing).
+PublishReport Publish(const PublishRequest& request);
+
+// The scenes as the player reads them: `window.VEMO_SCENARIO = {...};`, UTF-8. name_of gives a
+// material's published name from its full CP932 path and kind, size_of a picture's pixel size.
+std::string ScenarioScript(
+    const SceneArray& scenes, const ScenarioSettings& settings, int twips_x, int twips_y,
+    const std::function<std::string(const std::string& path, Material kind)>& name_of,
+    const std::function<void(const std::string& path, int* width, int* height)>& size_of);
+
+// The player's page with the title put in, HTML-escaped.
+std::string PlayerPage(std::string_view page, std::string_view title_utf8);
+
+// The folder rule. Whether `folder` may be published into: it does not exist, is an empty
+// folder, or holds the marker (its listed files then come back in *listed).
+bool MayPublishInto(const std::string& folder, std::vector<std::string>* listed,
+                    std::string* message);
+
+// The cache folder of published materials: $XDG_CACHE_HOME/vemo/publish, or
+// ~/.cache/vemo/publish; native. Empty when no home is known.
+std::string PublishCacheFolder();
+
+}  // namespace vemo

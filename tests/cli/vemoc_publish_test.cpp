@@ -1,0 +1,483 @@
+// vemoc publish through the real executable: what the folder holds, what it refuses, the sound.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/snapshot.h"
+#include "support/tempdir.h"
+#include "support/vemocrun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vemo::testing::Outcome;
+using vemo::testing::ReadBytes;
+using vemo::testing::Snapshot;
+using vemo::testing::TempDir;
+using vemo::testing::WriteBytes;
+
+void Put16(std::string& s, unsigned v) {
+  s += static_cast<char>(v & 255);
+  s += static_cast<char>((v >> 8) & 255);
+}
+void Put32(std::string& s, uint32_t v) {
+  Put16(s, v & 0xffff);
+  Put16(s, v >> 16);
+}
+void Put32Be(std::string& s, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 255);
+}
+
+// A 24-bit bitmap of one colour.
+std::string Bitmap(int w, int h, uint32_t rgb = 0x336699) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  std::string s = "BM";
+  Put32(s, 54 + row * h);
+  Put32(s, 0);
+  Put32(s, 54);
+  Put32(s, 40);
+  Put32(s, w);
+  Put32(s, h);
+  Put16(s, 1);
+  Put16(s, 24);
+  Put32(s, 0);
+  Put32(s, row * h);
+  Put32(s, 2835);
+  Put32(s, 2835);
+  Put32(s, 0);
+  Put32(s, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      s += static_cast<char>(rgb & 255);
+      s += static_cast<char>((rgb >> 8) & 255);
+      s += static_cast<char>((rgb >> 16) & 255);
+    }
+    s.append(row - w * 3, '\0');
+  }
+  return s;
+}
+
+// A mono 16-bit PCM WAVE of a quiet saw tooth.
+std::string PcmWave(int frames) {
+  std::string s = "RIFF";
+  Put32(s, 36 + 2 * frames);
+  s += "WAVEfmt ";
+  Put32(s, 16);
+  Put16(s, 1);
+  Put16(s, 1);
+  Put32(s, 8000);
+  Put32(s, 16000);
+  Put16(s, 2);
+  Put16(s, 16);
+  s += "data";
+  Put32(s, 2 * frames);
+  for (int i = 0; i < frames; ++i) Put16(s, static_cast<unsigned>((i % 64) * 200));
+  return s;
+}
+
+void VarLen(std::string& s, uint32_t v) {
+  std::string bytes(1, static_cast<char>(v & 0x7f));
+  while (v >>= 7) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (v & 0x7f)));
+  s += bytes;
+}
+
+// A song of one voice that plays notes for `seconds` (120 beats a minute, 480 ticks a beat)
+// and then ends.
+std::string Song(double seconds) {
+  std::string track;
+  const int ticks = static_cast<int>(seconds * 960);
+  const int notes = 8;
+  for (int i = 0; i < notes; ++i) {
+    VarLen(track, i == 0 ? 0 : 0);
+    track += "\x90";
+    track += static_cast<char>(60 + i);
+    track += "\x64";
+    VarLen(track, static_cast<uint32_t>(ticks / notes));
+    track += "\x80";
+    track += static_cast<char>(60 + i);
+    track += '\0';
+  }
+  VarLen(track, 0);
+  track += "\xff\x2f";
+  track += '\0';
+  std::string s = "MThd";
+  Put32Be(s, 6);
+  s += std::string("\0\0\0\1\x01\xe0", 6);
+  s += "MTrk";
+  Put32Be(s, static_cast<uint32_t>(track.size()));
+  return s + track;
+}
+
+// Frames, rate and the loudest sample of a sound file, read back with libsndfile.
+struct Heard {
+  long long frames = 0;
+  int rate = 0, format = 0;
+  double peak = 0;
+};
+Heard Hear(const std::string& path) {
+  Heard h;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return h;
+  h.rate = info.samplerate;
+  h.format = info.format;
+  std::vector<float> block(4096 * static_cast<std::size_t>(info.channels));
+  for (sf_count_t n; (n = sf_readf_float(f, block.data(), 4096)) > 0;) {
+    h.frames += n;
+    for (sf_count_t i = 0; i < n * info.channels; ++i)
+      h.peak = std::max(h.peak, static_cast<double>(std::fabs(block[i])));
+  }
+  sf_close(f);
+  return h;
+}
+
+struct Slot {
+  int number;  // 0 entry, 1 to 10 zones, 11 timer
+  int command;
+  std::string file;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0, jump = 1;
+};
+struct SceneText {
+  int number;
+  std::string picture;
+  std::vector<Slot> slots;
+};
+
+std::string Quoted(const std::string& file) {
+  return file.empty() ? "\"\",\"\"" : "\".\",\"" + file + "\"";
+}
+
+std::string Project(const std::vector<SceneText>& scenes, const std::string& zone_sound = "",
+                    const std::string& out_sound = "", const std::string& title = "") {
+  std::string s = "(Vemo)*\r\n\"" + title + "\"\r\n\"\"\r\n\"\"\r\n 1 \r\n" + Quoted(zone_sound) +
+                  "\r\n" + Quoted(out_sound) + "\r\n";
+  for (const SceneText& scene : scenes) {
+    s += " " + std::to_string(scene.number) + " ," + Quoted(scene.picture) + "\r\n";
+    for (const Slot& z : scene.slots) {
+      s += (z.number == 0 ? " 0" : "-" + std::to_string(z.number)) + " , " +
+           std::to_string(z.command) + " ," + Quoted(z.file) + ", " + std::to_string(z.x1) + " , " +
+           std::to_string(z.y1) + " , " + std::to_string(z.x2) + " , " + std::to_string(z.y2) +
+           " , " + std::to_string(z.jump) + " \r\n";
+    }
+  }
+  return s + " 9999 \r\n";
+}
+
+// The lines `material "PUBLISHED" "ORIGINAL"` of vemoc publish; an empty list when any line is
+// of another form.
+std::vector<std::pair<std::string, std::string>> MaterialLines(const std::string& out) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  const std::string head = "material \"";
+  for (std::size_t at = 0; at < out.size();) {
+    std::size_t end = out.find('\n', at);
+    if (end == std::string::npos || out.compare(at, head.size(), head) != 0) return {};
+    std::string line = out.substr(at + head.size(), end - at - head.size());
+    std::size_t mid = line.find("\" \"");
+    if (mid == std::string::npos || line.back() != '"') return {};
+    lines.emplace_back(line.substr(0, mid), line.substr(mid + 3, line.size() - mid - 4));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Whether a published name is a folder, 16 hex digits and the ending.
+bool IsHashedName(const std::string& name, const std::string& folder, const std::string& ending) {
+  if (name.size() != folder.size() + 1 + 16 + ending.size() || name.rfind(folder + "/", 0) != 0 ||
+      name.substr(name.size() - ending.size()) != ending)
+    return false;
+  for (char c : name.substr(folder.size() + 1, 16))
+    if (!std::isxdigit(static_cast<unsigned char>(c)) ||
+        std::isupper(static_cast<unsigned char>(c)))
+      return false;
+  return true;
+}
+
+std::string PublishedOf(const std::string& out, const std::string& ending) {
+  for (const auto& [published, original] : MaterialLines(out))
+    if (published.size() > ending.size() &&
+        published.substr(published.size() - ending.size()) == ending)
+      return published;
+  return {};
+}
+
+// Stands for the test folder in an expected message.
+const std::string& d_path_placeholder() {
+  static const std::string placeholder = "@DIR@";
+  return placeholder;
+}
+
+class VemocPublish : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A cache of the test's own, outside the folder that the snapshots cover.
+    old_cache_ = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (old_cache_.empty())
+      ::unsetenv("XDG_CACHE_HOME");
+    else
+      ::setenv("XDG_CACHE_HOME", old_cache_.c_str(), 1);
+  }
+  Outcome vemoc(const std::string& args) { return vemo::testing::RunVemoc(dir, args); }
+  // A scenario of two scenes with a picture, sounds of both kinds and click sounds.
+  void Materials() {
+    WriteBytes(dir.File("one.bmp"), Bitmap(64, 48));
+    WriteBytes(dir.File("two.bmp"), Bitmap(32, 24, 0xcc0000));
+    WriteBytes(dir.File("click.wav"), PcmWave(800));
+    WriteBytes(dir.File("miss.wav"), PcmWave(400));
+    WriteBytes(dir.File("song.mid"), Song(2));
+    WriteBytes(dir.File("game.vem"), Project({{1,
+                                               "one.bmp",
+                                               {{0, 2, "song.mid"},
+                                                {1, 1, "", 15, 15, 300, 300, 2},
+                                                {2, 3, "click.wav", 150, 150, 600, 600}}},
+                                              {2, "two.bmp", {{11, 1, "", 10, 0, 0, 0, 1}}}},
+                                             "click.wav", "miss.wav", "Title & <Test>"));
+  }
+  std::map<std::string, std::string> Published(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadBytes(e.path());
+    return files;
+  }
+
+  TempDir dir, cache;
+
+ private:
+  std::string old_cache_;
+};
+
+TEST_F(VemocPublish, WritesThePlayerTheScenesAndEveryMaterialUnderItsOwnNames) {
+  Materials();
+  Outcome run = vemoc("publish game.vem -o site");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  auto files = Published(dir.File("site"));
+  for (const char* name :
+       {"index.html", "player.js", "player.css", "scenario.js", ".vemo-published"})
+    EXPECT_EQ(files.count(name), 1u) << name;
+  EXPECT_NE(files["index.html"].find("<title>Title &amp; &lt;Test&gt;</title>"), std::string::npos);
+  const std::string& script = files["scenario.js"];
+  EXPECT_EQ(script.rfind("window.VEMO_SCENARIO = {", 0), 0u);
+  EXPECT_NE(script.find("\"title\": \"Title & <Test>\""), std::string::npos);
+  EXPECT_NE(script.find("\"width\": 64, \"height\": 48"), std::string::npos);
+  EXPECT_NE(script.find("\"timer\": {\"kind\":\"jump\",\"target\":1}, \"time\": 150"),
+            std::string::npos);
+
+  // One line per material, each naming a file that is there, in the names of scenario.js.
+  int materials = 0;
+  std::map<std::string, std::string> original_of;
+  for (const auto& [published, original] : MaterialLines(run.out)) {
+    ++materials;
+    EXPECT_TRUE(IsHashedName(published, "pictures", ".png") ||
+                IsHashedName(published, "sounds", ".wav") ||
+                IsHashedName(published, "sounds", ".mp3"))
+        << published;
+    original_of[fs::path(original).filename().string()] = published;
+    EXPECT_EQ(files.count(published), 1u) << published;
+    EXPECT_NE(script.find("\"" + published + "\""), std::string::npos) << published;
+    EXPECT_EQ(original.rfind(dir.path() + "/", 0), 0u) << original;
+  }
+  EXPECT_EQ(materials, 5) << run.out;
+  EXPECT_EQ(original_of["song.mid"].substr(original_of["song.mid"].size() - 4), ".mp3");
+  // A WAVE that browsers play is published byte for byte.
+  EXPECT_EQ(files[original_of["click.wav"]], ReadBytes(dir.File("click.wav")));
+
+  // Nothing of the author's machine: not the folder, none of its names, not the user.
+  std::vector<std::string> private_names = {dir.path()};
+  for (const fs::path& part : fs::path(dir.path()))
+    if (part.string().size() > 3) private_names.push_back(part.string());
+  if (const passwd* pw = ::getpwuid(::geteuid()); pw && std::string(pw->pw_name).size() > 3)
+    private_names.push_back(pw->pw_name);
+  for (const char* name : {"one.bmp", "click.wav", "song.mid", "game.vem"})
+    private_names.push_back(name);
+  for (const auto& [name, bytes] : files) {
+    for (const std::string& p : private_names)
+      EXPECT_EQ(bytes.find(p), std::string::npos) << name << " holds " << p;
+    if (name.find("/") == std::string::npos) {  // the text files: no absolute path at all
+      EXPECT_EQ(bytes.find("\"/"), std::string::npos) << name;
+    }
+  }
+}
+
+TEST_F(VemocPublish, RefusesWithItsMessageAndWritesNothing) {
+  struct Case {
+    std::string name;
+    std::function<void(const TempDir&)> setup;
+    std::string message;
+  } cases[] = {
+      {"scene 1 without a picture",
+       [](const TempDir& d) {
+         WriteBytes(d.File("two.bmp"), Bitmap(8, 8));
+         WriteBytes(d.File("game.vem"), Project({{2, "two.bmp", {}}}));
+       },
+       "ｖＥｍｏより: シーン１に画像がないと、Miralが生成できません。"},
+      {"a missing picture",
+       [](const TempDir& d) {
+         WriteBytes(d.File("one.bmp"), Bitmap(8, 8));
+         WriteBytes(d.File("game.vem"), Project({{1, "one.bmp", {}}, {3, "gone.bmp", {}}}));
+       },
+       "シーン 3の画像を読めません。 " + d_path_placeholder() + "/gone.bmp"},
+      {"a missing sound of a zone",
+       [](const TempDir& d) {
+         WriteBytes(d.File("one.bmp"), Bitmap(8, 8));
+         WriteBytes(d.File("game.vem"),
+                    Project({{1, "one.bmp", {{4, 3, "gone.wav", 0, 0, 10, 10}}}}));
+       },
+       "シーン 1のゾーン 4の素材を読めません。"},
+      {"a missing click sound",
+       [](const TempDir& d) {
+         WriteBytes(d.File("one.bmp"), Bitmap(8, 8));
+         WriteBytes(d.File("game.vem"),
+                    Project({{1, "one.bmp", {{2, 4, "", 0, 0, 10, 10}}}}, "", "gone.wav"));
+       },
+       "シーン 1のゾーン外のクリック音を読めません。"},
+      {"a FIFO as a timer's sound, refused without waiting on it",
+       [](const TempDir& d) {
+         WriteBytes(d.File("one.bmp"), Bitmap(8, 8));
+         ::mkfifo(d.File("pipe.mid").c_str(), 0600);
+         WriteBytes(d.File("game.vem"),
+                    Project({{1, "one.bmp", {{11, 2, "pipe.mid", 5, 0, 0, 0}}}}));
+       },
+       "シーン 1のゾーン 11の素材を読めません。"},
+      {"a picture that no reader takes",
+       [](const TempDir& d) {
+         WriteBytes(d.File("one.bmp"), "BM not a picture");
+         WriteBytes(d.File("game.vem"), Project({{1, "one.bmp", {}}}));
+       },
+       "シーン 1の画像をWebページ用に変換できません。"},
+      {"a song that is no MIDI",
+       [](const TempDir& d) {
+         WriteBytes(d.File("one.bmp"), Bitmap(8, 8));
+         WriteBytes(d.File("song.mid"), "MThd broken");
+         WriteBytes(d.File("game.vem"), Project({{1, "one.bmp", {{0, 2, "song.mid"}}}}));
+       },
+       "シーン 1のゾーン 0の素材をWebページ用に変換できません。"},
+      {"a WAVE that no reader takes",
+       [](const TempDir& d) {
+         WriteBytes(d.File("one.bmp"), Bitmap(8, 8));
+         WriteBytes(d.File("bad.wav"), "RIFF....WAVEjunk");
+         WriteBytes(d.File("game.vem"), Project({{1, "one.bmp", {{0, 3, "bad.wav"}}}}));
+       },
+       "シーン 1のゾーン 0の素材をWebページ用に変換できません。"},
+      {"a folder of other files",
+       [](const TempDir& d) {
+         WriteBytes(d.File("one.bmp"), Bitmap(8, 8));
+         WriteBytes(d.File("game.vem"), Project({{1, "one.bmp", {}}}));
+         fs::create_directory(d.File("site"));
+         WriteBytes(d.File("site/notes.txt"), "mine");
+       },
+       "Webページの書き出し先のフォルダには、ほかのファイルがあるので、書き込みません。"},
+      {"a file where the folder should be",
+       [](const TempDir& d) {
+         WriteBytes(d.File("one.bmp"), Bitmap(8, 8));
+         WriteBytes(d.File("game.vem"), Project({{1, "one.bmp", {}}}));
+         WriteBytes(d.File("site"), "mine");
+       },
+       "Webページの書き出し先がフォルダではありません。"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    c.setup(d);
+    auto before = Snapshot(d.path());
+    Outcome run = vemo::testing::RunVemoc(d, "publish game.vem -o site");
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    std::string message = c.message;
+    if (auto at = message.find(d_path_placeholder()); at != std::string::npos)
+      message.replace(at, d_path_placeholder().size(), d.path());
+    EXPECT_NE(run.err.find(message), std::string::npos) << c.name << "\n" << run.err;
+    EXPECT_EQ(Snapshot(d.path()), before) << c.name;
+  }
+}
+
+TEST_F(VemocPublish, RepublishingTidiesItsOwnFilesOnlyAndTakesTheCache) {
+  Materials();
+  ASSERT_EQ(vemoc("publish game.vem -o site").status, 0);
+  WriteBytes(dir.File("site/notes.txt"), "the author's own");
+  auto first = Published(dir.File("site"));
+  // Every cache entry is the user's alone.
+  int entries = 0;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(cache.path())) {
+    struct stat st;
+    ::lstat(e.path().c_str(), &st);
+    if (S_ISDIR(st.st_mode)) {
+      if (e.path().string().find("/vemo") != std::string::npos) {
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << e.path();
+      }
+    } else {
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << e.path();
+      ++entries;
+    }
+  }
+  EXPECT_GE(entries, 3);  // the pictures and the song
+
+  // A damaged cache entry is not taken: the same files come out.
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(cache.path()))
+    if (e.is_regular_file()) {
+      std::string bytes = ReadBytes(e.path());
+      bytes.back() ^= 1;
+      WriteBytes(e.path(), bytes);
+    }
+  WriteBytes(dir.File("two.bmp"), Bitmap(32, 24, 0x00cc00));
+  Outcome run = vemoc("publish game.vem -o site");
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto second = Published(dir.File("site"));
+  EXPECT_EQ(second["notes.txt"], "the author's own");
+  int changed = 0;
+  for (const auto& [name, bytes] : first)
+    if (name.rfind("pictures/", 0) == 0 && !second.count(name)) ++changed;
+  EXPECT_EQ(changed, 1) << "the old picture of scene 2 is removed";
+  for (const auto& [name, bytes] : second)
+    if (first.count(name) && name != "scenario.js" && name != ".vemo-published") {
+      EXPECT_EQ(bytes, first[name]) << name;
+    }
+}
+
+TEST_F(VemocPublish, ASongBecomesAnMp3OfItsLengthAndAnAdpcmWaveBecomesPcm) {
+  WriteBytes(dir.File("one.bmp"), Bitmap(8, 8));
+  WriteBytes(dir.File("song.mid"), Song(3));
+  {
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM;
+    SNDFILE* f = sf_open(dir.File("adpcm.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<short> tone(22050);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+      tone[i] = static_cast<short>(8000 * std::sin(static_cast<double>(i) * 0.1));
+    sf_writef_short(f, tone.data(), static_cast<sf_count_t>(tone.size()));
+    sf_close(f);
+  }
+  WriteBytes(dir.File("game.vem"),
+             Project({{1, "one.bmp", {{0, 2, "song.mid"}, {1, 3, "adpcm.wav", 0, 0, 10, 10}}}}));
+  Outcome run = vemoc("publish game.vem -o site");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string mp3 = PublishedOf(run.out, ".mp3"), wav = PublishedOf(run.out, ".wav");
+  ASSERT_FALSE(mp3.empty() || wav.empty()) << run.out;
+  Heard song = Hear(dir.File("site/" + mp3));
+  ASSERT_EQ(song.rate, 44100);
+  EXPECT_NEAR(static_cast<double>(song.frames) / song.rate, 3.0, 0.5);
+  EXPECT_GT(song.peak, 0.05) << "the song is heard";
+
+  Heard wave = Hear(dir.File("site/" + wav));
+  EXPECT_EQ(wave.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_EQ(wave.rate, 22050);
+  EXPECT_NEAR(static_cast<double>(wave.frames), 22050, 1024);
+  EXPECT_GT(wave.peak, 0.2);
+}
+
+}  // namespace
