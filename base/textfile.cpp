@@ -382,9 +382,10 @@ bool ReplaceNativeFile(std::string path, std::string_view bytes, std::string* er
     *error = NotRegular();
     return false;
   }
-  // A read-only file stays read-only, even for a user whom the folder would let replace it.
+  // A read-only file stays read-only, even for a user whom the folder would let replace it; the
+  // system's own reason is kept (a read-only mount is not a matter of permissions).
   if (exists && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) {
-    *error = Reason(EACCES);
+    *error = Reason((st.st_mode & 0222) == 0 ? EACCES : errno);
     return false;
   }
   std::string folder = FolderOf(path);

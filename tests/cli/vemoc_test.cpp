@@ -71,6 +71,24 @@ TEST_F(Vemoc, GenerateReportsFaultyJumpsOneLineEachAndStillWrites) {
   EXPECT_TRUE(ReadBytes(dir.File("faulty.MRL")).ends_with("    }\r\n  }\r\n}\r\n"));
 }
 
+// On a read-only mount the reason is the system's own, whether the script exists or not.
+TEST_F(Vemoc, GenerateOnAReadOnlyMountSaysSo) {
+  const std::string mnt = dir.File("ro");
+  std::filesystem::create_directory(mnt);
+  const std::string command =
+      "unshare -m sh -c 'mount -t tmpfs none \"$0\" || exit 77; cp \"$1\" \"$0\"/s.vem; cp \"$1\" "
+      "\"$0\"/t.vem; : >\"$0\"/s.MRL; mount -o remount,ro \"$0\" || exit 77; cd \"$0\"; "
+      "for f in s t; do \"$2\" generate $f.vem; echo \"status $?\"; done' '" +
+      mnt + "' '" VEMO_SOURCE_DIR "/examples/sample.vem' '" VEMOC "' >'" + dir.File("out") +
+      "' 2>&1";
+  int raw = std::system(command.c_str());
+  if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77) GTEST_SKIP() << "no mount namespace here";
+  const std::string said = "Miralファイルを書き込めませんでした。 " + mnt;
+  EXPECT_EQ(ReadBytes(dir.File("out")),
+            "vemoc: ｖＥｍｏより: " + said + "/s.MRL Read-only file system\nstatus 2\n" +
+                "vemoc: ｖＥｍｏより: " + said + "/t.MRL Read-only file system\nstatus 2\n");
+}
+
 TEST_F(Vemoc, GenerateWritesNothingWhenItCannot) {
   Copy("nopicture1.vem");
   WriteBytes(dir.File("bad.vem"), "(Vemo)*\r\n\"\"\r\n");
