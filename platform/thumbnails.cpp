@@ -1,5 +1,9 @@
 #include "platform/thumbnails.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -16,7 +20,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "base/material.h"
 #include "platform/folders.h"
 
 namespace vemo {
@@ -95,12 +101,37 @@ SharedKey KeyOf(const QString& file) {
           QString::number(info.size())};
 }
 
+// A folder of the shared cache is used only when it is this user's and nobody else may write to
+// it: another user could otherwise plant thumbnails that show what they like.
+bool TrustedFolder(const QString& folder) {
+  struct stat st;
+  return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool TrustedCache(const Flavour& flavour) {
+  const QString root = SharedThumbnailRoot();
+  return TrustedFolder(root) && TrustedFolder(root + '/' + flavour.name);
+}
+
 // A thumbnail of the shared cache, ours or another program's, when it is of this file as it is
-// now and holds enough pixels for the cell.
-QImage ReadShared(const QString& path, const SharedKey& key, QSize original, QSize cell) {
-  QImageReader reader(path, "png");
+// now, holds enough pixels for the cell and no more than its folder's size. The cache is input
+// like any other: read as a material (no FIFO, no device, a bounded size), decoded from memory.
+QImage ReadShared(const QString& path, const SharedKey& key, const Flavour& flavour, QSize original,
+                  QSize cell) {
+  std::string bytes, error;
+  if (!ReadNativeMaterial(QFile::encodeName(path).toStdString(), Material::Thumbnail, &bytes,
+                          &error))
+    return {};
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer device(&data);
+  device.open(QIODevice::ReadOnly);
+  QImageReader reader(&device, "png");
+  const QSize stored = reader.size();
+  if (!stored.isValid() || stored.width() > flavour.pixels || stored.height() > flavour.pixels)
+    return {};
   QImage thumb = reader.read();
-  if (thumb.isNull()) return {};
+  if (thumb.isNull() || thumb.size() != stored) return {};
   if (thumb.text("Thumb::URI").toUtf8() != key.uri || thumb.text("Thumb::MTime") != key.mtime)
     return {};
   // Optional in the standard; when given it must agree.
@@ -120,8 +151,10 @@ void MakeFolder(const QString& folder) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-void WriteShared(const QString& path, const SharedKey& key, QImage thumb, QSize original) {
+void WriteShared(const QString& path, const SharedKey& key, const Flavour& flavour, QImage thumb,
+                 QSize original) {
   MakeFolder(QFileInfo(path).path());
+  if (!TrustedCache(flavour)) return;
   thumb.setText("Thumb::URI", QString::fromUtf8(key.uri));
   thumb.setText("Thumb::MTime", key.mtime);
   thumb.setText("Thumb::Size", key.size);
@@ -180,7 +213,8 @@ QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
   if (flavour) {
     key = KeyOf(file);
     shared = SharedThumbnailPath(file, flavour->name);
-    QImage thumb = ReadShared(shared, key, original, size);
+    QImage thumb =
+        TrustedCache(*flavour) ? ReadShared(shared, key, *flavour, original, size) : QImage();
     if (!thumb.isNull()) return Stretch(AsPixmapHoldsIt(std::move(thumb)), size);
   }
 
@@ -207,7 +241,7 @@ QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
   const QImage full = buffer.format() == QImage::Format_RGB32 ? buffer : AsPixmapHoldsIt(buffer);
   if (flavour) {
     const QSize fitted = FitInto(full.size(), flavour->pixels);
-    WriteShared(shared, key,
+    WriteShared(shared, key, *flavour,
                 fitted == full.size()
                     ? full
                     : full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
@@ -222,26 +256,47 @@ ThumbnailLoader* ThumbnailLoader::Instance() {
   return loader;
 }
 
-ThumbnailLoader::ThumbnailLoader(QObject* parent) : QObject(parent) {
+ThumbnailLoader::ThumbnailLoader(QObject* parent)
+    : QObject(parent), state_(std::make_shared<State>()), pool_(new QThreadPool) {
+  state_->loader = this;
   // A few threads: a large bitmap takes tens of megabytes while it is decoded.
   // Idle workers end soon, and with them their decoding buffers.
-  pool_.setExpiryTimeout(2000);
-  pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
+  pool_->setExpiryTimeout(2000);
+  pool_->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
 }
 
 ThumbnailLoader::~ThumbnailLoader() {
   for (const auto& job : jobs_) job->cancelled = true;
+  {
+    // From here on no worker hands a result to this object.
+    std::lock_guard lock(state_->mutex);
+    state_->loader = nullptr;
+  }
   SetPaused(false);
-  pool_.clear();
-  pool_.waitForDone();
+  pool_->clear();
+  // A worker that is still reading (a slow disk, a network folder that hangs) must not hold up
+  // the program's end: after a short wait its thread is left to end with the process. It holds
+  // only what it shares with this object through state_ and its job.
+  if (pool_->waitForDone(kExitWaitMs)) {
+    delete pool_;
+  } else {
+    // Kept where the leak checker sees it: it is left on purpose.
+    static auto* left = new std::vector<QThreadPool*>;
+    left->push_back(pool_);
+  }
 }
 
 void ThumbnailLoader::SetPaused(bool paused) {
   {
-    std::lock_guard lock(gate_mutex_);
-    paused_ = paused;
+    std::lock_guard lock(state_->gate_mutex);
+    state_->paused = paused;
   }
-  gate_.notify_all();
+  state_->gate.notify_all();
+}
+
+void ThumbnailLoader::SetWorkHookForTesting(std::function<void()> hook) {
+  std::lock_guard lock(state_->gate_mutex);
+  state_->hook = std::move(hook);
 }
 
 bool ThumbnailLoader::Cached(const QString& file, QSize size, QPixmap* picture) {
@@ -266,11 +321,14 @@ void ThumbnailLoader::Request(const QString& file, QSize size) {
   job->size = size;
   job->waiters = 1;
   ++in_flight_;
-  pool_.start([this, job] {
+  pool_->start([state = state_, job] {
+    std::function<void()> hook;
     {
-      std::unique_lock lock(gate_mutex_);
-      gate_.wait(lock, [this] { return !paused_; });
+      std::unique_lock lock(state->gate_mutex);
+      state->gate.wait(lock, [&state] { return !state->paused; });
+      hook = state->hook;
     }
+    if (hook) hook();
     FileStamp stamp;
     QImage image;
     bool made = false;
@@ -278,12 +336,14 @@ void ThumbnailLoader::Request(const QString& file, QSize size) {
       stamp = StampOf(job->file);
       bool decoded = false;
       image = MakeThumbnail(job->file, job->size, &decoded);
-      if (decoded) ++decodes_;
+      if (decoded) ++state->decodes;
       made = true;
     }
-    QMetaObject::invokeMethod(
-        this, [this, job, stamp, image, made] { Finish(job, made, stamp, image); },
-        Qt::QueuedConnection);
+    std::lock_guard lock(state->mutex);
+    if (ThumbnailLoader* loader = state->loader)
+      QMetaObject::invokeMethod(
+          loader, [loader, job, stamp, image, made] { loader->Finish(job, made, stamp, image); },
+          Qt::QueuedConnection);
   });
 }
 

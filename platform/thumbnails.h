@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -46,6 +47,10 @@ class ThumbnailLoader : public QObject {
  public:
   // The one loader of the program; it lives as long as the application object.
   static ThumbnailLoader* Instance();
+  // A loader of its own, for tests; the program uses Instance().
+  explicit ThumbnailLoader(QObject* parent = nullptr);
+  // Waits at most this long for a worker that is still busy.
+  static constexpr int kExitWaitMs = 500;
   ~ThumbnailLoader() override;
 
   // The picture of file at size when it is known and file has not changed since: true, with
@@ -60,8 +65,10 @@ class ThumbnailLoader : public QObject {
   void ClearMemory() { memory_.clear(); }
   // For tests: holds the workers before they begin a picture, so that requests stay pending.
   void SetPaused(bool paused);
+  // For tests: runs on the worker as each picture begins (a worker that hangs).
+  void SetWorkHookForTesting(std::function<void()> hook);
   // Files decoded so far (shared thumbnails not counted).
-  int decodes() const { return decodes_.load(); }
+  int decodes() const { return state_->decodes.load(); }
   // No picture is being made or waited for.
   bool idle() const { return in_flight_ == 0; }
 
@@ -70,7 +77,6 @@ class ThumbnailLoader : public QObject {
   void ready(const QString& file, QSize size, const QPixmap& picture);
 
  private:
-  explicit ThumbnailLoader(QObject* parent);
   struct Job {
     QString file;
     QSize size;
@@ -90,11 +96,19 @@ class ThumbnailLoader : public QObject {
   QHash<QString, std::shared_ptr<Job>> jobs_;
   // Jobs handed to the pool whose end has not come back yet, cancelled ones included.
   int in_flight_ = 0;
-  std::atomic<int> decodes_{0};
-  std::mutex gate_mutex_;
-  std::condition_variable gate_;
-  bool paused_ = false;
-  QThreadPool pool_;
+  // What the workers share with the loader; it outlives the loader while a worker runs.
+  struct State {
+    std::mutex mutex;
+    ThumbnailLoader* loader = nullptr;  // null once the loader is gone; under mutex
+    std::atomic<int> decodes{0};
+    std::mutex gate_mutex;
+    std::condition_variable gate;
+    bool paused = false;
+    std::function<void()> hook;
+  };
+  std::shared_ptr<State> state_;
+  // Deleted with the loader unless a worker is still busy then.
+  QThreadPool* pool_;
 };
 
 }  // namespace vemo

@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -7,6 +12,8 @@
 #include <QUrl>
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "platform/folders.h"
 #include "platform/thumbnails.h"
@@ -396,6 +403,125 @@ TEST_F(SharedThumbnails, AnotherProgramsThumbnailIsUsedAndAStaleOneReplaced) {
     // A stale thumbnail is replaced by one of the file as it is.
     EXPECT_EQ(QImage(shared, "png").text("Thumb::MTime"), QString::number(mtime));
   }
+}
+
+// The shared cache is input like any other: what another program (or another user) left there
+// is used only when it can be what it claims.
+TEST_F(SharedThumbnails, AreUsedOnlyFromTheUsersOwnFoldersAndWithinTheirSize) {
+  const std::string folder = dir.File("p");
+  std::filesystem::create_directories(folder);
+  const QString file = Q(folder + "/big.bmp");
+  ASSERT_TRUE(Filled({640, 480}, Qt::red).save(file));
+  const QString shared = SharedThumbnailPath(file);
+  const std::string shared_native = shared.toStdString();
+  const QString normal = QFileInfo(shared).path(), root = QFileInfo(normal).path();
+  auto thumbnail = [&](QSize size) {
+    QImage t = Filled(size, Qt::green);
+    t.setText("Thumb::URI", QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    t.setText("Thumb::MTime", QString::number(QFileInfo(file).lastModified().toSecsSinceEpoch()));
+    return t;
+  };
+  auto png = [&](QSize size) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    thumbnail(size).save(&buffer, "png");
+    return bytes.toStdString();
+  };
+  const QSize cell(100, 75);
+
+  // An entry that cannot be a thumbnail of this size is passed over and replaced.
+  struct Entry {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Entry entries[] = {
+      {"larger than its folder's size",
+       [&] {
+         WriteBytes(shared_native, png({300, 225}));
+       }},
+      {"a truncated PNG",
+       [&] {
+         const std::string whole = png({128, 96});
+         WriteBytes(shared_native, whole.substr(0, whole.size() / 2));
+       }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(shared_native.c_str(), 0600), 0); }},
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", shared_native); }},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.what);
+    QDir().mkpath(normal);
+    std::filesystem::remove(shared_native);
+    e.make();
+    bool decoded = false;
+    const QImage shown = MakeThumbnail(file, cell, &decoded);
+    EXPECT_TRUE(decoded);
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
+    const QFileInfo replaced(shared);
+    EXPECT_TRUE(replaced.isFile() && !replaced.isSymLink());
+    EXPECT_EQ(QImage(shared, "png").size(), QSize(128, 96));
+  }
+
+  // A folder that someone else may write to, or that is someone else's, is not used at all: its
+  // thumbnail is not read, and none is written there.
+  struct Folder {
+    const char* what;
+    std::function<int()> spoil;
+  };
+  const Folder folders[] = {
+      {"the size's folder writable by others", [&] { return ::chmod(normal.toUtf8(), 0777); }},
+      {"the cache writable by its group", [&] { return ::chmod(root.toUtf8(), 0770); }},
+      {"the size's folder of another user",
+       [&] { return ::geteuid() == 0 ? ::chown(normal.toUtf8(), 65534, 65534) : -2; }},
+  };
+  for (const Folder& f : folders) {
+    SCOPED_TRACE(f.what);
+    ::chmod(root.toUtf8(), 0700);
+    ::chmod(normal.toUtf8(), 0700);
+    ::chown(normal.toUtf8(), ::geteuid(), ::getegid());
+    const std::string good = png({128, 96});
+    WriteBytes(shared_native, good);
+    ASSERT_TRUE(MakeThumbnail(file, cell).pixelColor(5, 5) == QColor(Qt::green));
+    const int spoilt = f.spoil();
+    if (spoilt == -2) continue;  // only root can give a folder away
+    ASSERT_EQ(spoilt, 0);
+    bool decoded = false;
+    EXPECT_EQ(MakeThumbnail(file, cell, &decoded).pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_TRUE(decoded);
+    EXPECT_EQ(ReadBytes(shared_native), good);
+  }
+  ::chmod(root.toUtf8(), 0700);
+  ::chmod(normal.toUtf8(), 0700);
+}
+
+TEST_F(MaterialsWindow, AThumbnailWorkerThatHangsDoesNotHoldUpTheEnd) {
+  const std::string folder = dir.File("p");
+  MakeColouredBitmaps(folder, 1);
+  auto* loader = new ThumbnailLoader;
+  std::promise<void> begun, release;
+  std::shared_future<void> released = release.get_future().share();
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> worker_holds = token;
+  loader->SetWorkHookForTesting([&begun, released, token] {
+    begun.set_value();
+    released.wait();
+  });
+  token.reset();
+  bool got = false;
+  QObject::connect(loader, &ThumbnailLoader::ready, [&got] { got = true; });
+  loader->Request(Q(folder + "/p0.bmp"), QSize(64, 48));
+  begun.get_future().wait();
+  QElapsedTimer clock;
+  clock.start();
+  delete loader;
+  EXPECT_LT(clock.elapsed(), 5 * ThumbnailLoader::kExitWaitMs);
+  // The worker goes on, and ends without touching the loader that is gone.
+  release.set_value();
+  for (int i = 0; i < 500 && !worker_holds.expired(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(worker_holds.expired());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(got);
 }
 
 TEST_F(MaterialsWindow, PressStartsADragThatCarriesTheMaterial) {
