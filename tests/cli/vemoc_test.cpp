@@ -208,7 +208,7 @@ TEST_F(Vemoc, ExportThenImportGivesTheSameProjectFileBack) {
   // Twips that are no whole pixels, and the ends of the field, come back from the file as they
   // went in, whatever the twips per pixel.
   WriteBytes(dir.File("odd.json"),
-             R"({"scenes": [{"number": 1, "picture": {"name": "a.bmp"}, "zones": [)"
+             R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": "a.bmp"}, "zones": [)"
              R"({"slot": 1, "command": 4, "rect": [155, -32768, 32767, -7]},)"
              R"({"slot": 11, "command": 4, "rect": [21, 0, 0, 0]}]}]})");
   for (const char* twips : {"15", "12", "2"}) {
@@ -239,19 +239,49 @@ TEST_F(Vemoc, ImportRefusesWhatAProjectFileCannotHold) {
     std::string json, message;
   };
   const Case cases[] = {
-      {R"({"settings": {"title": "say \"hi\""}})", "settings.title"},
-      {R"({"settings": {"comment": "a\nb"}})", "settings.comment"},
-      {R"({"settings": {"creator": "😀"}})", "CP932"},
-      {R"({"scenes": [{"number": 101, "picture": {"name": "a.bmp"}}]})", "scenes[0].number"},
-      {R"({"scenes": [{"number": 1, "picture": {"name": ""}}]})", "scenes[0].picture"},
-      {R"({"scenes": [{"number": 1, "picture": {"name": "a.bmp"}, "zones": [{"slot": 12, "command": 1}]}]})",
+      {R"({"settings": {"title": "say \"hi\""}, "scenes": []})", "settings.title"},
+      {R"({"settings": {"comment": "a\nb"}, "scenes": []})", "settings.comment"},
+      {R"({"settings": {"creator": "😀"}, "scenes": []})", "CP932"},
+      {R"({"settings": {}, "scenes": [{"number": 101, "picture": {"name": "a.bmp"}}]})",
+       "scenes[0].number"},
+      {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": ""}}]})",
+       "scenes[0].picture"},
+      {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": "a.bmp"}, "zones": [{"slot": 12, "command": 1}]}]})",
        "scenes[0].zones[0].slot"},
-      {R"({"scenes": [{"number": 1, "picture": {"name": "a.bmp"}, "zones": [{"slot": 1, "command": 1, "rect": [0, 0, 40000, 1]}]}]})",
+      {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": "a.bmp"}, "zones": [{"slot": 1, "command": 1, "rect": [0, 0, 40000, 1]}]}]})",
        "rect[2]"},
-      {R"({"scenes": [{"number": 1, "picture": {"name": "a\"b.bmp"}}]})", "picture.name"},
-      {R"({"scenes": [{"number": 1, "picture": {"name": {"cp932": "4"}}}]})", "16進数"},
+      {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": "a\"b.bmp"}}]})",
+       "picture.name"},
+      {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": {"cp932": "4"}}}]})",
+       "16進数"},
       {R"([1, 2])", "オブジェクト"},
       {R"({"settings": )", "not valid JSON"},
+      // Only the documented shape, each fault named by its place.
+      {R"({})", R"(in.json: missing key "settings")"},
+      {R"({"settings": {}})", R"(in.json: missing key "scenes")"},
+      {R"({"settings": {}, "scenes": [], "version": 2})", R"(in.json: unknown key "version")"},
+      {R"({"settings": {"titel": "x"}, "scenes": []})", R"(settings: unknown key "titel")"},
+      {R"({"settings": [], "scenes": []})", "settings: オブジェクト"},
+      {R"({"settings": {}, "scenes": {}})", "scenes: 配列"},
+      {R"({"settings": {"title": 5}, "scenes": []})", "settings.title: 文字列"},
+      {R"({"settings": {"title": null}, "scenes": []})", "settings.title: 文字列"},
+      {R"({"settings": {"noPath": "1"}, "scenes": []})", "settings.noPath: "},
+      {R"({"settings": {"zoneSound": "a.wav"}, "scenes": []})", "settings.zoneSound: dir と name"},
+      {R"({"settings": {"zoneSound": {"dir": "", "nam": "a.wav"}}, "scenes": []})",
+       R"(settings.zoneSound: unknown key "nam")"},
+      {R"({"settings": {"title": {"cp932": "41", "utf8": "A"}}, "scenes": []})",
+       R"(settings.title: unknown key "utf8")"},
+      {R"({"settings": {}, "scenes": [{"number": 1}]})", R"(scenes[0]: missing key "picture")"},
+      {R"({"settings": {}, "scenes": [{"picture": {"name": "a.bmp"}}]})",
+       R"(scenes[0]: missing key "number")"},
+      {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": "a.bmp"}, "zones": [{"slot": 1}]}]})",
+       R"(scenes[0].zones[0]: missing key "command")"},
+      {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": "a.bmp"}}, {"number": 2, "picture": {"name": "b.bmp"}, "zones": [{"slot": 1, "comand": 1}]}]})",
+       R"(scenes[1].zones[0]: unknown key "comand")"},
+      {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": "a.bmp"}, "zones": [{"slot": 1, "command": 1, "jump": "2"}]}]})",
+       "scenes[0].zones[0].jump: "},
+      {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": "a.bmp"}, "zones": [{"slot": 1, "command": 1, "rect": [0, 0, 1.5, 1]}]}]})",
+       "scenes[0].zones[0].rect[2]: "},
   };
   for (const Case& c : cases) {
     WriteBytes(dir.File("in.json"), c.json);
@@ -422,7 +452,7 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        [&](const TempDir& d) {
          fs::create_directory(d.File("bsx"));
          WriteBytes(d.File("bsx/y.vem"), "other project");
-         WriteBytes(d.File("s.json"), "{\"scenes\": [" + scene + "]}]}");
+         WriteBytes(d.File("s.json"), "{\"settings\": {}, \"scenes\": [" + scene + "]}]}");
        },
        {"import", "s.json", "bsx\\y.vem"},
        0,
@@ -503,7 +533,7 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        ""},
       {"-32768, which reads back as it is",
        [&](const TempDir& d) {
-         WriteBytes(d.File("r.json"), "{\"scenes\": [" + scene +
+         WriteBytes(d.File("r.json"), "{\"settings\": {}, \"scenes\": [" + scene +
                                           "{\"slot\": 1, \"command\": 4, \"rect\": [-32768, 0, "
                                           "10, 10]}]}]}");
        },
@@ -513,7 +543,7 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        "out.vem"},
       {"a timer value of 32767 at two twips per pixel",
        [&](const TempDir& d) {
-         WriteBytes(d.File("r.json"), "{\"scenes\": [" + scene +
+         WriteBytes(d.File("r.json"), "{\"settings\": {}, \"scenes\": [" + scene +
                                           "{\"slot\": 11, \"command\": 4, \"rect\": [32767, 0, "
                                           "0, 0]}]}]}");
        },
@@ -523,7 +553,7 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        "out.vem"},
       {"a number that wraps when narrowed",
        [&](const TempDir& d) {
-         WriteBytes(d.File("r.json"), "{\"scenes\": [" + scene +
+         WriteBytes(d.File("r.json"), "{\"settings\": {}, \"scenes\": [" + scene +
                                           "{\"slot\": 1, \"command\": 18446744073709551615}]}]}");
        },
        {"import", "r.json", "out.vem"},
@@ -532,7 +562,8 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        ""},
       {"a text with a control character",
        [](const TempDir& d) {
-         WriteBytes(d.File("r.json"), "{\"settings\": {\"title\": {\"cp932\": \"611b\"}}}");
+         WriteBytes(d.File("r.json"),
+                    "{\"settings\": {\"title\": {\"cp932\": \"611b\"}}, \"scenes\": []}");
        },
        {"import", "r.json", "out.vem"},
        2,
