@@ -43,3 +43,54 @@ vemo_check_format() {
 }
 
 vemo_jobs() { nproc 2>/dev/null || echo 2; }
+
+# The folders of the program, bottom up: a folder's includes may reach only the folders before
+# it (and itself). A new folder takes its place here, or the check names it.
+VEMO_LAYERS=(base model rules edit script play map publish platform forms cli app)
+# The windows that may include another window's header, each with why: the main window starts
+# and shows every other window; the folder chooser writes the materials window's folder label and
+# the materials window opens the chooser; the map shows a scene through the main window.
+VEMO_FORM_SEAMS=(
+  "frmmain -> *"
+  "frmfold -> frmsozai"
+  "frmsozai -> frmfold"
+  "frmmap -> frmmain"
+)
+
+# Names every include that runs upward or sideways between windows; non-zero when there is one.
+vemo_check_layers() {
+  local top=$1 file inc from to a b seam ok i
+  local -a bad=()
+  local -A rank=()
+  for i in "${!VEMO_LAYERS[@]}"; do rank[${VEMO_LAYERS[$i]}]=$i; done
+  while IFS= read -r line; do
+    file=${line%%:*}
+    inc=${line#*\"}; inc=${inc%%\"*}
+    from=${file%%/*}
+    if [[ $inc == */* ]]; then to=${inc%%/*}; else to=$from; fi  # no folder: beside the file
+    if [ -z "${rank[$from]+x}" ]; then
+      bad+=("$file: the folder $from/ has no place in VEMO_LAYERS (tools/common.sh)"); continue
+    fi
+    [ -n "${rank[$to]+x}" ] || continue  # not one of ours (generated, or a library's)
+    if [ "${rank[$to]}" -gt "${rank[$from]}" ]; then
+      bad+=("$file includes $inc: $from/ lies below $to/"); continue
+    fi
+    [ "$from" = forms ] && [ "$to" = forms ] || continue
+    a=$(basename "$file"); a=${a%.*}
+    b=$(basename "$inc"); b=${b%.*}
+    ok=0
+    [ "$a" = "$b" ] && ok=1
+    for seam in "${VEMO_FORM_SEAMS[@]}"; do
+      if [ "$seam" = "$a -> *" ] || [ "$seam" = "$a -> $b" ]; then ok=1; fi
+    done
+    [ $ok -eq 1 ] || bad+=("$file includes $inc: one window reaches another only through VEMO_FORM_SEAMS (tools/common.sh)")
+  done < <(cd "$top" && for d in */; do
+             d=${d%/}
+             case $d in build | tests | tools | docs | examples | resources) continue ;; esac
+             grep -rnH --include='*.cpp' --include='*.h' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' "$d" || true
+           done)
+  [ ${#bad[@]} -eq 0 ] && return 0
+  echo "these includes break the layers (bottom up: ${VEMO_LAYERS[*]}):" >&2
+  printf '  %s\n' "${bad[@]}" >&2
+  return 1
+}
