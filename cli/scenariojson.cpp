@@ -10,7 +10,7 @@
 #include "base/cp932.h"
 #include "model/project.h"
 #include "model/scenario.h"
-#include "rules/rules.h"
+#include "model/stored.h"
 
 namespace vemo::cli {
 

@@ -30,11 +30,11 @@
 #include "model/paths.h"
 #include "model/project.h"
 #include "model/scenario.h"
+#include "model/stored.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dragdata.h"
 #include "platform/twips.h"
-#include "rules/rules.h"
 #include "script/generator.h"
 
 namespace vemo {

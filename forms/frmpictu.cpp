@@ -17,10 +17,10 @@
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
+#include "model/stored.h"
 #include "platform/application.h"
 #include "platform/folders.h"
 #include "platform/twips.h"
-#include "rules/rules.h"
 
 namespace vemo {
 

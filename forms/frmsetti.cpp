@@ -10,11 +10,11 @@
 #include "base/cp932.h"
 #include "edit/edit.h"
 #include "model/paths.h"
+#include "model/stored.h"
 #include "platform/application.h"
 #include "platform/dragdata.h"
 #include "platform/textinput.h"
 #include "platform/twips.h"
-#include "rules/rules.h"
 
 namespace vemo {
 

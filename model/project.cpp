@@ -13,7 +13,7 @@
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
-#include "rules/rules.h"
+#include "model/stored.h"
 
 namespace vemo {
 

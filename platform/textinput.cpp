@@ -5,8 +5,8 @@
 
 #include "base/cp932.h"
 #include "base/prompts.h"
+#include "model/stored.h"
 #include "platform/application.h"
-#include "rules/rules.h"
 
 namespace vemo {
 

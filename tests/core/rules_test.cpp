@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "model/stored.h"
+
 namespace vemo {
 namespace {
 

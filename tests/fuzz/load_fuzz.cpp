@@ -9,7 +9,7 @@
 #include "base/cp932.h"
 #include "model/project.h"
 #include "model/scenario.h"
-#include "rules/rules.h"
+#include "model/stored.h"
 #include "script/generator.h"
 
 using namespace vemo;
