@@ -275,6 +275,27 @@ bool CurrentFolder(std::string* cp932) {
   return ::getcwd(cwd, sizeof cwd) != nullptr && Cp932FromNative(cwd, cp932);
 }
 
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {true,
+          S_ISREG(st.st_mode),
+          static_cast<std::uint64_t>(st.st_dev),
+          static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec),
+          static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+FileIdentity IdentifyFile(std::string_view cp932_path) {
+  std::string native;
+  struct stat st;
+  if (NativePath(cp932_path, &native) && ::stat(native.c_str(), &st) == 0) return IdentityOf(st);
+  return {};
+}
+
 bool PathExists(std::string_view cp932_path) {
   std::string native;
   return NativePath(cp932_path, &native) && Exists(native);
@@ -336,18 +357,18 @@ bool ReadWholeNativeFile(const std::string& path, std::string* bytes, std::strin
 }
 
 bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::string* error,
-                 bool* links_broken) {
+                 bool* links_broken, FileIdentity* written) {
   if (links_broken) *links_broken = false;
   std::string path;
   if (!NativePath(cp932_path, &path) || path.empty()) {
     *error = path.empty() ? Reason(ENOENT) : NotCp932();
     return false;
   }
-  return ReplaceNativeFile(path, bytes, error, links_broken);
+  return ReplaceNativeFile(path, bytes, error, links_broken, -1, written);
 }
 
 bool ReplaceNativeFile(std::string path, std::string_view bytes, std::string* error,
-                       bool* links_broken, int mode_of_new) {
+                       bool* links_broken, int mode_of_new, FileIdentity* written) {
   if (links_broken) *links_broken = false;
   if (path.empty()) {
     *error = Reason(ENOENT);
@@ -421,6 +442,11 @@ bool ReplaceNativeFile(std::string path, std::string_view bytes, std::string* er
   }
   bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   int err = errno;
+  struct stat written_st;
+  if (ok && written) {
+    ok = ::fstat(fd, &written_st) == 0;
+    err = errno;
+  }
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
@@ -432,6 +458,8 @@ bool ReplaceNativeFile(std::string path, std::string_view bytes, std::string* er
   if (!ok) {
     ::unlink(temp.c_str());
     *error = Reason(err);
+  } else if (written) {
+    *written = IdentityOf(written_st);
   }
   gTempActive = 0;
   return ok;

@@ -1,6 +1,7 @@
 // Whole-file reading and safe replacement of files; paths are CP932 bytes as the model holds them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -56,20 +57,36 @@ bool ReadWholeNativeFile(const std::string& native_path, std::string* bytes, std
 // Whether two paths name one file (the same device and inode, links followed).
 bool SameFile(std::string_view cp932_a, std::string_view cp932_b);
 
+// What tells one state of a file from another: a file that another program replaced, rewrote or
+// only touched differs in one of these. Two identities of "nothing there" are equal.
+struct FileIdentity {
+  bool exists = false;
+  bool regular = false;  // a regular file, not a folder, FIFO or device
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0, modified_seconds = 0, modified_nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of what the CP932 path names now, links followed; not existing when nothing is
+// there (or the path cannot be looked at: writing there then tells why).
+FileIdentity IdentifyFile(std::string_view cp932_path);
+
 // Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
 // the target. Only a regular file is replaced (anything else that exists is refused), and a
 // symbolic link in a shared sticky folder only when it belongs to this user or to root. The new
 // file keeps the old one's owner and group where the process may set them, and its permission
 // bits without setuid, setgid or sticky. A file with other hard links is replaced all the same:
 // *links_broken tells that the other names keep the old content. On failure the old file is
-// untouched, no temporary file is left and *error holds the reason.
+// untouched, no temporary file is left and *error holds the reason. *written is the identity of
+// the new file, taken before it replaced the old one, so that no later change passes for ours.
 bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::string* error,
-                 bool* links_broken = nullptr);
+                 bool* links_broken = nullptr, FileIdentity* written = nullptr);
 
 // The same for a native path (a cache file); with mode_of_new, the file gets exactly those
 // permission bits whether or not it existed.
 bool ReplaceNativeFile(std::string native_path, std::string_view bytes, std::string* error,
-                       bool* links_broken = nullptr, int mode_of_new = -1);
+                       bool* links_broken = nullptr, int mode_of_new = -1,
+                       FileIdentity* written = nullptr);
 
 // Removes the temporary file of a replacement under way when SIGINT, SIGTERM or SIGHUP ends the
 // process (signals that are ignored stay ignored).

@@ -757,6 +757,10 @@ Message SavePrompt(Buttons buttons) {
   return {"シナリオを保存しますか？", VEMO_TITLE, Icon::Question, buttons};
 }
 
+const Message kChangedElsewhere{
+    "このファイルはほかのプログラムで変更されています。上書きしますか？", VEMO_TITLE,
+    Icon::Question, Buttons::YesNo};
+
 }  // namespace
 
 bool frmMain::SavePromptAllowsToGoOn() {
@@ -800,6 +804,9 @@ void frmMain::Open() {
 
 bool frmMain::Save() {
   if (gCurFile.Name.empty()) return SaveAs();
+  // Another program's version of the file is replaced only when the author says so.
+  if (ProjectFileChangedOnDisk() && CurrentPrompts().Ask(kChangedElsewhere) != Answer::Yes)
+    return false;
   if (!SaveProject()) return false;
   gDirty = false;
   return true;

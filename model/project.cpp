@@ -107,6 +107,28 @@ std::string ProjectText() {
   return out;
 }
 
+namespace {
+
+// The project file as this program last read or wrote it.
+struct KnownFile {
+  std::string path;
+  FileIdentity identity;
+};
+
+KnownFile& Known() {
+  static KnownFile known;
+  return known;
+}
+
+}  // namespace
+
+bool ProjectFileChangedOnDisk() {
+  const std::string path = FullPath(gCurFile);
+  if (path != Known().path) return false;
+  FileIdentity now = IdentifyFile(path);
+  return now.regular && now != Known().identity;
+}
+
 bool SaveProject() {
   std::string path = FullPath(gCurFile);
   std::string field = UnrepresentableField();
@@ -120,10 +142,12 @@ bool SaveProject() {
   }
   std::string error;
   bool links_broken = false;
-  if (!ReplaceFile(path, ProjectText(), &error, &links_broken)) {
+  FileIdentity written;
+  if (!ReplaceFile(path, ProjectText(), &error, &links_broken, &written)) {
     Tell("ファイルを保存できませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
     return false;
   }
+  Known() = {path, written};
   if (links_broken)
     Tell(
         "保存したファイルには別の名前（ハードリンク）がありました。その名前では古い内容のままです。"
@@ -467,6 +491,9 @@ Report LoadProjectBytes(const std::string& bytes) {
 Report LoadProject() {
   std::string path = FullPath(gCurFile);
   std::string bytes, error;
+  // Taken before the bytes: a change while they are read then counts as another program's.
+  FileIdentity identity = IdentifyFile(path);
+  Known() = {};
   if (!ReadWholeFile(path, &bytes, &error)) {
     NewProject();
     gCurFile = FilePath{};
@@ -475,7 +502,9 @@ Report LoadProject() {
     report.Say("ファイルを開けませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
     return report;
   }
-  return LoadProjectBytes(bytes);
+  Report report = LoadProjectBytes(bytes);
+  if (report.ok) Known() = {path, identity};
+  return report;
 }
 
 }  // namespace vemo

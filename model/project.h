@@ -26,4 +26,10 @@ Report LoadProject();
 // The same on bytes already in memory; the file name only serves the messages and the "." folder.
 Report LoadProjectBytes(const std::string& bytes);
 
+// Whether the file at FullPath(gCurFile) is no longer the one that the last LoadProject or
+// SaveProject of that path read or wrote: another program changed, replaced or created it. A
+// file removed meanwhile, something there that is no regular file (which no save replaces), or a
+// path that neither of them used, is no change.
+bool ProjectFileChangedOnDisk();
+
 }  // namespace vemo

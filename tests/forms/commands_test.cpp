@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 
 #include "forms/frmpictu.h"
@@ -236,6 +237,52 @@ TEST_F(Commands, EveryKindOfEditCountsAsAChangeAndExitAsks) {
     window->close();
     EXPECT_EQ(prompts.messages, std::vector<Message>{kAskSave});
     EXPECT_EQ(ReadBytes(dir.File("mine.vem")), on_disk);
+  }
+}
+
+// Between Open and Save another process changes the file: Save asks before it replaces it.
+TEST_F(Commands, SaveAsksBeforeItReplacesAFileThatAnotherProgramChanged) {
+  const Message changed{"このファイルはほかのプログラムで変更されています。上書きしますか？",
+                        "VEMOより", Icon::Question, Buttons::YesNo};
+  struct Case {
+    const char* what;
+    const char* other;  // what the other program does to FILE
+    Answer answer;
+    bool asked, written;
+  };
+  const Case cases[] = {
+      {"rewritten, No", "printf other > FILE", Answer::No, true, false},
+      {"rewritten, Yes", "printf other > FILE", Answer::Yes, true, true},
+      {"replaced by a copy of the same bytes", "cp FILE FILE.new && mv FILE.new FILE", Answer::No,
+       true, false},
+      {"only touched", "touch -d 2001-01-01 FILE", Answer::No, true, false},
+      {"removed: simply written", "rm FILE", Answer::No, false, true},
+      {"left alone", "true", Answer::No, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartChanged();
+    ASSERT_TRUE(window->Save());
+    FileDialogChooses("mine.vem");
+    window->Open();
+    Pick(window->cmbCommand, CMD_END);
+    std::string command = c.other;
+    for (std::size_t at; (at = command.find("FILE")) != std::string::npos;)
+      command.replace(at, 4, "'" + dir.File("mine.vem") + "'");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const bool existed = std::filesystem::exists(dir.File("mine.vem"));
+    const std::string theirs = existed ? ReadBytes(dir.File("mine.vem")) : "";
+    prompts.messages.clear();
+    prompts.answers = {c.answer};
+    EXPECT_EQ(window->Save(), c.written);
+    EXPECT_EQ(prompts.messages, c.asked ? std::vector<Message>{changed} : std::vector<Message>{});
+    EXPECT_EQ(gDirty, !c.written);
+    EXPECT_EQ(ReadBytes(dir.File("mine.vem")), c.written ? ProjectText() : theirs);
+    if (c.written) {
+      prompts.messages.clear();
+      EXPECT_TRUE(window->Save());
+      EXPECT_TRUE(prompts.messages.empty()) << "the file is ours again";
+    }
   }
 }
 
