@@ -5,20 +5,17 @@
   'use strict';
 
   const MAX_SCENE = 100;
-  // Entries at one instant after which a loop that never waits is stopped.
+  // Entries in a row at one instant, without a click between them, after which a loop that
+  // never waits is stopped.
   const MAX_ENTRIES_AT_ONE_INSTANT = 1000;
+  // The clock's range in ms (2^53 - 1): it stops there.
+  const MAX_TIME = 9007199254740991n;
   const INT64_MAX = 9223372036854775807n;
   // The test mode gives up on a trace longer than this rather than hang the browser.
   const MAX_TRACE_LINES = 1000000;
 
   const TEXT_START = 'クリックしてスタート';
   const TEXT_END = 'シナリオが終了しました。';
-
-  // Adds without passing the clock's range: the clock stands still at its end.
-  function later(t, ms) {
-    const sum = t + ms;
-    return sum > INT64_MAX ? INT64_MAX : sum;
-  }
 
   class TraceTooLong extends Error {}
 
@@ -81,7 +78,7 @@
         }
         if (this.run(scene.entry)) return;
         if (scene.timer.kind !== 'none')
-          this.timerDue = later(this.now, 100n * BigInt(Math.max(scene.time, 0)));
+          this.timerDue = this.now + 100n * BigInt(Math.max(scene.time, 0));
         return;
       }
     }
@@ -143,6 +140,8 @@
     release(x, y) {
       if (this.stopped || !this.pressed) return [];
       this.pressed = false;
+      // A click is the player's doing: what it enters starts a new row of entries.
+      this.enteredNow = [];
       return this.collect(() => {
         const scene = this.scenes[this.current];
         let inZone = false;
@@ -158,7 +157,8 @@
     }
 
     pass(ms) {
-      const end = later(this.now, ms > 0n ? ms : 0n);
+      const room = MAX_TIME - this.now;
+      const end = this.now + (ms < 0n ? 0n : ms > room ? room : ms);
       return this.collect(() => {
         while (!this.stopped && this.timerDue !== null && this.timerDue <= end) {
           this.moveClockTo(this.timerDue);
@@ -261,6 +261,7 @@
   // Reads "click X,Y; press X,Y; release X,Y; wait MS": a list of events, or {error}.
   function parseEvents(text) {
     const events = [];
+    let clock = 0n;
     for (const raw of text.split(';')) {
       const item = trim(raw);
       if (item === '') continue;
@@ -279,6 +280,11 @@
       }
       if (!event)
         return {error: 'not an event (click X,Y, press X,Y, release X,Y or wait MS): ' + item};
+      if (event.what === 'wait') {
+        if (event.ms > MAX_TIME - clock)
+          return {error: "the waits pass the clock's end (" + MAX_TIME + ' ms) at: ' + item};
+        clock += event.ms;
+      }
       events.push(event);
     }
     return {events: events};
@@ -415,9 +421,15 @@
   // One music and one sound effect at a time, each on its own element, as the test play mixes.
   class Sound {
     constructor(data) {
-      this.music = new Audio();
-      this.effect = new Audio();
-      this.music.preload = this.effect.preload = 'auto';
+      // In the document (hidden, as audio without controls is), where a test can find them.
+      this.music = element('audio');
+      this.music.id = 'music';
+      this.effect = element('audio');
+      this.effect.id = 'effect';
+      for (const el of [this.music, this.effect]) {
+        el.preload = 'auto';
+        document.body.appendChild(el);
+      }
       this.files = {music: null, effect: null};
       this.firsts = firstFiles(data);
     }
@@ -494,10 +506,12 @@
 
   class LivePlay {
     constructor(data, from) {
+      // The first picture before anything else: what the page waits for is its loading.
+      this.pictures = new Pictures(data.scenes);
+      this.pictures.get(from);
       this.data = data;
       this.from = from;
       this.engine = new Engine(data.scenes);
-      this.pictures = new Pictures(data.scenes);
       this.sound = new Sound(data);
       this.shown = 0;
       this.timer = 0;
@@ -537,7 +551,10 @@
         this.begin();
       });
       document.body.appendChild(button);
-      button.focus({preventScroll: true});
+      // Focused once shown, so that Enter starts; focusing now would lay out before the picture.
+      requestAnimationFrame(() => {
+        if (button.isConnected) button.focus({preventScroll: true});
+      });
     }
 
     begin() {
@@ -679,8 +696,7 @@
     layout() {
       const scene = this.data.scenes[this.shown];
       if (!scene) return;
-      const W = document.documentElement.clientWidth || window.innerWidth;
-      const H = document.documentElement.clientHeight || window.innerHeight;
+      const W = window.innerWidth, H = window.innerHeight;
       const ratio = window.devicePixelRatio || 1;
       let scale = Math.min(W * ratio / scene.width, H * ratio / scene.height);
       const enlarged = scale >= 1;

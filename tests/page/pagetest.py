@@ -16,7 +16,7 @@ SKIP = 77
 
 
 def skip(reason):
-    print("skipped: " + reason)
+    print("browser test skipped: " + reason)
     sys.exit(SKIP)
 
 

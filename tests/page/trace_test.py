@@ -15,7 +15,8 @@ import tempfile
 import pagetest
 
 EVENT_FAULTS = ["wait", "click 3", "click a,b", "wait -5", "wait 1.5", "tap 1,2", "click 1,2,3",
-                "wait 9223372036854775808", "click inf,0", "click 1e999,0", "click 0x,1"]
+                "wait 9223372036854775808", "click inf,0", "click 1e999,0", "click 0x,1",
+                "wait 9007199254740992", "wait 9007199254740991; wait 1", "click 1e-320,0"]
 
 
 def rect(rng, w, h):
@@ -109,12 +110,15 @@ def events(rng, sizes, scenes, twips):
         else:
             step = 100 * twips
             ms = rng.choice([0, rng.randint(1, 3000), step, 2 * step, 3 * step - 1, 5 * step,
-                             100000])
+                             100000, 0x1fffffffffff00])
             items.append("wait %d" % ms)
-    if rng.random() < 0.05:
+    if rng.random() < 0.1:
         items.insert(rng.randint(0, len(items)), rng.choice(EVENT_FAULTS))
     separator = rng.choice(["; ", ";", " ; ", ";\t"])
     return separator.join(items)
+
+
+SEEN = {}  # plays whose trace holds each kind of line
 
 
 def check(vemoc, folder, pairs, twips, text, start):
@@ -124,6 +128,10 @@ def check(vemoc, folder, pairs, twips, text, start):
     got = pagetest.page_trace(dom)
     if got is None:
         return "the page wrote no finished trace"
+    kinds = {line.split(" ")[1] if " " in line else line for line in got}
+    for kind in ("loop", "end", "midi", "wave", "error:"):
+        if kind in kinds:
+            SEEN[kind] = SEEN.get(kind, 0) + 1
     if expected is None:
         if len(got) == 1 and got[0].startswith("error: "):
             return None
@@ -186,8 +194,9 @@ def main():
                 failures.append((job, fault))
     for (folder, _, twips, text, start), fault in failures[:10]:
         print("%s (twips %s, from %s, events %r):\n%s\n" % (folder, twips, start, text, fault))
-    print("%d plays of %d scenarios compared (seed %d), %d differ"
-          % (len(jobs), count, seed, len(failures)))
+    print("%d plays of %d scenarios compared (seed %d), %d differ; plays with %s"
+          % (len(jobs), count, seed, len(failures),
+             ", ".join("%s %d" % (k.rstrip(":"), v) for k, v in sorted(SEEN.items()))))
     if failures:
         print("the scenarios are kept in " + work)
         return 1

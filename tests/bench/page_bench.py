@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""How fast the published page shows scene 1 in headless Chromium, against an empty page that
+shows one image of the same size: a scenario of 100 scenes of 640 x 480 with every zone in use,
+published with the real vemoc, loaded from file:// and from a local web server. The time of a
+page is from the start of its navigation to the animation frame in which its picture is loaded
+and in the document (a probe put into every document before its own scripts run); the figure
+is the median of RUNS loads, the two pages loaded in turn.
+
+usage: page_bench.py VEMOC [RUNS]"""
+
+import functools
+import http.server
+import os
+import random
+import shutil
+import statistics
+import sys
+import tempfile
+import threading
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "page"))
+import browser  # noqa: E402
+import pagetest  # noqa: E402
+
+PROBE = """
+(() => {
+  const look = () => {
+    const img = document.querySelector('img');
+    if (img && img.isConnected && img.complete && img.naturalWidth > 0) {
+      window.__vemoShown = performance.now();
+      return;
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+})();
+"""
+
+
+def make_project(folder):
+    rng = random.Random(7)
+    shades = []
+    for k in range(10):
+        name = "p%d.bmp" % k
+        base = (rng.randrange(256), rng.randrange(256), rng.randrange(256))
+        pagetest.write_bmp(os.path.join(folder, name), 640, 480,
+                           lambda x, y, b=base: (b[0] ^ (x & 0x3F), b[1] ^ (y & 0x3F), b[2]))
+        shades.append(name)
+    pagetest.write_wav(os.path.join(folder, "click.wav"), 80)
+    scenes = {}
+    for n in range(1, 101):
+        zones = {slot: (1, "", 60 * (slot - 1), 40, 60 * (slot - 1) + 50, 440, rng.randint(1, 100))
+                 for slot in range(1, 10)}
+        zones[11] = (1, "", 20, 0, 0, 0, rng.randint(1, 100))
+        # Pictures of their own name, as a real scenario has; publishing keeps one per content.
+        picture = "scene%03d.bmp" % n
+        shutil.copy(os.path.join(folder, shades[n % 10]), os.path.join(folder, picture))
+        scenes[n] = (picture, zones)
+    pagetest.write_project(os.path.join(folder, "full.vem"), scenes, title="ベンチマーク",
+                           zone_sound="click.wav", out_sound="click.wav")
+
+
+def shown_ms(b, url):
+    b.driver.get("about:blank")
+    b.driver.get(url)
+    b.wait("window.__vemoShown !== undefined", timeout=30, what=url)
+    return b.js("return window.__vemoShown")
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 21
+    browser.require_driver()
+    work = tempfile.mkdtemp(prefix="vemo-page-bench-")
+    server = None
+    try:
+        make_project(work)
+        out = os.path.join(work, "page")
+        env = dict(os.environ, XDG_CACHE_HOME=os.path.join(work, "cache"))
+        pagetest.publish(sys.argv[1], os.path.join(work, "full.vem"), out, env=env)
+        with open(os.path.join(out, "scenario.js"), encoding="utf-8") as f:
+            script = f.read()
+        picture = script.split('"picture":')[1].split('"')[1]
+        with open(os.path.join(out, "baseline.html"), "w", encoding="utf-8") as f:
+            f.write('<!DOCTYPE html>\n<html lang="ja"><head><meta charset="utf-8"><title>x</title>'
+                    '</head><body><img src="%s"></body></html>\n' % picture)
+
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+        handler = functools.partial(Quiet, directory=out)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        origins = [("file://", pagetest.page_url(out)[:-len("index.html")]),
+                   ("http", "http://127.0.0.1:%d/" % server.server_address[1])]
+
+        with browser.Browser(1280, 800) as b:
+            b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+            print("scenario.js: %d bytes, 100 scenes of 640 x 480" % len(script.encode()))
+            for label, origin in origins:
+                page, base = [], []
+                for i in range(runs):
+                    pair = [("index.html", page), ("baseline.html", base)]
+                    for name, times in (pair if i % 2 else pair[::-1]):
+                        times.append(shown_ms(b, origin + name))
+                p, e = statistics.median(page), statistics.median(base)
+                print("%-7s the page shows scene 1 in %.1f ms, an empty page its image in %.1f ms:"
+                      " ratio %.2f (target 1.5; medians of %d loads)" % (label, p, e, p / e, runs))
+    finally:
+        if server:
+            server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
