@@ -139,7 +139,11 @@ def write_midi(path, notes, ticks_per_beat=480, tempo_us=500000):
 # ---- Project files -----------------------------------------------------------------------------
 
 def _number(n):
-    return (" " if n >= 0 else "") + str(n) + " "
+    """The print form of the project file: " 2 ", "-3 ", " .333333333333333 "."""
+    text = "%.15g" % n if isinstance(n, float) else str(n)
+    if text.startswith(("0.", "-0.")):
+        text = text.replace("0.", ".", 1)
+    return (" " if n >= 0 else "") + text + " "
 
 
 def _quoted(text):

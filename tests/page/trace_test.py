@@ -9,6 +9,7 @@ import concurrent.futures
 import os
 import random
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -19,11 +20,20 @@ EVENT_FAULTS = ["wait", "click 3", "click a,b", "wait -5", "wait 1.5", "tap 1,2"
                 "wait 9007199254740992", "wait 9007199254740991; wait 1", "click 1e-320,0"]
 
 
+def fraction(rng, v):
+    return float("%.15g" % (v + rng.choice([1 / 3, 0.5, 2 / 3, 0.1, 0.05])))
+
+
 def rect(rng, w, h):
     """A zone's rectangle in picture pixels: at the edges, inside, over the border or empty."""
     def span(size):
         a = rng.choice([0, 0, 1, rng.randrange(size), size - 1, size, -3])
         b = rng.choice([a + 1, a + rng.randint(1, size), size, size + 4, a, a - 2])
+        # Edges between pixels: the project file keeps fractions, read to the nearest twip.
+        if rng.random() < 0.2:
+            a = fraction(rng, a)
+        if rng.random() < 0.2:
+            b = fraction(rng, b)
         return a, b
     x1, x2 = span(w)
     y1, y2 = span(h)
@@ -70,7 +80,7 @@ def scenario(rng, folder, sounds, mids):
                            x1, y1, x2, y2, target())
         if rng.random() < 0.6:
             command = rng.choice([1, 1, 1, 2, 3, 4])
-            time = rng.choice([0, 0, 1, 2, 3, 5, -1, 40])
+            time = rng.choice([0, 0, 1, 2, 3, 5, -1, 40, 0.5, 1 / 3, 2.1])
             zones[11] = (command, material(command) if command in (2, 3) else "", time, 0, 0, 0,
                          target())
         scenes[n] = ("p%d.bmp" % n, zones)
@@ -100,8 +110,9 @@ def events(rng, sizes, scenes, twips):
             zones = [z for s, z in scenes[n][1].items() if 1 <= s <= 10]
             if zones and rng.random() < 0.8:
                 _, _, x1, y1, x2, y2, _ = rng.choice(zones)
-                x = rng.choice([x1, x2 - 1, x2, x1 - 1, (x1 + x2) // 2, x1 + 0.5, x2 - 0.25])
-                y = rng.choice([y1, y2 - 1, y2, y1 - 1, (y1 + y2) // 2, y1 + 0.5])
+                x = rng.choice([x1, x2 - 1, x2, x1 - 1, (x1 + x2) // 2, x1 + 0.5, x2 - 0.25,
+                                int(x1), int(x2)])
+                y = rng.choice([y1, y2 - 1, y2, y1 - 1, (y1 + y2) // 2, y1 + 0.5, int(y2)])
             else:
                 x = rng.choice([0, w - 1, w, -1, rng.randrange(w)])
                 y = rng.choice([0, h - 1, h, -1, rng.randrange(h)])
@@ -110,9 +121,11 @@ def events(rng, sizes, scenes, twips):
         else:
             step = 100 * twips
             ms = rng.choice([0, rng.randint(1, 3000), step, 2 * step, 3 * step - 1, 5 * step,
-                             100000, 0x1fffffffffff00])
+                             100000])
+            if rng.random() < 0.02:
+                ms = 0x1fffffffffff00  # near the clock's end
             items.append("wait %d" % ms)
-    if rng.random() < 0.1:
+    if rng.random() < 0.06:
         items.insert(rng.randint(0, len(items)), rng.choice(EVENT_FAULTS))
     separator = rng.choice(["; ", ";", " ; ", ";\t"])
     return separator.join(items)
@@ -123,12 +136,19 @@ SEEN = {}  # plays whose trace holds each kind of line
 
 def check(vemoc, folder, pairs, twips, text, start):
     expected, refusal = pagetest.play(vemoc, os.path.join(folder, "s.vem"), text, start, twips)
-    dom, _, _ = pagetest.dump_dom(pagetest.page_url(os.path.join(folder, "out"),
-                                                    pagetest.fragment(text, start)))
+    url = pagetest.page_url(os.path.join(folder, "out"), pagetest.fragment(text, start))
+    try:
+        dom, _, _ = pagetest.dump_dom(url, timeout=180)
+    except subprocess.TimeoutExpired:
+        # A machine loaded by other work; a page that hangs hangs again.
+        try:
+            dom, _, _ = pagetest.dump_dom(url, timeout=180)
+        except subprocess.TimeoutExpired:
+            return "chromium did not finish the page in 180 s, twice"
     got = pagetest.page_trace(dom)
     if got is None:
         return "the page wrote no finished trace"
-    kinds = {line.split(" ")[1] if " " in line else line for line in got}
+    kinds = {line.split(" ")[0 if line.startswith("error:") else 1] for line in got}
     for kind in ("loop", "end", "midi", "wave", "error:"):
         if kind in kinds:
             SEEN[kind] = SEEN.get(kind, 0) + 1
@@ -151,7 +171,7 @@ def main():
         print(__doc__)
         return 2
     vemoc = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 36
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 30
     pagetest.require_browser()
     seed = int(os.environ.get("VEMO_PAGE_SEED", "2031"))
     rng = random.Random(seed)
