@@ -5,10 +5,13 @@ a phone-sized screen.
 
 usage: clicks_test.py VEMOC"""
 
+import functools
+import http.server
 import os
 import shutil
 import sys
 import tempfile
+import threading
 import time
 
 import browser
@@ -44,6 +47,24 @@ def mouse_path(url):
         text = b.js("return document.getElementById('start').textContent")
         check(START_TEXT in text and "クリックの試験" in text, "the start screen reads %r" % text)
         check(b.shown_scene() == 1, "the start screen is not over scene 1's picture")
+        # Only the page's own files: no data: address, no other site.
+        blocked = b.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1], results = [];
+            for (const src of ['data:image/gif;base64,R0lGODlhAQABAAAAACw=',
+                               'https://vemo.invalid/x.png']) {
+              const img = new Image();
+              img.onload = () => { results.push('loaded ' + src); if (results.length == 2) done(results); };
+              img.onerror = () => { results.push('blocked'); if (results.length == 2) done(results); };
+              img.src = src;
+            }""")
+        check(blocked == ["blocked", "blocked"], "the page's policy let through: %s" % blocked)
+        # Each picture put on the stage, and whether it was loaded then: a jump must not show
+        # an empty frame while its picture loads.
+        b.js("""window.inserted = [];
+                new MutationObserver((list) => {
+                  for (const m of list) for (const n of m.addedNodes)
+                    if (n.tagName === 'IMG') inserted.push([n.getAttribute('src'), n.complete]);
+                }).observe(document.getElementById('stage'), {childList: true});""")
         b.click_at(640, 400)
         b.wait("!document.getElementById('start')", what="the start click")
         # 64 x 48 in 1280 x 800: 16 times, whole multiples only.
@@ -56,6 +77,9 @@ def mouse_path(url):
         b.wait("document.querySelector('#stage img').getAttribute('src') === "
                "VEMO_SCENARIO.scenes['2'].picture", what="the jump of zone 1")
         shown = time.monotonic()
+        inserted = b.js("return inserted")
+        check(inserted == [[b.js("return VEMO_SCENARIO.scenes['2'].picture"), True]],
+              "the jump put on the stage %s (source, loaded)" % inserted)
         b.wait("document.querySelector('#stage img').getAttribute('src') === "
                "VEMO_SCENARIO.scenes['3'].picture", timeout=10, what="the timer of scene 2")
         waited = time.monotonic() - shown
@@ -130,10 +154,22 @@ def main():
         env = dict(os.environ, XDG_CACHE_HOME=os.path.join(work, "cache"))
         out = os.path.join(work, "page")
         pagetest.publish(sys.argv[1], os.path.join(work, "clicks.vem"), out, env=env)
-        url = pagetest.page_url(out)
-        for path in (mouse_path, keyboard_path, touch_path):
-            path(url)
-            print("ok: " + path.__name__.replace("_", " "))
+        # The keyboard over HTTP: the page's policy lets its own files in there too.
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                 functools.partial(Quiet, directory=out))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            web = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+            for path, url in ((mouse_path, pagetest.page_url(out)), (keyboard_path, web),
+                              (touch_path, pagetest.page_url(out))):
+                path(url)
+                print("ok: %s (%s)" % (path.__name__.replace("_", " "), url.split(":")[0]))
+        finally:
+            server.shutdown()
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
