@@ -534,7 +534,6 @@
       window.addEventListener('resize', () => this.layout());
 
       this.show(from);
-      this.pictures.aheadOf(from, this.engine);
       this.startScreen();
     }
 
@@ -572,6 +571,8 @@
     catchUp() {
       const elapsed = this.elapsed();
       if (elapsed > this.engine.now) this.apply(this.engine.pass(elapsed - this.engine.now));
+      // A timer that woke a moment early waits again for the rest.
+      this.armTimer();
     }
 
     armTimer() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The published page with real input: a mouse through the start screen, a zone that jumps, a
-timer and the end; the keyboard (Tab to a zone, its focus frame, Enter and Space); a touch tap on
-a phone-sized screen.
+timer and the end; the keyboard (Tab to a zone, its focus frame, Enter and Space); touch taps on
+a phone-sized screen, into a loop that never waits.
 
 usage: clicks_test.py VEMOC"""
 
@@ -22,7 +22,8 @@ START_TEXT = "クリックしてスタート"
 
 
 def make_project(folder):
-    colours = {1: (200, 40, 40), 2: (40, 160, 40), 3: (40, 40, 200), 4: (200, 200, 40)}
+    colours = {1: (200, 40, 40), 2: (40, 160, 40), 3: (40, 40, 200), 4: (200, 200, 40),
+               5: (40, 200, 200)}
     for n, c in colours.items():
         pagetest.write_bmp(os.path.join(folder, "s%d.bmp" % n), 64, 48, lambda x, y, c=c: c)
     pagetest.write_wav(os.path.join(folder, "click.wav"), 50)
@@ -31,7 +32,9 @@ def make_project(folder):
         # A timer of 1 stored unit: 1.5 s at 15 twips per pixel.
         2: ("s2.bmp", {1: (1, "", 0, 0, 64, 48, 1), 11: (1, "", 1, 0, 0, 0, 3)}),
         3: ("s3.bmp", {1: (4, "", 0, 0, 64, 48, 1)}),
-        4: ("s4.bmp", {1: (4, "", 8, 8, 24, 24, 1), 2: (1, "", 40, 8, 56, 40, 1)}),
+        4: ("s4.bmp", {1: (4, "", 8, 8, 24, 24, 1), 2: (1, "", 40, 8, 56, 40, 5)}),
+        # Enters itself without waiting: the loop stop.
+        5: ("s5.bmp", {0: (1, "", 0, 0, 0, 0, 5)}),
     }, title="クリックの試験", zone_sound="click.wav")
 
 
@@ -141,6 +144,10 @@ def touch_path(url):
         tap(b, x, y)
         b.wait("document.querySelector('#stage img').getAttribute('src') === "
                "VEMO_SCENARIO.scenes['4'].picture", what="a tap on zone 2")
+        tap(b, *b.picture_point(50, 20))
+        b.wait("document.getElementById('over')", what="the loop stop")
+        text = b.js("return document.getElementById('over').textContent")
+        check(text == "シーン 5を待たずに繰り返すため、再生を止めました。", "the loop stop reads %r" % text)
 
 
 def main():
