@@ -24,6 +24,7 @@
 #include "forms/frmmap.h"
 #include "forms/frmpictu.h"
 #include "forms/frmplay.h"
+#include "forms/frmpublish.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/numtext.h"
@@ -276,6 +277,8 @@ void frmMain::BuildMenus() {
       item(mnScinario, "mnSaveAs", "名前をつけて保存(&A)...", QKeySequence(Qt::CTRL | Qt::Key_A));
   mnScinario->addSeparator()->setObjectName("mn0");
   mnMiral = item(mnScinario, "mnMiral", "Miral作成(&T)", QKeySequence(Qt::CTRL | Qt::Key_T));
+  // Beside the documented items: the scenario as a web page.
+  mnPublish = item(mnScinario, "mnPublish", "Webページとして書き出し(&W)...");
   mnScinario->addSeparator()->setObjectName("mn01");
   mnExit = item(mnScinario, "mnExit", "終了(&X)");
   // Beside the documented menus: undo and redo of the author's steps.
@@ -301,6 +304,7 @@ void frmMain::BuildMenus() {
   connect(mnSave, &QAction::triggered, this, &frmMain::Save);
   connect(mnSaveAs, &QAction::triggered, this, &frmMain::SaveAs);
   connect(mnMiral, &QAction::triggered, this, &frmMain::Generate);
+  connect(mnPublish, &QAction::triggered, this, [this] { frmPublish::Start(this); });
   connect(mnExit, &QAction::triggered, this, &QWidget::close);
   connect(mnSozai, &QAction::triggered, this, &frmMain::ShowMaterialsWindow);
   connect(mnSetting, &QAction::triggered, this, &frmMain::ShowSettings);

@@ -95,6 +95,7 @@ class frmMain : public QMainWindow {
   QAction *mnUndo, *mnRedo;
   QAction *mnPlay, *mnPlayHere;
   QAction* mnMap;
+  QAction* mnPublish;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -169,6 +169,7 @@ bool IsSoundMidi(std::string_view s, std::string* error) {
 }  // namespace
 
 BrowserMedia::BrowserMedia() : font_(SoundFont()) {}
+BrowserMedia::BrowserMedia(std::string font) : font_(std::move(font)) {}
 BrowserMedia::~BrowserMedia() = default;
 
 std::string BrowserMedia::SoundFont() { return PlaySound::SoundFont(); }

@@ -12,7 +12,9 @@ namespace vemo {
 
 class BrowserMedia : public MediaConverter {
  public:
+  // With the sound font the test play uses, or the one given.
   BrowserMedia();
+  explicit BrowserMedia(std::string font);
   ~BrowserMedia() override;
   bool Picture(const std::string& bytes, std::string* png, std::string* error) override;
   bool Wave(const std::string& bytes, std::string* out, bool* converted,

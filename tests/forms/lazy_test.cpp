@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "forms/frmplay.h"
+#include "forms/frmpublish.h"
 #include "map/module.h"
 #include "model/project.h"
 #include "platform/module.h"
+#include "publish/module.h"
 #include "tests/forms/maintest.h"
 
 namespace vemo::testing {
@@ -65,6 +67,24 @@ TEST_F(FirstUse, TheMapLibrariesWaitForTheFirstMap) {
                             [&](const std::string& file) { return file.starts_with(name); }))
         << name << " once the map is shown";
   EXPECT_TRUE(ModuleOpened(MapModule::kName));
+}
+
+TEST_F(FirstUse, ThePublishingLibrariesWaitForTheFirstPublishing) {
+  EXPECT_EQ(Mapped({PublishModule::kName}), std::vector<std::string>{}) << "after start-up";
+  // The synthesizer and the sound file library come with the test play's sound as well.
+  if (Mapped({"libSDL2_mixer"}).empty()) {
+    EXPECT_EQ(Mapped({"libsndfile.so", "libfluidsynth.so"}), std::vector<std::string>{});
+  }
+  TempDir cache;
+  setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+  const std::string site = dir.File("site");
+  frmPublish::SetFolderChooserForTesting([&site] { return QString::fromStdString(site); });
+  window->mnPublish->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([] { return frmPublish::Current() == nullptr; }, 30000));
+  frmPublish::SetFolderChooserForTesting({});
+  unsetenv("XDG_CACHE_HOME");
+  EXPECT_TRUE(ModuleOpened(PublishModule::kName));
+  EXPECT_EQ(Mapped({"libsndfile.so"}).size(), 1u);
 }
 
 // Enabled once the sound lives in its own module.

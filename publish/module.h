@@ -1,0 +1,20 @@
+// The interface of the publishing module, the shared object through which the editor reaches
+// the synthesizer and the sound file library only once it publishes (vemoc links them directly).
+#pragma once
+
+#include "publish/publish.h"
+
+namespace vemo {
+
+struct PublishModule {
+  // Raised whenever the interface or the structures it passes change.
+  static constexpr int kVersion = 1;
+  static constexpr const char* kName = "vemo-publish";
+  // A converter for one publishing, on one thread, rendering MIDI with the sound font `font`
+  // (the test play's, looked up on the user-interface thread: the sound library keeps state
+  // per thread); given back to DeleteConverter.
+  MediaConverter* (*NewConverter)(const std::string& font);
+  void (*DeleteConverter)(MediaConverter* converter);
+};
+
+}  // namespace vemo
