@@ -326,8 +326,9 @@ bool EncodeMp3(const std::vector<float>& frames, std::string* mp3, std::string* 
   }
   int mode = SF_BITRATE_MODE_VARIABLE;
   sf_command(written.file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
-  // Music of a General MIDI synthesizer loses nothing audible at this level (about 130 kbit/s).
-  double level = 0.5;
+  // Variable bit rate of about 100 kbit/s: a General MIDI synthesizer's music keeps what it has,
+  // and a song weighs less than a picture or two.
+  double level = 0.7;
   sf_command(written.file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
   const sf_count_t count = static_cast<sf_count_t>(frames.size() / 2);
   if (count > 0 && sf_writef_float(written.file, frames.data(), count) != count) {

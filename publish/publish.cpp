@@ -229,7 +229,7 @@ bool Convert(const PublishRequest& r, Source* s, PublishReport* report) {
                   GENERATOR_TITLE);
       return false;
     }
-    ++report->converted;
+    if (converted) ++report->converted;
     if (converted && !r.cache_folder.empty() && !identity.empty())
       WriteCacheEntry(r.cache_folder, key, out);
   }

@@ -1,0 +1,47 @@
+// An application that times every event of its loop: how long the editor stays frozen at worst.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <chrono>
+#include <cstdio>
+
+namespace vemo {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Times every event at the top of its delivery; events sent from inside it count as part of it.
+class TimingApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (depth_ > 0) return QApplication::notify(receiver, event);
+    ++depth_;
+    const Clock::time_point start = Clock::now();
+    const QEvent::Type type = event->type();
+    const char* name = receiver->metaObject()->className();
+    const bool result = QApplication::notify(receiver, event);
+    const Clock::duration took = Clock::now() - start;
+    if (took > longest_) {
+      longest_ = took;
+      longest_what_ = QString("%1 to %2").arg(static_cast<int>(type)).arg(name);
+    }
+    --depth_;
+    return result;
+  }
+  void Reset() { longest_ = {}; }
+  double LongestMs() const {
+    if (qEnvironmentVariableIsSet("VEMO_BENCH_WHICH"))
+      std::printf("  (longest: event %s)\n", longest_what_.toUtf8().constData());
+    return Ms(longest_);
+  }
+
+ private:
+  int depth_ = 0;
+  Clock::duration longest_{};
+  QString longest_what_;
+};
+
+}  // namespace vemo
