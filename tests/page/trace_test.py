@@ -206,6 +206,24 @@ def main():
                 start = rng.choice([0, 13, 101, "x", 2])
             jobs.append((folder, pairs, twips, events(rng, sizes, scenes, twips or 15), start))
 
+    # Cases that chance seldom makes: many clicks at one instant are no loop; entry jumps that
+    # come back are; a timer of 0 that comes back is.
+    folder = os.path.join(work, "fixed")
+    os.mkdir(folder)
+    for n in (1, 2, 3, 4):
+        pagetest.write_bmp(os.path.join(folder, "p%d.bmp" % n), 8, 8, lambda x, y: (9, 9, 9))
+    pagetest.write_project(os.path.join(folder, "s.vem"), {
+        1: ("p1.bmp", {1: (1, "", 0, 0, 8, 8, 1)}),
+        2: ("p2.bmp", {0: (1, "", 0, 0, 0, 0, 3)}),
+        3: ("p3.bmp", {0: (1, "", 0, 0, 0, 0, 2)}),
+        4: ("p4.bmp", {1: (1, "", 0, 0, 8, 8, 4), 11: (1, "", 0, 0, 0, 0, 4)}),
+    })
+    pairs = pagetest.publish(vemoc, os.path.join(folder, "s.vem"), os.path.join(folder, "out"),
+                             None, env)
+    for text, start in (("; ".join(["click 1,1"] * 1100), None), ("", 2),
+                        ("wait 0; click 2,2; wait 1", 4), ("press 1,1; wait 5; release 9,9", 1)):
+        jobs.append((folder, pairs, None, text, start))
+
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         results = pool.map(lambda j: check(vemoc, *j), jobs)
