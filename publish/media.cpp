@@ -237,10 +237,88 @@ bool BrowserMedia::Wave(const std::string& bytes, std::string* out, bool* conver
   return true;
 }
 
-bool RenderMidi(const std::string& bytes, const std::string& font, std::vector<float>* frames,
-                const std::atomic<bool>* cancel, std::string* error) {
-  frames->clear();
-  if (font.empty()) {
+namespace {
+
+// Frames go to the MP3 encoder as they come, except a run of silence, which is held back until
+// sound follows it: what is still held at the end is the song's silent tail, and is dropped. At
+// most a minute is held, so that memory stays small whatever the song.
+class Mp3Stream {
+ public:
+  explicit Mp3Stream(std::string* mp3) : target_{nullptr, mp3, 0} { mp3->clear(); }
+
+  bool Open(std::string* error) {
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    file_.file = sf_open_virtual(&kMemoryIo, SFM_WRITE, &info, &target_);
+    if (!file_.file) {
+      *error = std::string("MP3 cannot be written: ") + sf_strerror(nullptr);
+      return false;
+    }
+    int mode = SF_BITRATE_MODE_VARIABLE;
+    sf_command(file_.file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+    // Variable bit rate of about 100 kbit/s: a General MIDI synthesizer's music keeps what it
+    // has, and a song weighs less than a picture or two.
+    double level = 0.7;
+    sf_command(file_.file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+    return true;
+  }
+
+  // Interleaved stereo frames.
+  bool Add(const float* samples, std::size_t frames, std::string* error) {
+    std::size_t loud_end = 0;  // one past the last frame that sounds
+    for (std::size_t i = 0; i < 2 * frames; ++i)
+      if (std::fabs(samples[i]) >= kSilence) loud_end = i / 2 + 1;
+    if (loud_end > 0) {
+      if (!Write(held_.data(), held_.size() / 2, error) || !Write(samples, loud_end, error))
+        return false;
+      held_.clear();
+    }
+    held_.insert(held_.end(), samples + 2 * loud_end, samples + 2 * frames);
+    if (held_.size() > 2 * kMaxHeld) {
+      const std::size_t out = held_.size() / 2 - kMaxHeld;
+      if (!Write(held_.data(), out, error)) return false;
+      held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(2 * out));
+    }
+    return true;
+  }
+
+  bool Finish(std::string* error) {
+    // A few milliseconds of the silence, so that the last sound is not cut in its fade.
+    if (!Write(held_.data(), std::min(held_.size() / 2, std::size_t{kRate / 100}), error))
+      return false;
+    const int closed = sf_close(file_.file);
+    file_.file = nullptr;
+    if (closed != 0) {
+      *error = "MP3 could not be finished";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kMaxHeld = 60 * kRate;
+
+  bool Write(const float* samples, std::size_t frames, std::string* error) {
+    const auto count = static_cast<sf_count_t>(frames);
+    if (count > 0 && sf_writef_float(file_.file, samples, count) != count) {
+      *error = sf_strerror(file_.file);
+      return false;
+    }
+    return true;
+  }
+
+  Memory target_;
+  SndFile file_;
+  std::vector<float> held_;
+};
+
+}  // namespace
+
+bool BrowserMedia::Midi(const std::string& bytes, std::string* mp3, const std::atomic<bool>* cancel,
+                        std::string* error) {
+  if (font_.empty()) {
     *error = "no General MIDI sound font was found (timgm6mb-soundfont, or SDL_SOUNDFONTS)";
     return false;
   }
@@ -266,7 +344,7 @@ bool RenderMidi(const std::string& bytes, const std::string& font, std::vector<f
   fluid_settings_setnum(s.settings, "synth.gain", 1.0);
   s.synth = new_fluid_synth(s.settings);
   if (!s.synth) return false;
-  if (fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+  if (fluid_synth_sfload(s.synth, font_.c_str(), 1) == FLUID_FAILED) {
     if (error->empty()) *error = "the sound font could not be loaded";
     return false;
   }
@@ -276,16 +354,18 @@ bool RenderMidi(const std::string& bytes, const std::string& font, std::vector<f
     if (error->empty()) *error = "not a MIDI file";
     return false;
   }
+  Mp3Stream out(mp3);
+  if (!out.Open(error)) return false;
   constexpr int kBlock = 4096;
-  float left[kBlock], right[kBlock];
+  float block[2 * kBlock];
   long long tail = 0;
   for (long long done = 0;; done += kBlock) {
     if (cancel && cancel->load()) {
       error->clear();
       return false;
     }
-    const bool playing = fluid_player_get_status(s.player) == FLUID_PLAYER_PLAYING;
-    if (!playing) {
+    // The song has ended once its player has played the last event and no voice sounds.
+    if (fluid_player_get_status(s.player) != FLUID_PLAYER_PLAYING) {
       if (fluid_synth_get_active_voice_count(s.synth) == 0 || tail >= kMaxTailFrames) break;
       tail += kBlock;
     }
@@ -293,61 +373,13 @@ bool RenderMidi(const std::string& bytes, const std::string& font, std::vector<f
       *error = "the song is longer than an hour";
       return false;
     }
-    if (fluid_synth_write_float(s.synth, kBlock, left, 0, 1, right, 0, 1) != FLUID_OK) {
+    if (fluid_synth_write_float(s.synth, kBlock, block, 0, 2, block, 1, 2) != FLUID_OK) {
       if (error->empty()) *error = "the synthesizer failed";
       return false;
     }
-    for (int i = 0; i < kBlock; ++i) {
-      frames->push_back(left[i]);
-      frames->push_back(right[i]);
-    }
+    if (!out.Add(block, kBlock, error)) return false;
   }
-  if (!error->empty()) return false;
-  // The silent tail: the last frame that sounds, and a few milliseconds after it.
-  std::size_t last = frames->size();
-  while (last > 0 && std::fabs((*frames)[last - 1]) < kSilence) --last;
-  std::size_t keep = std::min(frames->size(), (last + 1) / 2 * 2 + 2 * (kRate / 100));
-  frames->resize(keep);
-  return true;
-}
-
-bool EncodeMp3(const std::vector<float>& frames, std::string* mp3, std::string* error) {
-  mp3->clear();
-  Memory target{nullptr, mp3, 0};
-  SF_INFO info{};
-  info.samplerate = kRate;
-  info.channels = 2;
-  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-  SndFile written;
-  written.file = sf_open_virtual(&kMemoryIo, SFM_WRITE, &info, &target);
-  if (!written.file) {
-    *error = std::string("MP3 cannot be written: ") + sf_strerror(nullptr);
-    return false;
-  }
-  int mode = SF_BITRATE_MODE_VARIABLE;
-  sf_command(written.file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
-  // Variable bit rate of about 100 kbit/s: a General MIDI synthesizer's music keeps what it has,
-  // and a song weighs less than a picture or two.
-  double level = 0.7;
-  sf_command(written.file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
-  const sf_count_t count = static_cast<sf_count_t>(frames.size() / 2);
-  if (count > 0 && sf_writef_float(written.file, frames.data(), count) != count) {
-    *error = sf_strerror(written.file);
-    return false;
-  }
-  if (sf_close(written.file) != 0) {
-    written.file = nullptr;
-    *error = "MP3 could not be finished";
-    return false;
-  }
-  written.file = nullptr;
-  return true;
-}
-
-bool BrowserMedia::Midi(const std::string& bytes, std::string* mp3, const std::atomic<bool>* cancel,
-                        std::string* error) {
-  std::vector<float> frames;
-  return RenderMidi(bytes, font_, &frames, cancel, error) && EncodeMp3(frames, mp3, error);
+  return out.Finish(error);
 }
 
 std::string BrowserMedia::Identity(Material kind) {

@@ -31,10 +31,4 @@ class BrowserMedia : public MediaConverter {
   std::string font_digest_;  // made on first use
 };
 
-// The rendered song as 32-bit float stereo frames at 44100 Hz, its silent tail trimmed; for the
-// benchmark and the tests.
-bool RenderMidi(const std::string& bytes, const std::string& font, std::vector<float>* frames,
-                const std::atomic<bool>* cancel, std::string* error);
-bool EncodeMp3(const std::vector<float>& frames, std::string* mp3, std::string* error);
-
 }  // namespace vemo

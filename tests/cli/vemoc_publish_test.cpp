@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sha256.h"
 #include "support/media.h"
 #include "support/snapshot.h"
 #include "support/tempdir.h"
@@ -355,6 +356,29 @@ TEST_F(VemocPublish, RepublishingTidiesItsOwnFilesOnlyAndTakesTheCache) {
   for (const auto& [name, bytes] : second)
     if (first.count(name) && name != "scenario.js" && name != ".vemo-published") {
       EXPECT_EQ(bytes, first[name]) << name;
+    }
+}
+
+TEST_F(VemocPublish, TakesNoCacheEntryFromAFolderOthersCouldChange) {
+  Materials();
+  ASSERT_EQ(vemoc("publish game.vem -o site").status, 0);
+  auto first = Published(dir.File("site"));
+  // Every entry forged with a digest that matches: only the folder's owner and mode stop it.
+  const std::string forged = "forged";
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(cache.path()))
+    if (e.is_regular_file())
+      WriteBytes(e.path(), "VEMO-CACHE 1 " + vemo::Sha256Hex(forged) + "\n" + forged);
+  fs::permissions(cache.path() + "/vemo", fs::perms::all);
+  ASSERT_EQ(vemoc("publish game.vem -o again").status, 0);
+  auto again = Published(dir.File("again"));
+  for (const auto& [name, bytes] : first)
+    if (name.find('/') != std::string::npos) {
+      EXPECT_EQ(again[name], bytes) << name;
+    }
+  // Nor is anything written there.
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(cache.path()))
+    if (e.is_regular_file()) {
+      EXPECT_EQ(ReadBytes(e.path()).substr(78), forged) << e.path();
     }
 }
 
