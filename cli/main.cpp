@@ -26,7 +26,7 @@ const char kUsage[] =
     "  check FILE.vem               list the problems of FILE.vem\n"
     "  export FILE.vem              print FILE.vem as JSON\n"
     "  import IN.json OUT.vem       write a project file from such JSON\n"
-    "  play [--from N] --events EVENTS FILE.vem   play FILE.vem, one line per happening\n"
+    "  play [--from N] --events EVENTS|@FILE FILE.vem   play FILE.vem, one line per happening\n"
     "  map FILE.vem [-o OUT]        draw the scene map (DOT, or OUT.dot, OUT.svg, OUT.png)\n"
     "  publish FILE.vem -o DIR      write the scenario as a web page into DIR\n"
     "\n"
@@ -59,7 +59,9 @@ const char kExportHelp[] =
 
 const char kImportHelp[] =
     "usage: vemoc import [--twips N] IN.json OUT.vem\n"
-    "Writes the project file OUT.vem from JSON as export prints it.\n"
+    "Writes the project file OUT.vem from JSON as export prints it. Only that shape is taken:\n"
+    "settings and scenes are needed, and an unknown key, a missing one or a value of the wrong\n"
+    "type is refused with the key's place (scenes[3].zones[0]: unknown key \"comand\").\n"
     "exit status: 0 written, 2 refused or not written\n";
 
 bool WantsHelp(const std::vector<std::string>& args) {
