@@ -335,6 +335,8 @@ bool ReadWholeNativeFile(const std::string& path, std::string* bytes, std::strin
     return false;
   }
   bytes->clear();
+  // Sized once: growing by doubling copied a large file about twice over.
+  bytes->reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   while (true) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);

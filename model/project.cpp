@@ -179,13 +179,21 @@ class FieldReader {
         pos_ = data_.size();
         return Fail("閉じる二重引用符がないまま、ファイルが終わっています。");
       }
-      *value = std::string(data_.substr(pos_ + 1, close - pos_ - 1));
+      std::string_view text = data_.substr(pos_ + 1, close - pos_ - 1);
       pos_ = close + 1;
-      if (HasLineBreak(*value)) {
+      // Compared in place: the folder that repeats from line to line is copied once, from here.
+      if (text == last_checked_) {
+        *value = last_checked_;
+        while (pos_ < data_.size() && data_[pos_] != ',' && !AtLineEnd()) ++pos_;
+        SkipSeparator();
+        return true;
+      }
+      if (HasLineBreak(text)) {
         problem_line_ = start_line;
         problem_ = "文字列の中に改行があります。";
         return false;
       }
+      value->assign(text);
       while (pos_ < data_.size() && data_[pos_] != ',' && !AtLineEnd()) ++pos_;
     } else {
       std::size_t begin = pos_;
@@ -252,6 +260,33 @@ class FieldReader {
     return true;
   }
 
+  // A zone line of the scene as the writer writes it, in one pass: the slot, the command, the
+  // material, the four coordinates and the jump, each directly followed by its comma, whole
+  // numbers, and the line end. Any other line (a scene line, the end marker, fractions, a "."
+  // folder, other blanks, line breaks within the record, damage) gives false with nothing
+  // consumed, for the reading field by field, which alone reports.
+  bool ReadZoneLine(Scene& scene, int factor_x, int factor_y) {
+    const char* p = data_.data() + pos_;
+    const char* const end = data_.data() + data_.size();
+    long slot;
+    if (!Digits(p, end, &slot) || slot > 0 || slot < -MAX_ZONE || *p++ != ',') return false;
+    Zone* zone = &scene.Zones[-slot];
+    if (!WholeField(p, end, 1, &zone->Command) || !QuotedField(p, end, &zone->Material.Dir) ||
+        zone->Material.Dir == "." || !QuotedField(p, end, &zone->Material.Name) ||
+        !WholeField(p, end, factor_x, &zone->X1) || !WholeField(p, end, factor_y, &zone->Y1) ||
+        !WholeField(p, end, factor_x, &zone->X2) || !WholeField(p, end, factor_y, &zone->Y2))
+      return false;
+    // The jump, then the line end.
+    const char* q = p;
+    long jump;
+    if (!Digits(q, end, &jump) || jump < -32768 || jump > 32767 || (*q != '\r' && *q != '\n'))
+      return false;
+    zone->Jump = static_cast<int16_t>(jump);
+    pos_ = static_cast<std::size_t>(q - data_.data());
+    SkipSeparator();
+    return true;
+  }
+
   // A number stored as a 16-bit integer: times the factor, rounded, and it must fit.
   bool ReadInt16(int16_t* out, int factor = 1) {
     double value;
@@ -289,6 +324,56 @@ class FieldReader {
   bool FailAtNumber(const std::string& problem) { return FailAt(problem, number_line_); }
 
  private:
+  // A number as the writer writes it: a blank or a minus sign, one to nine digits and a blank.
+  static bool Digits(const char*& at, const char* end, long* value) {
+    const char* p = at;
+    if (end - p < 12) return false;  // room for the longest, so no look below needs a bound
+    const bool negative = *p == '-';
+    if (!negative && *p != ' ') return false;
+    const char* digits = ++p;
+    long whole = 0;
+    while (p - digits < 9 && static_cast<unsigned char>(*p - '0') < 10)
+      whole = whole * 10 + (*p++ - '0');
+    if (p == digits || *p != ' ') return false;
+    *value = negative ? -whole : whole;
+    at = p + 1;
+    return true;
+  }
+
+  // Such a number directly followed by its comma; times the factor it must fit the field.
+  static bool WholeField(const char*& p, const char* end, int factor, int16_t* out) {
+    long value;
+    if (!Digits(p, end, &value) || *p != ',') return false;
+    ++p;
+    value *= factor;
+    if (value < -32768 || value > 32767) return false;
+    *out = static_cast<int16_t>(value);
+    return true;
+  }
+
+  // A quoted text directly followed by its comma, holdable as the file's text.
+  bool QuotedField(const char*& p, const char* end, std::string* value) {
+    if (p >= end || *p != '"') return false;
+    const char* open = p + 1;
+    const std::size_t room = static_cast<std::size_t>(end - open);
+    // The folder that repeats from line to line is compared in place, and needs no other look.
+    const std::size_t last = last_checked_.size();
+    if (last != 0 && room > last + 1 && open[last] == '"' && open[last + 1] == ',' &&
+        std::memcmp(open, last_checked_.data(), last) == 0) {
+      *value = last_checked_;
+      p = open + last + 2;
+      return true;
+    }
+    const auto* close = static_cast<const char*>(std::memchr(open, '"', room));
+    if (!close || close + 1 >= end || close[1] != ',') return false;
+    std::string_view text(open, static_cast<std::size_t>(close - open));
+    if (!IsHoldableText(text)) return false;
+    value->assign(text);
+    if (text.size() > 32) last_checked_ = *value;
+    p = close + 2;
+    return true;
+  }
+
   bool FailAt(const std::string& problem, int line) {
     if (problem_.empty()) {
       problem_ = problem;
@@ -434,6 +519,7 @@ bool ReadModel(FieldReader& in, const std::string& own_folder) {
     return false;
   int scene = 0;
   while (true) {
+    if (scene != 0 && in.ReadZoneLine(gScenes[scene], gTwipsPerPixelX, gTwipsPerPixelY)) continue;
     double number;
     if (!in.ReadNumber(&number)) return false;
     double n = in.LastNumberWasWhole() ? number : RoundHalfEven(number);

@@ -2,6 +2,7 @@
 // same file calls and no parsing or formatting.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -52,6 +53,33 @@ void BM_ReadSameBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.project_bytes.size()));
 }
 BENCHMARK(BM_ReadSameBytes);
+
+// The two above, taken in turn within each iteration so that both see the same load of the
+// machine: load_per_raw_read is the ratio of the README's table.
+void BM_LoadAgainstRawRead(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Fixture& f = Shared();
+  const std::string path = f.dir.File("FULL.vem");
+  std::string bytes, error;
+  Clock::duration load{}, raw{};
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(ReadWholeFile(path, &bytes, &error));
+    Clock::time_point read = Clock::now();
+    gCurFile = {f.dir.path(), "FULL.vem"};
+    benchmark::DoNotOptimize(LoadProject());
+    Clock::time_point loaded = Clock::now();
+    raw += read - start;
+    load += loaded - read;
+  }
+  const auto us = [&state](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / state.iterations();
+  };
+  state.counters["load_us"] = us(load);
+  state.counters["raw_read_us"] = us(raw);
+  state.counters["load_per_raw_read"] = us(load) / us(raw);
+}
+BENCHMARK(BM_LoadAgainstRawRead);
 
 void BM_GenerateScript(benchmark::State& state) {
   Fixture& f = Shared();

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "base/textfile.h"
 #include "model/paths.h"
@@ -250,6 +252,40 @@ TEST_F(ProjectFile, WritesFractionsInShortestFormAndReadsThemToTheNearestTwipHal
   EXPECT_EQ(z.X2, -8);
   EXPECT_EQ(z.Y2, 375);
   EXPECT_EQ(z.Jump, 2);
+}
+
+// Zone lines as the writer writes them are read in one pass, any other form field by field; both
+// must read alike, messages included. A blank before a line's first number means nothing to the
+// rules but sends the line the field by field way, so each damaged or odd form of a written line
+// is read both ways and compared.
+TEST_F(ProjectFile, ZoneLinesReadInOnePassReadAsTheyDoFieldByField) {
+  const std::string folder = "C:\\" + std::string(40, 'd') + "\\\x83\x5c";
+  const std::string scene = " 1 ,\"" + folder + "\",\"a.bmp\"\r\n";
+  const std::string first = "-1 , 2 ,\"" + folder + "\",\"m.mid\", 150 ,-30 , 1485 , 885 , 2 \r\n";
+  const std::string line = " 0 , 3 ,\"" + folder + "\",\"d.wav\", 15 , 0 ,-1335 , 735 , 12 \r\n";
+  auto load = [&](const std::string& zone) {
+    prompts.messages.clear();
+    Use("t.vem");  // a failed load forgets the name
+    bool ok = LoadBytes(kHead + scene + first + zone +
+                        "-11 , 1 ,\".\",\"\", 21 , 0 , 0 , 0 , 3 \r\n" + " 9999 \r\n");
+    return std::tuple(ok, prompts.messages, gSettings, gScenes);
+  };
+  const char replacements[] = {'0', '7', ' ', ',', '"', '\r', '\n', 'x', '.', '-', '\x83', '\0'};
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    std::vector<std::string> forms{line.substr(0, at) + line.substr(at + 1)};
+    for (char c : replacements) forms.push_back(line.substr(0, at) + c + line.substr(at + 1));
+    for (const std::string& form : forms) {
+      auto fast = load(form);
+      auto by_fields = load(" " + form);
+      ASSERT_EQ(std::get<0>(fast), std::get<0>(by_fields)) << form;
+      ASSERT_EQ(std::get<1>(fast), std::get<1>(by_fields)) << form;
+      ASSERT_EQ(std::get<2>(fast), std::get<2>(by_fields)) << form;
+      ASSERT_EQ(std::get<3>(fast), std::get<3>(by_fields)) << form;
+    }
+  }
+  EXPECT_TRUE(std::get<0>(load(line)));
+  EXPECT_EQ(gScenes[1].Zones[0], (Zone{CMD_WAVE, {folder, "d.wav"}, 225, 0, -20025, 11025, 12}));
+  EXPECT_EQ(gScenes[1].Zones[11].Material.Dir, dir.path()) << "a \".\" folder";
 }
 
 TEST_F(ProjectFile, ReadsTheFieldsByTheSequentialTextRules) {
