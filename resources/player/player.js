@@ -512,7 +512,7 @@
       this.data = data;
       this.from = from;
       this.engine = new Engine(data.scenes);
-      this.sound = new Sound(data);
+      this.sound = null;  // made by the start click, not before the first picture
       this.shown = 0;
       this.timer = 0;
       this.started = false;
@@ -558,6 +558,7 @@
 
     begin() {
       this.started = true;
+      this.sound = new Sound(this.data);
       this.sound.unlock();
       this.t0 = performance.now();
       this.stage.focus({preventScroll: true});
