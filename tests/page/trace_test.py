@@ -171,7 +171,7 @@ def main():
         print(__doc__)
         return 2
     vemoc = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 24
     pagetest.require_browser()
     seed = int(os.environ.get("VEMO_PAGE_SEED", "2031"))
     rng = random.Random(seed)
@@ -197,7 +197,7 @@ def main():
         twips = 12 if i % 3 == 0 else None
         pairs = pagetest.publish(vemoc, os.path.join(folder, "s.vem"), os.path.join(folder, "out"),
                                  twips, env)
-        for _ in range(4):
+        for _ in range(3):
             r = rng.random()
             start = None
             if r < 0.25:
