@@ -36,7 +36,11 @@ class Browser:
             options.add_argument("--autoplay-policy=no-user-gesture-required")
         # The driver picks its own free port; no driver is ever looked for on the network.
         service = Service(executable_path=shutil.which("chromedriver"), log_path=os.devnull)
-        self.driver = webdriver.Chrome(service=service, options=options)
+        try:
+            self.driver = webdriver.Chrome(service=service, options=options)
+        except Exception:
+            # A browser that a loaded machine starts too slowly for the driver gets one more go.
+            self.driver = webdriver.Chrome(service=service, options=options)
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
         if mobile:
