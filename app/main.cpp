@@ -16,6 +16,7 @@
 #include "model/project.h"
 #include "platform/application.h"
 #include "platform/messagebox.h"
+#include "platform/recoverykeeper.h"
 #include "platform/startup.h"
 
 int main(int argc, char** argv) {
@@ -65,14 +66,20 @@ int main(int argc, char** argv) {
 
   int status;
   {
+    // Unsaved work is copied to disk while the editor runs; a normal end removes the copy.
+    vemo::RecoveryKeeper recovery(vemo::RecoveryFolder());
+    recovery.CatchEndSignals();
     vemo::frmMain main_window;
+    main_window.UseRecovery(&recovery);
     main_window.Load(startup);
     main_window.show();
+    main_window.OfferRecovery(startup);
     vemo::SaveScreenshotsWhenAsked();
     // For start-up timings: end as soon as the windows are shown and the events handled.
     if (qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_IDLE"))
       QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     status = app.exec();
+    recovery.EndNormally();
     delete vemo::frmAbout::Current();
     vemo::frmSetting::DestroyInstance();
     delete vemo::frmSozai::Current();

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "base/cp932.h"
 
@@ -22,15 +22,28 @@ long long gFailAtByte = -1;
 int gFailSignal = 0;
 int gCreateFailure = 0;
 
-// The temporary file being written, for the signal handler: a fixed buffer, set before the file
-// exists and cleared once it is renamed or removed.
-char gTempPath[PATH_MAX + 32];
-volatile std::sig_atomic_t gTempActive = 0;
+// The temporary files being written, for the signal handler: fixed buffers, one per writer at
+// once (a save beside the recovery copy's worker), each set before its file exists and cleared
+// once it is renamed or removed.
+constexpr int kTempSlots = 4;
+char gTempPaths[kTempSlots][PATH_MAX + 32];
+std::atomic<int> gTempActive[kTempSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "read by a signal handler");
 
 void RemoveTemporaryAndDie(int sig) {
-  if (gTempActive) ::unlink(gTempPath);
+  RemoveTemporaryFiles();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
+}
+
+// A free buffer for a temporary name, or -1 when every one is in use (the file is then not
+// removed by a signal, nothing worse).
+int ClaimTempSlot() {
+  for (int i = 0; i < kTempSlots; ++i) {
+    int expected = 0;
+    if (gTempActive[i].compare_exchange_strong(expected, 1)) return i;
+  }
+  return -1;
 }
 
 bool gJapaneseReasons = false;
@@ -74,6 +87,23 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// The process's umask, read without setting it: umask() can only read it by changing it, which
+// another thread creating a file at that moment would see.
+mode_t CurrentUmask() {
+  static const mode_t mask = [] {
+    std::string status, error;
+    if (ReadWholeNativeFile("/proc/self/status", &status, &error, 1 << 20)) {
+      std::size_t at = status.find("\nUmask:");
+      if (at != std::string::npos)
+        return static_cast<mode_t>(std::strtoul(&status[at + 7], nullptr, 8));
+    }
+    mode_t old = ::umask(0);
+    ::umask(old);
+    return old;
+  }();
+  return mask;
+}
+
 // Writes everything, or fails with errno set; honours the test seam.
 bool WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
@@ -102,6 +132,11 @@ bool WriteAll(int fd, std::string_view bytes) {
 void SetWriteFailureAtForTesting(long long byte, int signal) {
   gFailAtByte = byte;
   gFailSignal = signal;
+}
+
+void RemoveTemporaryFiles() {
+  for (int i = 0; i < kTempSlots; ++i)
+    if (gTempActive[i].load() == 2) ::unlink(gTempPaths[i]);
 }
 
 void RemoveTemporaryFileOnSignals() {
@@ -376,9 +411,6 @@ bool ReplaceNativeFile(std::string path, std::string_view bytes, std::string* er
     *error = Reason(ENOENT);
     return false;
   }
-  // One replacement at a time: the signal handler knows one temporary file.
-  static std::mutex one_at_a_time;
-  std::lock_guard<std::mutex> lock(one_at_a_time);
   // Replace what a symbolic link points at, not the link; in a shared sticky folder only a link
   // of this user or of root, as the kernel's protected links do, so that another user's link
   // cannot aim the save at a file of ours.
@@ -414,20 +446,26 @@ bool ReplaceNativeFile(std::string path, std::string_view bytes, std::string* er
   std::string folder = FolderOf(path);
   // The name says what it is, and its ending matches no project, script or material.
   std::string temp = folder + (folder.back() == '/' ? "" : "/") + ".vemo-save-XXXXXX.tmp";
-  if (temp.size() >= sizeof gTempPath) {
+  if (temp.size() >= sizeof gTempPaths[0]) {
     *error = Reason(ENAMETOOLONG);
     return false;
   }
   // Made in the handler's buffer, so that a signal at any point after this finds the name.
-  std::memcpy(gTempPath, temp.c_str(), temp.size() + 1);
-  gTempActive = 1;
-  int fd = gCreateFailure ? (errno = gCreateFailure, -1) : ::mkstemps(gTempPath, 4);
+  const int slot = ClaimTempSlot();
+  char own[sizeof gTempPaths[0]];
+  char* name = slot >= 0 ? gTempPaths[slot] : own;
+  std::memcpy(name, temp.c_str(), temp.size() + 1);
+  if (slot >= 0) gTempActive[slot] = 2;
+  auto release = [slot] {
+    if (slot >= 0) gTempActive[slot] = 0;
+  };
+  int fd = gCreateFailure ? (errno = gCreateFailure, -1) : ::mkstemps(name, 4);
   if (fd < 0) {
-    gTempActive = 0;
     *error = Reason(errno);
+    release();
     return false;
   }
-  temp = gTempPath;
+  temp = name;
   mode_t mode;
   if (mode_of_new >= 0) {
     mode = static_cast<mode_t>(mode_of_new) & 0777;
@@ -438,9 +476,7 @@ bool ReplaceNativeFile(std::string path, std::string_view bytes, std::string* er
       (void)!::fchown(fd, st.st_uid, st.st_gid);
     if (links_broken) *links_broken = st.st_nlink > 1;
   } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    mode = 0666 & ~CurrentUmask();
   }
   bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   int err = errno;
@@ -463,7 +499,7 @@ bool ReplaceNativeFile(std::string path, std::string_view bytes, std::string* er
   } else if (written) {
     *written = IdentityOf(written_st);
   }
-  gTempActive = 0;
+  release();
   return ok;
 }
 

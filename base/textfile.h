@@ -82,8 +82,9 @@ FileIdentity IdentifyFile(std::string_view cp932_path);
 bool ReplaceFile(std::string_view cp932_path, std::string_view bytes, std::string* error,
                  bool* links_broken = nullptr, FileIdentity* written = nullptr);
 
-// The same for a native path (a cache file); with mode_of_new, the file gets exactly those
-// permission bits whether or not it existed.
+// The same for a native path (a cache file, a recovery copy); with mode_of_new, the file gets
+// exactly those permission bits whether or not it existed. Both may run on several threads at
+// once (a save beside a worker's write).
 bool ReplaceNativeFile(std::string native_path, std::string_view bytes, std::string* error,
                        bool* links_broken = nullptr, int mode_of_new = -1,
                        FileIdentity* written = nullptr);
@@ -91,6 +92,8 @@ bool ReplaceNativeFile(std::string native_path, std::string_view bytes, std::str
 // Removes the temporary file of a replacement under way when SIGINT, SIGTERM or SIGHUP ends the
 // process (signals that are ignored stay ignored).
 void RemoveTemporaryFileOnSignals();
+// What that handler does before the process ends: async-signal-safe, for a handler of one's own.
+void RemoveTemporaryFiles();
 
 // Test seam: the next writes fail with "no space left" once this many bytes are written, or,
 // with a signal number, raise that signal there instead. A negative byte turns it off.

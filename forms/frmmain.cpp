@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QToolTip>
+#include <algorithm>
 
 #include "base/cp932.h"
 #include "base/prompts.h"
@@ -35,7 +37,10 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dragdata.h"
+#include "platform/folders.h"
+#include "platform/recoverykeeper.h"
 #include "platform/twips.h"
+#include "recovery/recovery.h"
 #include "script/generator.h"
 
 namespace vemo {
@@ -67,6 +72,7 @@ const char kStepMaterial[] = "素材の設定";
 const char kStepTime[] = "待ち時間の変更";
 const char kUndo[] = "元に戻す";
 const char kRedo[] = "やり直し";
+const int kRecoveryNoticeMs = 10000;
 
 // What a slot keeps when its command becomes `entry`: only a material that suits the command,
 // and a jump target within the scenes.
@@ -252,6 +258,38 @@ void frmMain::BuildControls(QWidget* client) {
   connect(cmdSetting, &QPushButton::clicked, this, &frmMain::ShowSettings);
   connect(cmdSozai, &QPushButton::clicked, this, &frmMain::ShowMaterialsWindow);
   connect(cmdMiral, &QPushButton::clicked, this, &frmMain::Generate);
+
+  // Over the foot of the panel while shown; the documented controls stay as they are.
+  lblNotice = new QLabel(client);
+  lblNotice->setObjectName("lblNotice");
+  lblNotice->setFrameShape(QFrame::Box);
+  lblNotice->setAutoFillBackground(true);
+  QPalette notice = lblNotice->palette();
+  notice.setColor(QPalette::Window, QColor(255, 255, 225));
+  notice.setColor(QPalette::WindowText, Qt::black);
+  lblNotice->setPalette(notice);
+  lblNotice->setMargin(3);
+  lblNotice->setTextFormat(Qt::PlainText);
+  lblNotice->hide();
+  notice_timer_ = new QTimer(this);
+  notice_timer_->setSingleShot(true);
+  connect(notice_timer_, &QTimer::timeout, lblNotice, &QLabel::hide);
+}
+
+void frmMain::ShowNotice(const QString& text, int ms) {
+  QWidget* client = centralWidget();
+  const int width = client->width() - 8;
+  const QFontMetrics metrics(lblNotice->font());
+  QStringList lines = text.split('\n');
+  for (QString& line : lines)
+    line = metrics.elidedText(line, Qt::ElideMiddle, width - 2 * (lblNotice->margin() + 2));
+  lblNotice->setText(lines.join('\n'));
+  lblNotice->setToolTip(text);
+  const int height = lblNotice->sizeHint().height();
+  lblNotice->setGeometry(4, client->height() - height - 4, width, height);
+  lblNotice->show();
+  lblNotice->raise();
+  notice_timer_->start(ms);
 }
 
 void frmMain::BuildMenus() {
@@ -449,6 +487,7 @@ void frmMain::Load(const std::string& startup_argument) {
   gCurZone = 0;
   RefreshSceneLists();
   gDirty = false;
+  DiscardRecovery();
 }
 
 void frmMain::UpdateTitle() {
@@ -790,6 +829,7 @@ void frmMain::New() {
   gCurZone = 0;
   RefreshSceneLists();
   gDirty = false;
+  DiscardRecovery();
   frmSetting::ReloadIfOpen();
 }
 
@@ -797,13 +837,20 @@ void frmMain::Open() {
   if (!SavePromptAllowsToGoOn()) return;
   gFileMode = FILE_MODE_OPEN;
   frmFile::ShowModal(this);
-  if (!gFileCancelled) {
-    Show(LoadProject());
-    ModelReplaced();
-    RefreshSceneLists();
-    frmSetting::ReloadIfOpen();
+  if (gFileCancelled) {
+    gDirty = false;
+    return;
   }
+  // The unsaved work of the scenario being left was discarded or saved by now.
+  DiscardRecovery();
+  // A copy of this very file that a crashed editor left is newer than the file.
+  if (OfferRecovery(FullPath(gCurFile), true)) return;
+  Show(LoadProject());
+  ModelReplaced();
+  RefreshSceneLists();
+  frmSetting::ReloadIfOpen();
   gDirty = false;
+  DiscardRecovery();
 }
 
 bool frmMain::Save() {
@@ -813,6 +860,7 @@ bool frmMain::Save() {
     return false;
   if (!SaveProject()) return false;
   gDirty = false;
+  DiscardRecovery();
   return true;
 }
 
@@ -827,7 +875,87 @@ bool frmMain::SaveAs() {
     return false;
   }
   gDirty = false;
+  DiscardRecovery();
   UpdateTitle();
+  return true;
+}
+
+void frmMain::UseRecovery(RecoveryKeeper* keeper) {
+  recovery_ = keeper;
+  if (!keeper) return;
+  keeper->SetFailureNotice([this, folder = keeper->folder()](const std::string& reason) {
+    ShowNotice(Text("復元用のコピーを書き込めません（") + QString::fromStdString(reason) +
+                   Text("）。編集はそのまま続けられます。\n") + ShownName(folder),
+               kRecoveryNoticeMs);
+  });
+}
+
+void frmMain::DiscardRecovery() {
+  if (recovery_) recovery_->Discard();
+}
+
+bool frmMain::OfferRecovery(const std::string& file, bool only_file) {
+  if (!recovery_) return false;
+  std::vector<LeftCopy> copies = FindLeftCopies(recovery_->folder(), recovery_->self());
+  // At start-up the copies of the file being opened come first, then the newest.
+  std::stable_partition(copies.begin(), copies.end(), [&file](const LeftCopy& c) {
+    return !file.empty() && c.Record.File == file;
+  });
+  for (const LeftCopy& copy : copies) {
+    if (only_file && copy.Record.File != file && !SameFile(copy.Record.File, file)) continue;
+    if (!copy.Error.empty()) {
+      Tell("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n" +
+               ShownName(copy.ErrorPath).toStdString() + "\n" + copy.Error,
+           VEMO_TITLE);
+      continue;
+    }
+    const std::string shown_file = copy.Record.File.empty() ? std::string("（名前のないシナリオ）")
+                                                            : Cp932ToUtf8Lossy(copy.Record.File);
+    const Answer answer = CurrentPrompts().Ask(
+        {"保存されていない変更が残っています。復元しますか？\nファイル: " + shown_file +
+             "\n時刻: " + ShownTime(copy.Record.Time),
+         VEMO_TITLE, Icon::Question, Buttons::YesNo});
+    if (answer == Answer::Yes) {
+      if (LoadLeftCopy(copy)) return true;
+      continue;
+    }
+    RemoveLeftCopy(copy);
+  }
+  return false;
+}
+
+bool frmMain::LoadLeftCopy(const LeftCopy& left) {
+  // The scenario shown stays when the copy does not load.
+  const ScenarioSettings settings = gSettings;
+  const auto scenes = std::make_unique<SceneArray>(gScenes);
+  const FilePath file = gCurFile;
+  const bool dirty = gDirty;
+  std::string copy_path;
+  gCurFile = {};
+  if (Cp932FromNative(left.CopyPath, &copy_path)) SplitPath(copy_path);
+  Report report = LoadProjectBytes(left.Bytes);
+  if (!report) {
+    gSettings = settings;
+    gScenes = *scenes;
+    gCurFile = file;
+    gDirty = dirty;
+    std::string why;
+    for (const Message& m : report.messages) why += "\n" + m.text;
+    Tell("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n" +
+             ShownName(left.CopyPath).toStdString() + why,
+         VEMO_TITLE);
+    return false;
+  }
+  // Saved where the work belongs: the original file, or a name asked for by Save.
+  gCurFile = {};
+  if (!left.Record.File.empty()) SplitPath(left.Record.File);
+  ModelReplaced();
+  gCurScene = 1;
+  gCurZone = 0;
+  RefreshSceneLists();
+  frmSetting::ReloadIfOpen();
+  gDirty = true;
+  if (recovery_) recovery_->Adopt(left);
   return true;
 }
 

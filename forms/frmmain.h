@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QTimer;
 
 namespace vemo {
 
@@ -23,6 +24,8 @@ class LineControl;
 class frmPicture;
 class frmSozai;
 struct MaterialDrag;
+struct LeftCopy;
+class RecoveryKeeper;
 
 class frmMain : public QMainWindow {
   Q_OBJECT
@@ -70,6 +73,18 @@ class frmMain : public QMainWindow {
   // The picture window; made afresh after its close box destroyed it.
   frmPicture* PictureWindow();
 
+  // A short text at the foot of the window for ms milliseconds, over the controls there, that
+  // needs no answer (a new one replaces it). Each line is shortened to the width; the whole text
+  // is the tool tip.
+  void ShowNotice(const QString& text, int ms);
+
+  // The recovery copy of this editor: kept from now on, removed by Save, New and Open.
+  void UseRecovery(RecoveryKeeper* keeper);
+  // Asks about each copy that an ended process left, those of file (CP932) first, or with
+  // only_file those of file only (before it is opened). A Yes loads the copy and ends the
+  // questions; a No removes it. True when a copy was loaded.
+  bool OfferRecovery(const std::string& file = {}, bool only_file = false);
+
   QPushButton *cmdOpen, *cmdSave, *cmdSetting, *cmdSozai, *cmdMiral;
   QComboBox* cmbScene;
   QPushButton* cmdDelete;
@@ -96,6 +111,8 @@ class frmMain : public QMainWindow {
   QAction *mnPlay, *mnPlayHere;
   QAction* mnMap;
   QAction* mnPublish;
+  // The notice at the foot; hidden unless ShowNotice shows it.
+  QLabel* lblNotice;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,6 +150,10 @@ class frmMain : public QMainWindow {
   bool framed_ = false;
   QPointer<frmPicture> startup_picture_;
   QPointer<frmSozai> placed_sozai_;
+  QPointer<RecoveryKeeper> recovery_;
+  QTimer* notice_timer_ = nullptr;
+  bool LoadLeftCopy(const LeftCopy& left);
+  void DiscardRecovery();
   int listener_ = 0;
   int time_group_ = 0;
 };

@@ -57,8 +57,10 @@ std::string UnrepresentableField() {
 
 }  // namespace
 
-void SaveScene(int16_t n, std::string& out) {
-  const Scene& scene = gScenes[n];
+namespace {
+
+void AppendScene(const Scene& scene, int16_t n, int16_t twips_x, int16_t twips_y,
+                 std::string& out) {
   out += PrintForm(n);
   out += ',';
   out += QuotedPathPair(scene.Picture);
@@ -72,36 +74,47 @@ void SaveScene(int16_t n, std::string& out) {
     out += ',';
     out += QuotedPathPair(zone.Material);
     out += ',';
-    out += PrintForm(static_cast<double>(zone.X1) / gTwipsPerPixelX);
+    out += PrintForm(static_cast<double>(zone.X1) / twips_x);
     out += ',';
-    out += PrintForm(static_cast<double>(zone.Y1) / gTwipsPerPixelY);
+    out += PrintForm(static_cast<double>(zone.Y1) / twips_y);
     out += ',';
-    out += PrintForm(static_cast<double>(zone.X2) / gTwipsPerPixelX);
+    out += PrintForm(static_cast<double>(zone.X2) / twips_x);
     out += ',';
-    out += PrintForm(static_cast<double>(zone.Y2) / gTwipsPerPixelY);
+    out += PrintForm(static_cast<double>(zone.Y2) / twips_y);
     out += ',';
     out += PrintForm(zone.Jump);
     out += kCrLf;
   }
 }
 
+}  // namespace
+
+void SaveScene(int16_t n, std::string& out) {
+  AppendScene(gScenes[n], n, gTwipsPerPixelX, gTwipsPerPixelY, out);
+}
+
 std::string ProjectText() {
+  return ProjectText(gSettings, gScenes, gTwipsPerPixelX, gTwipsPerPixelY);
+}
+
+std::string ProjectText(const ScenarioSettings& settings, const SceneArray& scenes, int16_t twips_x,
+                        int16_t twips_y) {
   std::string out;
   out.reserve(4096);
   out += PROJECT_FIRST_LINE;
   out += kCrLf;
-  for (const std::string* text : {&gSettings.Title, &gSettings.Creator, &gSettings.Comment}) {
+  for (const std::string* text : {&settings.Title, &settings.Creator, &settings.Comment}) {
     out += Quote(*text);
     out += kCrLf;
   }
-  out += PrintForm(gSettings.NoPath);
+  out += PrintForm(settings.NoPath);
   out += kCrLf;
-  out += QuotedPathPair(gSettings.ZoneSound);
+  out += QuotedPathPair(settings.ZoneSound);
   out += kCrLf;
-  out += QuotedPathPair(gSettings.OutOfZoneSound);
+  out += QuotedPathPair(settings.OutOfZoneSound);
   out += kCrLf;
   for (int16_t n = 1; n <= MAX_SCENE; ++n)
-    if (!gScenes[n].Picture.Name.empty()) SaveScene(n, out);
+    if (!scenes[n].Picture.Name.empty()) AppendScene(scenes[n], n, twips_x, twips_y, out);
   out += PrintForm(9999);
   out += kCrLf;
   return out;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/prompts.h"
+#include "model/scenario.h"
 
 namespace vemo {
 
@@ -18,6 +19,9 @@ bool SaveProject();
 void SaveScene(int16_t n, std::string& out);
 // The bytes SaveProject writes.
 std::string ProjectText();
+// The same of a copy of the model, made on any thread.
+std::string ProjectText(const ScenarioSettings& settings, const SceneArray& scenes, int16_t twips_x,
+                        int16_t twips_y);
 
 // Reads FullPath(gCurFile) into the model. On any failure the report is not ok and says why, the
 // model is left empty (as NewProject makes it) and gCurFile is cleared. The caller shows the

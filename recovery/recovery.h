@@ -1,0 +1,94 @@
+// The recovery copy: the unsaved scenario kept on disk beside a small record of who wrote it, so
+// that a crash, a kill or a power cut loses at most the last seconds of work.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/scenario.h"
+
+namespace vemo {
+
+// A copy of the model, taken on the user-interface thread (copying the records is cheap); its
+// text is made and written elsewhere.
+struct ModelSnapshot {
+  ScenarioSettings Settings;
+  std::shared_ptr<const SceneArray> Scenes;
+  int16_t TwipsX = 15;
+  int16_t TwipsY = 15;
+  // The project file's full path (CP932), empty for an untitled scenario.
+  std::string File;
+  // Seconds since the epoch.
+  int64_t Time = 0;
+};
+ModelSnapshot TakeSnapshot();
+// The project file text of the copy, as SaveProject would write that model.
+std::string SnapshotText(const ModelSnapshot& snapshot);
+
+// A process, told apart from any other: the same id on the same host is the same process only
+// in the same boot and with the same start time.
+struct ProcessIdentity {
+  std::string Host;
+  std::string Boot;
+  int64_t Pid = 0;
+  uint64_t Start = 0;  // clock ticks after boot, 0 when unknown
+  bool operator==(const ProcessIdentity&) const = default;
+};
+ProcessIdentity ThisProcess();
+// When the process started, in clock ticks after boot; 0 when it cannot be read.
+uint64_t ProcessStartTicks(int64_t pid);
+// False only when the process has certainly ended: on this host, another boot, no process of
+// that id, or one started at another time (another program under the same id). A process of
+// another host may run, as far as this one can tell.
+bool MayStillRun(const ProcessIdentity& process, const ProcessIdentity& self);
+
+struct RecoveryRecord {
+  std::string File;  // CP932, empty for an untitled scenario
+  int64_t Time = 0;
+  ProcessIdentity Owner;
+  bool operator==(const RecoveryRecord&) const = default;
+};
+// The record's text: CP932 lines "key=value" with CR LF, readable in any text editor.
+std::string RecordText(const RecoveryRecord& record);
+bool ParseRecord(std::string_view text, RecoveryRecord* record);
+// Local time as 2026/12/20 16:30:05.
+std::string ShownTime(int64_t time);
+
+// $XDG_STATE_HOME/vemo/recovery (an absolute XDG_STATE_HOME only), else
+// $HOME/.local/state/vemo/recovery; native. Empty when neither is known.
+std::string RecoveryFolder();
+
+// The copy and record of one process in one folder.
+class RecoveryFiles {
+ public:
+  RecoveryFiles(std::string folder, ProcessIdentity owner);
+  std::string CopyPath() const;
+  std::string RecordPath() const;
+  // Makes the folder (0700) when missing and writes the record, then the copy (0600), each
+  // replaced safely. False with the reason.
+  bool Write(const ModelSnapshot& snapshot, std::string* error) const;
+  void Remove() const;
+
+ private:
+  std::string folder_;
+  ProcessIdentity owner_;
+  std::string base_;
+};
+
+// A copy left by a process that has ended.
+struct LeftCopy {
+  std::string CopyPath, RecordPath;  // native
+  RecoveryRecord Record;
+  std::string Bytes;      // the copy's text when it could be read
+  std::string Error;      // why it cannot be read, otherwise empty
+  std::string ErrorPath;  // and which of the two it is
+};
+// The copies in folder that no running process keeps, newest first. Records whose copy is gone
+// are removed on the way; unreadable ones are listed with their reason.
+std::vector<LeftCopy> FindLeftCopies(const std::string& folder, const ProcessIdentity& self);
+void RemoveLeftCopy(const LeftCopy& copy);
+
+}  // namespace vemo
