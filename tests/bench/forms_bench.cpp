@@ -17,6 +17,8 @@
 #include "forms/frmsetti.h"
 #include "model/scenario.h"
 #include "platform/application.h"
+#include "platform/recoverykeeper.h"
+#include "recovery/recovery.h"
 #include "support/tempdir.h"
 
 namespace vemo {
@@ -76,6 +78,36 @@ struct FullEditor {
   testing::TempDir dir;
   std::unique_ptr<frmMain> window;
 };
+
+// The recovery copy's cost to the user-interface thread: the same edit of the full scenario
+// without a copy (0), and with a copy after every edit (1: the model snapshot and the hand-over
+// to the worker, whose writes are not waited for).
+void BM_EditCommandRecovery(benchmark::State& state) {
+  FullEditor editor(false);
+  std::unique_ptr<RecoveryKeeper> keeper;
+  if (state.range(0)) {
+    keeper = std::make_unique<RecoveryKeeper>(editor.dir.File("recovery"));
+    keeper->SetDelaysForTesting(0, 0);
+  }
+  QComboBox* commands = editor.window->cmbCommand;
+  int k = 0;
+  for (auto _ : state) {
+    int entry = (k++ % 2) ? CMD_JUMP : CMD_END;
+    commands->setCurrentIndex(entry);
+    emit commands->activated(entry);
+    QApplication::processEvents();
+  }
+  if (keeper) keeper->WaitForWorker();
+}
+BENCHMARK(BM_EditCommandRecovery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The snapshot alone, as the copy takes it on the user-interface thread.
+void BM_RecoverySnapshot(benchmark::State& state) {
+  testing::TempDir dir;
+  BuildFullScenario(dir.path());
+  for (auto _ : state) benchmark::DoNotOptimize(TakeSnapshot());
+}
+BENCHMARK(BM_RecoverySnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_EditCommand(benchmark::State& state) {
   FullEditor editor(state.range(0) != 0);

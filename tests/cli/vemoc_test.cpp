@@ -718,8 +718,10 @@ TEST(EditorCommandLine, HelpVersionAndTheFileNameAfterTwoDashes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const std::string command = "cd '" + d.path() + "' && " + c.env + " timeout 60 '" VEMO "' " +
-                                c.args + " >'" + d.File(".out") + "' 2>'" + d.File(".err") + "'";
+    // Recovery copies of a run go to its own folder, never the user's.
+    const std::string command = "cd '" + d.path() + "' && XDG_STATE_HOME='" + d.File(".state") +
+                                "' " + c.env + " timeout 60 '" VEMO "' " + c.args + " >'" +
+                                d.File(".out") + "' 2>'" + d.File(".err") + "'";
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status);
     EXPECT_TRUE(ReadBytes(d.File(".out")).starts_with(c.out)) << ReadBytes(d.File(".out"));

@@ -1,0 +1,282 @@
+#!/usr/bin/env bash
+# The recovery copy through the real editor on a virtual X display, driven by real input
+# (xdotool): edits, the copy, a process death (SIGKILL, SIGABRT in the test play, SIGTERM), the
+# question at the next start and a Save that writes what a normal Save would have written.
+# Exits 77, which ctest counts as skipped, when Xvfb or xdotool is missing.
+# Usage: recovery_test.sh VEMO_BINARY SOURCE_DIR
+set -u
+vemo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+source_dir=$(cd "$2" && pwd)
+command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed (package xvfb)"; exit 77; }
+command -v xdotool >/dev/null || { echo "skipped: xdotool is not installed (package xdotool)"; exit 77; }
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start:"; cat "$tmp/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+echo "leak:libdbus-1.so" >"$tmp/lsan.supp"
+export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_STATE_HOME="$tmp/state" \
+  XDG_CACHE_HOME="$tmp/cache" QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+recovery="$XDG_STATE_HOME/vemo/recovery"
+work="$tmp/work"
+# A process that ends by a signal leaves no core file in the work folder.
+ulimit -c 0
+
+failures=0
+fail() {
+  echo "FAIL [$case]: $*"
+  failures=$((failures + 1))
+}
+
+# Waits up to 30 s for a command to succeed.
+until_() {
+  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
+focused_name() { xdotool getwindowfocus getwindowname 2>/dev/null; }
+focus_is() { [ "$(focused_name)" = "$1" ]; }
+copies() { find "$recovery" -name '*.vem' 2>/dev/null; }
+no_copies() { [ -z "$(find "$recovery" -type f 2>/dev/null)" ]; }
+runs() { kill -0 "$1" 2>/dev/null; }
+
+# Starts the editor in the work folder; sets $pid and $main (its main window).
+start() {
+  (cd "$work" && exec "$vemo" "$@") >>"$tmp/vemo.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  main=
+  until_ eval 'main=$(window_of "$pid" "^ｖＥｍｏ")
+               [ -n "$main" ]' || { fail "the main window did not show"; return 1; }
+}
+# A click at a place of the main window (window pixels: the client area starts below the
+# 22-pixel menu bar; the controls stand where their twips put them at 15 per pixel).
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+# Waits until the question about a left copy is asked.
+question() { until_ focus_is "VEMOより" || { fail "no question"; return 1; }; }
+
+# The edits of a titled scenario: a zone, moved by a drag in the picture window, its jump target,
+# the waiting time and the timer's command. All whole pixels, so that any reader keeps them.
+edit_project() {
+  click 30 194                        # クリックしたとき: zone 1
+  click 194 276                       # ゾーンの削除
+  sleep 0.2
+  click 194 276                       # ゾーンの設定: zone 1 again, at the top-left corner
+  local picture
+  until_ eval 'picture=$(window_of "$pid" "^シーン 1")
+               [ -n "$picture" ]' || { fail "no picture window"; return 1; }
+  xdotool mousemove --window "$picture" 20 2 mousedown 1
+  for step in 5 10 15 20 25 30; do
+    xdotool mousemove --window "$picture" $((20 + step)) $((2 + step))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  click 100 387                       # どのシーンへ: scene 3
+  sleep 0.3
+  xdotool key Down Down Return
+  sleep 0.3
+  click 30 220                        # 時間が経ったとき
+  for _ in $(seq 14); do click 198 276; done   # the bar's arrow: 0.1 s to 1.5 s
+  click 100 331                       # どうする: シナリオ終了
+  sleep 0.3
+  xdotool key Down Down Down Down Return
+  sleep 0.3
+}
+edit_untitled() {
+  click 140 34                        # ｼﾅﾘｵ
+  until_ focus_is "シナリオの設定" || { fail "no settings dialog"; return 1; }
+  xdotool type Draft
+  xdotool key Return
+}
+# Saves through the button; an untitled scenario is named in the save dialog.
+save() {
+  local file=$1 before
+  before=$(stat -c %.9Y "$work/$file" 2>/dev/null)
+  click 84 34                         # 保存
+  if [ "${2:-}" = untitled ]; then
+    until_ eval '[ "$(focused_name)" != "ｖＥｍｏ" ] && [ "$(focused_name)" != "シーン 1" ]'
+    sleep 0.3
+    xdotool type "$file"
+    xdotool key Return
+  fi
+  until_ eval '[ -f "$work/$file" ] && [ "$(stat -c %.9Y "$work/$file")" != "$before" ]' ||
+    { fail "Save wrote nothing"; return 1; }
+  sleep 0.3
+}
+# Waits for a copy taken after everything done so far.
+wait_copy() {
+  touch "$tmp/marker"
+  until_ eval '[ -n "$(find "$recovery" -name "*.vem" -newer "$tmp/marker" 2>/dev/null)" ]' ||
+    { fail "no copy was written"; return 1; }
+  sleep 0.2
+}
+quit() {
+  click 20 11                         # ファイル
+  sleep 0.3
+  xdotool key x                       # 終了
+}
+fresh() {
+  for p in "${pids[@]:1}"; do
+    kill -KILL "$p" 2>/dev/null
+    wait "$p" 2>/dev/null
+  done
+  pids=("${pids[0]}")
+  rm -rf "$work" "$recovery"
+  mkdir -p "$work"
+  cp "$source_dir"/examples/* "$work/"
+}
+
+# What a normal Save writes after the edits: the reference of every case.
+reference() {
+  local kind=$1 file=$2
+  fresh
+  if [ "$kind" = untitled ]; then start; edit_untitled; else start "$file"; edit_project; fi
+  save "$file" "$kind"
+  cp "$work/$file" "$tmp/reference-$kind"
+  runs "$pid" && quit
+  until_ eval '! runs "$pid"'
+  fresh
+  cmp -s "$tmp/reference-$kind" "$work/$file" && fail "the edits changed nothing"
+}
+
+# A death after the copy: the next start asks, Yes brings the work back and Save writes what the
+# reference wrote; afterwards no copy is left.
+recovered() {
+  local kind=$1 file=$2 end=$3
+  reference "$kind" "$file"
+  if [ "$kind" = untitled ]; then start; edit_untitled; else start "$file"; edit_project; fi
+  case $end in
+    KILL) wait_copy; kill -KILL "$pid" ;;
+    ABRT)
+      wait_copy
+      click 20 11; sleep 0.3; xdotool key Right Right p   # 表示 > テスト再生
+      until_ eval '[ -n "$(window_of "$pid" "^テスト再生")" ]' || fail "no test play"
+      kill -ABRT "$pid" ;;
+    TERM)
+      # Before the pause that writes the copy, once the editor had the time to take the input.
+      sleep 0.5
+      kill -TERM "$pid" ;;
+  esac
+  local died=$pid status
+  wait "$died" 2>/dev/null
+  status=$?
+  [ "$status" -ge 128 ] || fail "the editor did not end by a signal (status $status)"
+  [ -n "$(copies)" ] || { fail "no copy after SIG$end"; return; }
+  if [ "$kind" = untitled ]; then start; else start "$file"; fi
+  question || return
+  xdotool key Return                  # はい, the default button
+  until_ eval '[ "$(focused_name)" != "VEMOより" ]'
+  sleep 0.5
+  [ "$kind" = untitled ] && [ "$(xdotool getwindowname "$main")" != "ｖＥｍｏ" ] &&
+    fail "the recovered scenario has a name: $(xdotool getwindowname "$main")"
+  save "$file" "$kind" || return
+  cmp -s "$tmp/reference-$kind" "$work/$file" ||
+    fail "the recovered Save differs from the reference:
+$(diff -a "$tmp/reference-$kind" "$work/$file" | iconv -f CP932 -t UTF-8)"
+  until_ no_copies || fail "a copy is left after Save"
+  quit
+  until_ eval '! runs "$pid"' || fail "the editor did not end"
+}
+
+case="titled, SIGKILL"
+recovered titled sample.vem KILL
+case="untitled, SIGKILL"
+recovered untitled draft.vem KILL
+case="titled, SIGABRT in the test play"
+recovered titled sample.vem ABRT
+case="titled, SIGTERM"
+recovered titled sample.vem TERM
+
+case="No removes the copy"
+fresh
+start sample.vem
+edit_project
+wait_copy
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+start sample.vem
+question && xdotool key Tab space      # いいえ
+until_ no_copies || fail "the copy is still there"
+cmp -s "$source_dir/examples/sample.vem" "$work/sample.vem" || fail "the project file changed"
+quit
+until_ eval '! runs "$pid"'
+
+case="a normal end, whatever the answer"
+fresh
+start sample.vem
+edit_project
+wait_copy
+quit
+until_ focus_is "VEMOより" || fail "no exit question"
+xdotool key Tab space                 # いいえ: the author discards the work
+until_ eval '! runs "$pid"' || fail "the editor did not end"
+wait "$pid" 2>/dev/null
+[ $? -eq 0 ] || fail "the exit status is not 0"
+no_copies || fail "a copy is left after a normal end"
+
+case="a second editor leaves the first one's copy alone"
+fresh
+start sample.vem
+first=$pid first_main=$main
+edit_project
+wait_copy
+start sample.vem
+sleep 3
+[ "$(focused_name)" = "VEMOより" ] && fail "the copy of a running editor was offered"
+quit
+until_ eval '! runs "$pid"' || fail "the second editor did not end"
+[ -n "$(copies)" ] || fail "the first editor's copy is gone"
+kill -KILL "$first"
+wait "$first" 2>/dev/null
+start sample.vem
+question || true
+xdotool key Tab space
+quit
+until_ eval '! runs "$pid"'
+
+# A recovery folder on a full or read-only file system: no box, the editor goes on and saves.
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+  for mount in "size=4k" "ro"; do
+    case="a recovery folder that cannot be written ($mount)"
+    fresh
+    mkdir -p "$recovery"
+    (cd "$work" && exec unshare -m sh -c 'mount -t tmpfs -o "$1" tmpfs "$2" && exec "$3" sample.vem' \
+      sh "$mount" "$recovery" "$vemo") >>"$tmp/vemo.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    until_ eval 'main=$(window_of "$pid" "^ｖＥｍｏ")
+                 [ -n "$main" ]' || { fail "the main window did not show"; continue; }
+    edit_project
+    sleep 3
+    [ "$(focused_name)" = "VEMOより" ] && fail "a message box for the copy"
+    # The editor's own mount, seen through its root.
+    [ -n "$(find "/proc/$pid/root$recovery" -name '*.vem' 2>/dev/null)" ] &&
+      fail "a copy was written after all"
+    save sample.vem
+    cmp -s "$tmp/reference-titled" "$work/sample.vem" || fail "the save differs from the reference"
+    quit
+    until_ eval '! runs "$pid"' || fail "the editor did not end"
+  done
+else
+  echo "skipped: the cases of a full and a read-only recovery folder need root and unshare"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failures; the editor said:"
+  grep -v "propagateSize\|does not support" "$tmp/vemo.log" | tail -n 40
+  exit 1
+fi
+echo "all cases passed"
