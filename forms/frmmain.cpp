@@ -946,9 +946,12 @@ bool frmMain::LoadLeftCopy(const LeftCopy& left) {
          VEMO_TITLE);
     return false;
   }
-  // Saved where the work belongs: the original file, or a name asked for by Save.
+  // Saved where the work belongs: the original file, or a name asked for by Save; a file that
+  // another program changed since the crashed editor read or wrote it is asked about there.
   gCurFile = {};
   if (!left.Record.File.empty()) SplitPath(left.Record.File);
+  SetKnownProjectFile(left.Record.HasIdentity ? KnownFile{left.Record.File, left.Record.Identity}
+                                              : KnownFile{});
   ModelReplaced();
   gCurScene = 1;
   gCurZone = 0;

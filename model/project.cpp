@@ -122,18 +122,15 @@ std::string ProjectText(const ScenarioSettings& settings, const SceneArray& scen
 
 namespace {
 
-// The project file as this program last read or wrote it.
-struct KnownFile {
-  std::string path;
-  FileIdentity identity;
-};
-
 KnownFile& Known() {
   static KnownFile known;
   return known;
 }
 
 }  // namespace
+
+KnownFile KnownProjectFile() { return Known(); }
+void SetKnownProjectFile(const KnownFile& known) { Known() = known; }
 
 bool ProjectFileChangedOnDisk() {
   const std::string path = FullPath(gCurFile);

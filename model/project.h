@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/prompts.h"
+#include "base/textfile.h"
 #include "model/scenario.h"
 
 namespace vemo {
@@ -35,5 +36,15 @@ Report LoadProjectBytes(const std::string& bytes);
 // file removed meanwhile, something there that is no regular file (which no save replaces), or a
 // path that neither of them used, is no change.
 bool ProjectFileChangedOnDisk();
+
+// The project file as this program last read or wrote it (an empty path: none), which that
+// question compares with the disk; a recovered scenario takes it from its copy's record.
+struct KnownFile {
+  std::string path;
+  FileIdentity identity;
+  bool operator==(const KnownFile&) const = default;
+};
+KnownFile KnownProjectFile();
+void SetKnownProjectFile(const KnownFile& known);
 
 }  // namespace vemo

@@ -101,6 +101,11 @@ ModelSnapshot TakeSnapshot() {
   s.TwipsY = gTwipsPerPixelY;
   if (!gCurFile.Name.empty()) s.File = FullPath(gCurFile);
   s.Time = static_cast<int64_t>(std::time(nullptr));
+  const KnownFile known = KnownProjectFile();
+  if (!s.File.empty() && known.path == s.File) {
+    s.HasIdentity = true;
+    s.Identity = known.identity;
+  }
   return s;
 }
 
@@ -143,6 +148,15 @@ std::string RecordText(const RecoveryRecord& r) {
   line("boot", r.Owner.Boot);
   line("pid", std::to_string(r.Owner.Pid));
   line("start", std::to_string(r.Owner.Start));
+  if (r.HasIdentity) {
+    const FileIdentity& f = r.Identity;
+    std::string known;
+    for (int64_t n :
+         {int64_t{f.exists}, int64_t{f.regular}, static_cast<int64_t>(f.device),
+          static_cast<int64_t>(f.inode), f.size, f.modified_seconds, f.modified_nanoseconds})
+      known += (known.empty() ? "" : " ") + std::to_string(n);
+    line("known", known);
+  }
   out += "\r\n";
   return out;
 }
@@ -176,6 +190,18 @@ bool ParseRecord(std::string_view text, RecoveryRecord* record) {
       if (!(has_pid = ParseNumber(value, &r.Owner.Pid))) return false;
     } else if (key == "start") {
       if (!ParseNumber(value, &r.Owner.Start)) return false;
+    } else if (key == "known") {
+      int64_t n[7];
+      for (int i = 0; i < 7; ++i) {
+        std::size_t blank = std::min(value.find(' '), value.size());
+        if (!ParseNumber(value.substr(0, blank), &n[i]) || (i == 6) != (blank == value.size()))
+          return false;
+        value.remove_prefix(std::min(blank + 1, value.size()));
+      }
+      r.HasIdentity = true;
+      r.Identity = {
+          n[0] != 0, n[1] != 0, static_cast<uint64_t>(n[2]), static_cast<uint64_t>(n[3]), n[4],
+          n[5],      n[6]};
     }
   }
   if (first || !has_pid || !has_time) return false;
@@ -223,8 +249,9 @@ bool RecoveryFiles::Write(const ModelSnapshot& snapshot, std::string* error) con
   }
   if (!MakeFolder(folder_, error)) return false;
   // The record first: a copy never stands without the record that names its owner.
-  return ReplaceNativeFile(RecordPath(), RecordText({snapshot.File, snapshot.Time, owner_}), error,
-                           nullptr, 0600) &&
+  const RecoveryRecord record{snapshot.File, snapshot.Time, owner_, snapshot.HasIdentity,
+                              snapshot.Identity};
+  return ReplaceNativeFile(RecordPath(), RecordText(record), error, nullptr, 0600) &&
          ReplaceNativeFile(CopyPath(), SnapshotText(snapshot), error, nullptr, 0600);
 }
 

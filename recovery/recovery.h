@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/textfile.h"
 #include "model/scenario.h"
 
 namespace vemo {
@@ -23,6 +24,9 @@ struct ModelSnapshot {
   std::string File;
   // Seconds since the epoch.
   int64_t Time = 0;
+  // The project file as this editor last read or wrote it, when that is File.
+  bool HasIdentity = false;
+  FileIdentity Identity;
 };
 ModelSnapshot TakeSnapshot();
 // The project file text of the copy, as SaveProject would write that model.
@@ -49,6 +53,10 @@ struct RecoveryRecord {
   std::string File;  // CP932, empty for an untitled scenario
   int64_t Time = 0;
   ProcessIdentity Owner;
+  // File as its editor last read or wrote it, so that a Save of the recovered work still asks
+  // when another program changed the file since.
+  bool HasIdentity = false;
+  FileIdentity Identity;
   bool operator==(const RecoveryRecord&) const = default;
 };
 // The record's text: CP932 lines "key=value" with CR LF, readable in any text editor.

@@ -39,11 +39,17 @@ int Mode(const std::string& path) {
 TEST(RecoveryRecord, SurvivesItsTextAndRefusesWhatIsNotOne) {
   RecoveryRecord record{"/home/u/\x83\x5c\x83\x74\x83\x67/p.vem",
                         1766248205,
-                        {"host.example", "0b1c2d3e-aaaa", 4242, 987654321}};
+                        {"host.example", "0b1c2d3e-aaaa", 4242, 987654321},
+                        false,
+                        {}};
   RecoveryRecord back;
   ASSERT_TRUE(ParseRecord(RecordText(record), &back));
   EXPECT_EQ(back, record);
-  RecoveryRecord untitled{"", 5, {"h", "", 1, 0}};
+  record.HasIdentity = true;
+  record.Identity = {true, true, 2049, 1234567, 4096, 1766248000, 999999999};
+  ASSERT_TRUE(ParseRecord(RecordText(record), &back));
+  EXPECT_EQ(back, record);
+  RecoveryRecord untitled{"", 5, {"h", "", 1, 0}, false, {}};
   ASSERT_TRUE(ParseRecord(RecordText(untitled), &back));
   EXPECT_EQ(back, untitled);
   const std::string good = RecordText(record);
@@ -52,7 +58,9 @@ TEST(RecoveryRecord, SurvivesItsTextAndRefusesWhatIsNotOne) {
                               good.substr(0, good.find("pid=")),
                               "(Vemo)* recovery\r\nfile=a\r\ntime=x1\r\npid=3\r\n",
                               "(Vemo)* recovery\r\ntime=1\r\npid=3\r\nstart=-1\r\n",
-                              "(Vemo)* recovery\r\ntime=1\r\npid=3\r\nno equals sign\r\n"};
+                              "(Vemo)* recovery\r\ntime=1\r\npid=3\r\nno equals sign\r\n",
+                              "(Vemo)* recovery\r\ntime=1\r\npid=3\r\nknown=1 1 2 3 4 5\r\n",
+                              "(Vemo)* recovery\r\ntime=1\r\npid=3\r\nknown=1 1 2 3 4 5 6 7\r\n"};
   for (const std::string& bad : bads) EXPECT_FALSE(ParseRecord(bad, &back)) << bad;
 }
 
@@ -123,7 +131,8 @@ TEST(RecoveryFiles, WriteTheScenarioAsASaveWouldOnlyForThisUser) {
   EXPECT_EQ(ReadBytes(files.CopyPath()), ProjectText());
   RecoveryRecord record;
   ASSERT_TRUE(ParseRecord(ReadBytes(files.RecordPath()), &record));
-  EXPECT_EQ(record, (RecoveryRecord{dir.File("full.vem"), snapshot.Time, ThisProcess()}));
+  EXPECT_EQ(record,
+            (RecoveryRecord{dir.File("full.vem"), snapshot.Time, ThisProcess(), false, {}}));
   // The snapshot is the model when it was taken, whatever comes after.
   gScenes[1].Zones[1].Jump = 77;
   ASSERT_TRUE(files.Write(snapshot, &error));

@@ -233,6 +233,29 @@ TEST_F(Recovery, ACopyLeftByAnEndedEditorIsOfferedAndYesBringsTheWorkBack) {
   EXPECT_TRUE(CopyGone());
 }
 
+TEST_F(Recovery, ASaveOfRecoveredWorkAsksWhenTheFileChangedSinceTheCrash) {
+  StartOnProject();
+  Pick(window->cmbCommand, CMD_END);
+  const RecoveryFiles left = Leave(dir.File("p.vem"));
+  window.reset();
+  keeper->Discard();
+  const std::string theirs =
+      "(Vemo)*\r\n\"another program's\"\r\n\"\"\r\n\"\"\r\n 1 \r\n"
+      "\"\",\"\"\r\n\"\",\"\"\r\n 9999 \r\n";
+  WriteBytes(dir.File("p.vem"), theirs);
+
+  StartKept(dir.File("p.vem"));
+  prompts.messages.clear();
+  prompts.answers = {Answer::Yes, Answer::No};
+  ASSERT_TRUE(window->OfferRecovery(dir.File("p.vem")));
+  EXPECT_FALSE(window->Save());
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_EQ(prompts.messages[1].text.find("このファイルはほかのプログラムで変更されています。"), 0u)
+      << prompts.messages[1].text;
+  EXPECT_EQ(ReadBytes(dir.File("p.vem")), theirs);
+  EXPECT_TRUE(gDirty);
+}
+
 TEST_F(Recovery, NoRemovesTheCopyAndAnUntitledOneStaysUntitled) {
   StartKept();
   gSettings.Title = "draft";
