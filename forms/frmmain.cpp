@@ -270,6 +270,7 @@ void frmMain::BuildControls(QWidget* client) {
   lblNotice->setPalette(notice);
   lblNotice->setMargin(3);
   lblNotice->setTextFormat(Qt::PlainText);
+  lblNotice->setWordWrap(true);
   lblNotice->hide();
   notice_timer_ = new QTimer(this);
   notice_timer_->setSingleShot(true);
@@ -279,13 +280,10 @@ void frmMain::BuildControls(QWidget* client) {
 void frmMain::ShowNotice(const QString& text, int ms) {
   QWidget* client = centralWidget();
   const int width = client->width() - 8;
-  const QFontMetrics metrics(lblNotice->font());
-  QStringList lines = text.split('\n');
-  for (QString& line : lines)
-    line = metrics.elidedText(line, Qt::ElideMiddle, width - 2 * (lblNotice->margin() + 2));
-  lblNotice->setText(lines.join('\n'));
+  lblNotice->setText(text);
   lblNotice->setToolTip(text);
-  const int height = lblNotice->sizeHint().height();
+  // Wrapped to the window's width, at most half its height high, growing upwards.
+  const int height = std::min(lblNotice->heightForWidth(width), client->height() / 2);
   lblNotice->setGeometry(4, client->height() - height - 4, width, height);
   lblNotice->show();
   lblNotice->raise();

@@ -74,8 +74,7 @@ class frmMain : public QMainWindow {
   frmPicture* PictureWindow();
 
   // A short text at the foot of the window for ms milliseconds, over the controls there, that
-  // needs no answer (a new one replaces it). Each line is shortened to the width; the whole text
-  // is the tool tip.
+  // needs no answer (a new one replaces it); wrapped to the window's width, and also its tool tip.
   void ShowNotice(const QString& text, int ms);
 
   // The recovery copy of this editor: kept from now on, removed by Save, New and Open.

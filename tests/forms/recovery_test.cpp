@@ -383,10 +383,16 @@ TEST_F(Recovery, AFolderThatCannotBeWrittenGivesOneNoticeAndEditingGoesOn) {
 TEST_F(Recovery, ANoticeShowsForItsTimeAndANewOneReplacesIt) {
   Start();
   window->ShowNotice(QString::fromUtf8("一つ目"), 60000);
-  window->ShowNotice(QString::fromUtf8("二つ目\n") + QString(300, 'x'), 100);
+  const QString second =
+      QString::fromUtf8("二つ目\n") + QString::fromUtf8("長い知らせ").repeated(12);
+  window->ShowNotice(second, 100);
   EXPECT_TRUE(window->lblNotice->isVisible());
-  EXPECT_TRUE(window->lblNotice->text().startsWith(QString::fromUtf8("二つ目\n")));
-  EXPECT_LE(window->lblNotice->width(), window->centralWidget()->width());
+  EXPECT_EQ(window->lblNotice->text(), second);
+  // Wrapped within the window, whole, from the foot up.
+  const QRect shown = window->lblNotice->geometry();
+  EXPECT_TRUE(window->centralWidget()->rect().contains(shown));
+  EXPECT_GE(shown.height(), window->lblNotice->heightForWidth(shown.width()));
+  EXPECT_GT(shown.height(), 3 * window->lblNotice->fontMetrics().height());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window->lblNotice->isVisible(); }, 3000));
 }
 
