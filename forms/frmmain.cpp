@@ -386,7 +386,10 @@ void frmMain::TestPlay(int16_t from) {
     Tell(PlayEngine::CannotStartText(from), GENERATOR_TITLE);
     return;
   }
-  frmPlay::Play(from, this);
+  // Where the picture is, so that the play stands in for the picture window.
+  const QPoint at = picture_ && picture_->isVisible() ? picture_->frameGeometry().topLeft()
+                                                      : PictureWindowPlace();
+  frmPlay::Play(from, this, at);
 }
 
 void frmMain::ShowStep(bool (*take)(EditPlace*)) {
@@ -408,11 +411,15 @@ void frmMain::ShowStep(bool (*take)(EditPlace*)) {
   }
 }
 
-void frmMain::PlacePictureWindow() {
+QPoint frmMain::PictureWindowPlace() const {
   // Beside the main window: level with its top, at its left plus its whole width, both measured
   // on the outer window.
-  QRect outer = frameGeometry();
-  MoveFrame(PictureWindow(), QPoint(outer.left() + outer.width(), outer.top()));
+  const QRect outer = frameGeometry();
+  return QPoint(outer.left() + outer.width(), outer.top());
+}
+
+void frmMain::PlacePictureWindow() {
+  MoveFrame(PictureWindow(), PictureWindowPlace());
   startup_picture_ = picture_;
 }
 

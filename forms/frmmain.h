@@ -124,6 +124,8 @@ class frmMain : public QMainWindow {
   void BuildMenus();
   void ShowPictureWindow();
   void PlacePictureWindow();
+  // Where the picture window's frame stands at start-up: beside the main window.
+  QPoint PictureWindowPlace() const;
   // The materials button and menu item: a new materials window is placed clear of this one.
   void ShowMaterialsWindow();
   void PlaceMaterialsWindow(frmSozai* sozai);

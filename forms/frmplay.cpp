@@ -1,5 +1,6 @@
 #include "forms/frmplay.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "model/scenario.h"
 #include "platform/application.h"
 #include "platform/folders.h"
+#include "platform/twips.h"
 
 namespace vemo {
 
@@ -27,6 +29,7 @@ QPointer<frmPlay>& CurrentPlay() {
 }
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Utf8(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString Shown(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8Lossy(cp932)); }
 
 // The size of the stand-in for a picture that cannot be read.
@@ -34,15 +37,36 @@ constexpr int kStandInWidth = 320;
 constexpr int kStandInHeight = 240;
 constexpr int kSoundNoticeMs = 6000;
 
+// The editor's one player, first touched by the first play that has a sound: the sound libraries
+// are not opened before.
+SoundPlayer* gSound = nullptr;
+SoundPlayer& Sound() {
+  if (!gSound) frmPlay::UseSoundPlayer(&SoundPlayer::Editor());
+  return *gSound;
+}
+
 }  // namespace
 
 frmPlay* frmPlay::Current() { return CurrentPlay().data(); }
 
-frmPlay* frmPlay::Play(int16_t from, QWidget* owner) {
+void frmPlay::UseSoundPlayer(SoundPlayer* player) {
+  gSound = player;
+  if (!player) return;
+  player->SetListener([](const SoundOutcome& outcome) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [outcome] {
+          if (frmPlay* play = frmPlay::Current()) play->SoundDone(outcome);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+frmPlay* frmPlay::Play(int16_t from, QWidget* owner, QPoint at) {
   delete CurrentPlay().data();
   auto* play = new frmPlay(from, owner);
   CurrentPlay() = play;
-  if (owner) play->move(owner->frameGeometry().topRight() + QPoint(1, 0));
+  if (owner) MoveFrame(play, at);
   play->show();
   play->raise();
   play->activateWindow();
@@ -74,14 +98,14 @@ frmPlay::frmPlay(int16_t from, QWidget* owner)
   connect(&end_timer_, &QTimer::timeout, this, &QWidget::close);
 }
 
-frmPlay::~frmPlay() = default;
+frmPlay::~frmPlay() { StopSound(); }
 
 void frmPlay::Restart() {
   timer_.stop();
   end_timer_.stop();
   notice_timer_.stop();
   lblNotice->hide();
-  sound_.StopAll();
+  StopSound();
   played_.clear();
   clock_.start();
   Apply(engine_.Start(from_));
@@ -114,12 +138,12 @@ void frmPlay::Apply(const std::vector<Happening>& happenings) {
         PlaySoundOf(h);
         break;
       case HappeningKind::End:
-        sound_.StopAll();
+        StopSound();
         Notice(Text("シナリオが終了しました。"), 0);
         end_timer_.start(kEndNoticeMs);
         break;
       case HappeningKind::Loop: {
-        sound_.StopAll();
+        StopSound();
         QStringList scenes;
         for (int16_t n : h.Scenes) scenes << QString::fromStdString(NumberText(n));
         Notice(Text("シーン") + scenes.join(",") +
@@ -150,28 +174,50 @@ void frmPlay::ShowScene(int16_t n) {
   update();
 }
 
+void frmPlay::StopSound() {
+  // Never waits: the player halts on its own thread, and drops the sounds still being loaded.
+  if (gSound) session_ = Sound().StopAll();
+}
+
 void frmPlay::PlaySoundOf(const Happening& h) {
-  std::string native, why;
-  bool played = false;
+  std::string native;
   if (h.Path.empty()) {
-    why = "no file is set";
-  } else if (!NativePath(h.Path, &native)) {
-    why = "the name cannot be converted to this system's file names";
-  } else {
-    played = h.Kind == HappeningKind::Midi ? sound_.PlayMusic(native, &why)
-                                           : sound_.PlayEffect(native, &why);
+    SoundFailed(h.Path, Text("ファイルが指定されていません"));
+    return;
   }
-  if (played) return;
-  // Without a device every sound fails alike: that is said once, not once per sound.
-  const bool no_device = !sound_.DeviceFault().empty();
-  if (!told_.insert(no_device ? std::string() : h.Path + "\n" + why).second) return;
-  if (no_device)
-    Notice(Text("音を出せないため、音なしで再生します。(") + QString::fromStdString(why) + ")",
-           kSoundNoticeMs);
+  if (!NativePath(h.Path, &native)) {
+    SoundFailed(h.Path, Text("ファイル名をこのシステムの名前に変換できません"));
+    return;
+  }
+  SoundPlayer& sound = Sound();
+  if (session_ == 0) session_ = sound.StopAll();
+  asked_[native] = h.Path;
+  if (h.Kind == HappeningKind::Midi)
+    sound.PlayMusic(native);
   else
+    sound.PlayEffect(native);
+}
+
+void frmPlay::SoundDone(const SoundOutcome& outcome) {
+  if (outcome.Session != session_ || outcome.Fault == SoundFault::None) return;
+  if (outcome.Fault == SoundFault::NoDevice) {
+    // Without a device every sound fails alike: that is said once, not once per sound.
+    if (told_no_device_) return;
+    told_no_device_ = true;
     Notice(
-        Text("この音を再生できません: ") + Shown(h.Path) + " (" + QString::fromStdString(why) + ")",
+        Text("音を出せないため、音なしで再生します。(") + Utf8(SoundFaultText(outcome.Fault)) + ")",
         kSoundNoticeMs);
+    return;
+  }
+  QString why = Utf8(SoundFaultText(outcome.Fault));
+  if (!outcome.Detail.empty()) why += ": " + Utf8(outcome.Detail);
+  auto asked = asked_.find(outcome.Path);
+  SoundFailed(asked != asked_.end() ? asked->second : outcome.Path, why);
+}
+
+void frmPlay::SoundFailed(const std::string& cp932_path, const QString& why) {
+  if (!told_.insert(cp932_path + "\n" + why.toStdString()).second) return;
+  Notice(Text("この音を再生できません: ") + Shown(cp932_path) + " (" + why + ")", kSoundNoticeMs);
 }
 
 void frmPlay::Notice(const QString& text, int ms) {
@@ -251,7 +297,7 @@ void frmPlay::keyPressEvent(QKeyEvent* event) {
 
 void frmPlay::closeEvent(QCloseEvent* event) {
   timer_.stop();
-  sound_.StopAll();
+  StopSound();
   QWidget::closeEvent(event);
 }
 

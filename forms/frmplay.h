@@ -22,16 +22,20 @@ class frmPlay : public QWidget {
   Q_OBJECT
  public:
   // Closes a play that runs and plays the scenario as it is now from scene `from`, which must
-  // have a picture. The window belongs to `owner` and closes with it.
-  static frmPlay* Play(int16_t from, QWidget* owner);
+  // have a picture. The window belongs to `owner` and closes with it; its frame stands at `at`.
+  static frmPlay* Play(int16_t from, QWidget* owner, QPoint at = {});
   // The play on the screen, or null.
   static frmPlay* Current();
+  // The player the plays use from now on (tests); at the first sound, the editor's.
+  static void UseSoundPlayer(SoundPlayer* player);
   ~frmPlay() override;
 
   // Everything that happened since the play (re)started, in order.
   const std::vector<Happening>& Played() const { return played_; }
   int16_t SceneShown() const { return engine_.CurrentScene(); }
   bool ZonesShown() const { return zones_shown_; }
+  // A sound asked for has started or failed: the player tells it on the user-interface thread.
+  void SoundDone(const SoundOutcome& outcome);
 
   // Notices over the picture: a sound that could not be played, the end, a loop.
   QLabel* lblNotice;
@@ -54,11 +58,14 @@ class frmPlay : public QWidget {
   void Apply(const std::vector<Happening>& happenings);
   void ShowScene(int16_t n);
   void PlaySoundOf(const Happening& h);
+  void StopSound();
+  void SoundFailed(const std::string& cp932_path, const QString& why);
   void ArmTimer();
   void Notice(const QString& text, int ms);
 
   PlayEngine engine_;
-  PlaySound sound_;
+  uint64_t session_ = 0;  // of the player's outcomes for this play; 0 before the first sound
+  std::map<std::string, std::string> asked_;  // the CP932 path of each native path played
   int16_t from_;
   QElapsedTimer clock_;
   QTimer timer_;         // the scene's timer, on the real clock
@@ -70,6 +77,7 @@ class frmPlay : public QWidget {
   QString unreadable_;
   bool zones_shown_ = false;
   std::set<std::string> told_;  // the sound faults already shown
+  bool told_no_device_ = false;
 };
 
 }  // namespace vemo

@@ -1,129 +1,292 @@
 #include "platform/sound.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <chrono>
+
+#include "base/material.h"
 
 namespace vemo {
 
 namespace {
 
-bool IsFile(const std::string& path) {
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+// What the loader keeps of the files it read: the latest ones, within this many bytes.
+constexpr long long kKeptBytes = 512LL << 20;
 
-// The effect always plays on this channel, so a new one cuts the old one off.
-constexpr int kEffectChannel = 0;
-
-// The first file of a ';'-separated list that exists.
-std::string FirstFile(const std::string& list) {
-  for (std::size_t from = 0; from <= list.size();) {
-    std::size_t to = list.find(';', from);
-    if (to == std::string::npos) to = list.size();
-    std::string one = list.substr(from, to - from);
-    if (IsFile(one)) return one;
-    from = to + 1;
-  }
-  return {};
-}
+std::string Megabytes(long long bytes) { return std::to_string(bytes >> 20) + " MBまで"; }
 
 }  // namespace
 
-std::string PlaySound::SoundFont() {
-  // A synthesizer without its font plays silence without complaint, so only fonts that exist.
-  if (const char* env = std::getenv("SDL_SOUNDFONTS"); env && *env) return FirstFile(env);
-  // The mixer's own guess names the synthesizer's default, which may not be installed; the
-  // General MIDI font of the system is the default-GM alternative.
-  if (const char* guess = Mix_GetSoundFonts())
-    if (std::string font = FirstFile(guess); !font.empty()) return font;
-  for (const char* path :
-       {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
-    if (IsFile(path)) return path;
-  return {};
+long long SoundPlayer::Kept::Bytes() const {
+  return (Midi ? static_cast<long long>(Midi->size()) : 0) +
+         (Wave ? static_cast<long long>(Wave->size() * sizeof(int16_t)) : 0);
 }
 
-bool PlaySound::Open(std::string* why) {
-  if (!tried_) {
-    tried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      device_fault_ = std::string("no audio device: ") + SDL_GetError();
-    } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
-      device_fault_ = std::string("no audio device: ") + Mix_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-      open_ = true;
-      Mix_Init(MIX_INIT_MID);
-      std::string font = SoundFont();
-      if (!font.empty()) Mix_SetSoundFonts(font.c_str());
+SoundPlayer::SoundPlayer(EngineMaker make_engine) : make_engine_(std::move(make_engine)) {
+  loader_ = std::thread([this] { LoaderLoop(); });
+  control_ = std::thread([this] { ControlLoop(); });
+}
+
+SoundPlayer::~SoundPlayer() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  loader_.join();
+  control_.join();
+  if (engine_ && device_open_) engine_->HaltAll();
+  engine_.reset();
+}
+
+SoundPlayer& SoundPlayer::Editor() {
+  static SoundPlayer* player = new SoundPlayer([] { return CreateSdlSoundEngine(); });
+  return *player;
+}
+
+void SoundPlayer::SetListener(std::function<void(const SoundOutcome&)> listener) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+SoundPlayer::Job SoundPlayer::MakeJob(Job::Kind what, bool music, std::string path,
+                                      uint64_t session) {
+  Job job;
+  job.What = what;
+  job.Music = music;
+  job.Path = std::move(path);
+  job.Session = session;
+  return job;
+}
+
+void SoundPlayer::Post(std::deque<Job>* queue, Job job) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue->push_back(std::move(job));
+  }
+  wake_.notify_all();
+}
+
+void SoundPlayer::PlayMusic(const std::string& native_path) {
+  Post(&loads_, MakeJob(Job::Load, true, native_path, session_.load()));
+}
+
+void SoundPlayer::PlayEffect(const std::string& native_path) {
+  Post(&loads_, MakeJob(Job::Load, false, native_path, session_.load()));
+}
+
+uint64_t SoundPlayer::StopAll() {
+  const uint64_t session = ++session_;
+  Post(&controls_, MakeJob(Job::Halt, false, {}, session));
+  return session;
+}
+
+void SoundPlayer::HoldLoads(bool hold) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hold_ = hold;
+  }
+  wake_.notify_all();
+}
+
+bool SoundPlayer::WaitIdle(int ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] {
+    return busy_ == 0 && controls_.empty() && (loads_.empty() || hold_);
+  });
+}
+
+long long SoundPlayer::LogLinesDropped() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return engine_ready_ && engine_ ? engine_->LogLinesDropped() : 0;
+}
+
+void SoundPlayer::Tell(const SoundOutcome& outcome) {
+  std::function<void(const SoundOutcome&)> listener;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listener = listener_;
+  }
+  if (listener) listener(outcome);
+}
+
+void SoundPlayer::LoaderLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return quit_ || (!hold_ && !loads_.empty()); });
+    if (quit_) {
+      if (engine_) engine_->ThreadEnds();
+      return;
+    }
+    Job job = std::move(loads_.front());
+    loads_.pop_front();
+    ++busy_;
+    lock.unlock();
+    Load(job);
+    lock.lock();
+    --busy_;
+    wake_.notify_all();
+  }
+}
+
+void SoundPlayer::ControlLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return quit_ || !controls_.empty(); });
+    if (quit_) {
+      if (engine_ready_ && engine_) engine_->ThreadEnds();
+      return;
+    }
+    Job job = std::move(controls_.front());
+    controls_.pop_front();
+    ++busy_;
+    const bool ready = engine_ready_;
+    lock.unlock();
+    if (job.What == Job::Start)
+      Start(job);
+    else if (ready && device_open_)
+      engine_->HaltAll();
+    lock.lock();
+    --busy_;
+    wake_.notify_all();
+  }
+}
+
+void SoundPlayer::Load(const Job& job) {
+  if (job.Session != session_.load()) return;  // stopped before its turn came
+  if (!engine_) {
+    std::unique_ptr<SoundEngine> engine = make_engine_();
+    std::lock_guard<std::mutex> lock(mutex_);
+    engine_ = std::move(engine);
+    engine_ready_ = true;
+  }
+  Job start = MakeJob(Job::Start, job.Music, job.Path, job.Session);
+  SoundOutcome fault{job.Session, job.Music, job.Path, SoundFault::None, {}};
+  if (!engine_) {
+    fault.Fault = SoundFault::NoDevice;
+  } else if (job.Music && !font_tried_) {
+    font_tried_ = true;
+    std::string font = engine_->FontPath(), why;
+    if (font.empty() || !engine_->LoadFont(font, &why)) font_fault_ = SoundFault::NoFont;
+    ++font_loads_;
+  }
+  if (job.Music && font_fault_ != SoundFault::None) fault.Fault = font_fault_;
+
+  if (fault.Fault == SoundFault::None) {
+    struct stat st;
+    auto kept = kept_.find(job.Path);
+    if (kept != kept_.end() &&
+        !(::stat(job.Path.c_str(), &st) == 0 && kept->second.Size == st.st_size &&
+          kept->second.Mtime == st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec &&
+          kept->second.Inode == static_cast<long long>(st.st_ino) &&
+          kept->second.Device == static_cast<long long>(st.st_dev) &&
+          (job.Music ? !!kept->second.Midi : !!kept->second.Wave))) {
+      kept_.erase(kept);
+      kept = kept_.end();
+    }
+    if (kept == kept_.end()) {
+      Kept read;
+      if (ReadAndCheck(job, &read, &fault)) {
+        Keep(job.Path, std::move(read));
+        kept = kept_.find(job.Path);
+      }
+    }
+    if (kept != kept_.end()) {
+      kept->second.Used = ++uses_;
+      start.Midi = kept->second.Midi;
+      start.Wave = kept->second.Wave;
     }
   }
-  if (!open_) *why = device_fault_;
-  return open_;
+  // Faults go the way of the sounds, so that without a device every sound says only that.
+  start.Fault = fault.Fault;
+  start.Detail = std::move(fault.Detail);
+  Post(&controls_, std::move(start));
 }
 
-bool PlaySound::PlayMusic(const std::string& native_path, std::string* why) {
-  if (!Open(why)) return false;
-  if (native_path.empty()) {
-    *why = "no file is set";
+bool SoundPlayer::ReadAndCheck(const Job& job, Kept* kept, SoundOutcome* outcome) {
+  ++file_loads_;
+  const Material kind = job.Music ? Material::Midi : Material::Wave;
+  struct stat st;
+  const bool stated = ::stat(job.Path.c_str(), &st) == 0;
+  const int stat_error = errno;
+  std::string bytes, error;
+  if (!ReadNativeMaterial(job.Path, kind, &bytes, &error)) {
+    if (!stated)
+      outcome->Fault = stat_error == ENOENT || stat_error == ENOTDIR ? SoundFault::NotFound
+                                                                     : SoundFault::Unreadable;
+    else if (!S_ISREG(st.st_mode))
+      outcome->Fault = SoundFault::NotRegular;
+    else if (st.st_size > MaxMaterialBytes(kind))
+      outcome->Fault = SoundFault::TooLarge;
+    else
+      outcome->Fault = SoundFault::Unreadable;
+    if (outcome->Fault == SoundFault::TooLarge) outcome->Detail = Megabytes(MaxMaterialBytes(kind));
+    if (outcome->Fault == SoundFault::Unreadable) outcome->Detail = error;
     return false;
   }
-  if (SoundFont().empty()) {
-    *why = "no General MIDI sound font was found (timgm6mb-soundfont, or SDL_SOUNDFONTS)";
+  if (stated) {
+    kept->Size = st.st_size;
+    kept->Mtime = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    kept->Inode = static_cast<long long>(st.st_ino);
+    kept->Device = static_cast<long long>(st.st_dev);
+  }
+  if (job.Music) {
+    outcome->Fault = CheckMidi(bytes);
+    if (outcome->Fault == SoundFault::TooDense)
+      outcome->Detail = "1秒に" + std::to_string(MAX_MIDI_NOTES_PER_SECOND) + "音符まで";
+    if (outcome->Fault != SoundFault::None) return false;
+    kept->Midi = std::make_shared<const std::string>(std::move(bytes));
+    return true;
+  }
+  outcome->Fault = CheckWave(bytes);
+  if (outcome->Fault == SoundFault::TooLong)
+    outcome->Detail =
+        std::to_string(MAX_DECODED_WAVE_BYTES / (MIX_RATE * MIX_FRAME_BYTES) / 60) + "分まで";
+  if (outcome->Fault != SoundFault::None) return false;
+  auto wave = std::make_shared<DecodedWave>();
+  std::string why;
+  if (!engine_->DecodeWave(bytes, wave.get(), &why)) {
+    outcome->Fault = SoundFault::DecodeFailed;  // the decoder's own words mean nothing to a user
     return false;
   }
-  Mix_Music*& music = musics_[native_path];
-  if (!music) music = Mix_LoadMUS(native_path.c_str());
-  if (!music) {
-    *why = Mix_GetError();
-    musics_.erase(native_path);
-    return false;
-  }
-  Mix_HaltMusic();
-  if (Mix_PlayMusic(music, 0) != 0) {
-    *why = Mix_GetError();
-    return false;
-  }
+  kept->Wave = std::move(wave);
   return true;
 }
 
-bool PlaySound::PlayEffect(const std::string& native_path, std::string* why) {
-  if (!Open(why)) return false;
-  if (native_path.empty()) {
-    *why = "no file is set";
-    return false;
+void SoundPlayer::Keep(const std::string& path, Kept kept) {
+  long long total = kept.Bytes();
+  kept.Used = ++uses_;
+  kept_[path] = std::move(kept);
+  for (const auto& [name, one] : kept_) total += name == path ? 0 : one.Bytes();
+  // The least recently used go first; the newest stays whatever its size.
+  while (total > kKeptBytes && kept_.size() > 1) {
+    auto oldest = kept_.end();
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+      if (it->first != path && (oldest == kept_.end() || it->second.Used < oldest->second.Used))
+        oldest = it;
+    total -= oldest->second.Bytes();
+    kept_.erase(oldest);
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(native_path.c_str());
-  if (!chunk) {
-    *why = Mix_GetError();
-    return false;
-  }
-  Mix_HaltChannel(kEffectChannel);
-  if (effect_) Mix_FreeChunk(effect_);
-  effect_ = chunk;
-  if (Mix_PlayChannel(kEffectChannel, effect_, 0) < 0) {
-    *why = Mix_GetError();
-    return false;
-  }
-  return true;
 }
 
-void PlaySound::StopAll() {
-  if (!open_) return;
-  Mix_HaltMusic();
-  Mix_HaltChannel(-1);
-}
-
-PlaySound::~PlaySound() {
-  if (!open_) return;
-  StopAll();
-  for (auto& [path, music] : musics_) Mix_FreeMusic(music);
-  if (effect_) Mix_FreeChunk(effect_);
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+void SoundPlayer::Start(const Job& job) {
+  SoundOutcome outcome{job.Session, job.Music, job.Path, job.Fault, job.Detail};
+  if (job.Session != session_.load()) return;
+  if (!device_tried_) {
+    device_tried_ = true;
+    std::string why;
+    device_open_ = engine_ && engine_->Open(&why);
+  }
+  if (!device_open_) {
+    outcome.Fault = SoundFault::NoDevice;
+    outcome.Detail.clear();
+  } else if (outcome.Fault == SoundFault::None && job.Midi) {
+    engine_->StartMusic(*job.Midi);
+  } else if (outcome.Fault == SoundFault::None && job.Wave) {
+    engine_->StartEffect(job.Wave);
+  }
+  Tell(outcome);
 }
 
 }  // namespace vemo

@@ -1,44 +1,117 @@
 // The sound of the test play: one music (MIDI, through the General MIDI sound font) and one
-// sound effect (WAVE) at a time, as the script's run time plays them. No Qt.
+// sound effect (WAVE) at a time, as the script's run time plays them. One player serves the
+// editor's whole run. Its calls only post work and return at once: a loader thread opens the
+// sound libraries, loads the sound font (once) and reads, checks and decodes the files (and keeps
+// them); a control thread opens the device, starts and halts. So neither the disk, the
+// synthesizer, the audio lock nor a decoder that hangs can hold up the caller. No Qt.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
-struct _Mix_Music;
-struct Mix_Chunk;
+#include "platform/soundengine.h"
+#include "sound/soundfile.h"
 
 namespace vemo {
 
-class PlaySound {
+// What became of one sound asked for: started (Fault None) or why not.
+struct SoundOutcome {
+  uint64_t Session = 0;  // what StopAll returned before it was asked for
+  bool Music = false;
+  std::string Path;  // native
+  SoundFault Fault = SoundFault::None;
+  std::string Detail;  // the limit, or the system's reason for Unreadable; never the decoder's
+};
+
+class SoundPlayer {
  public:
-  PlaySound() = default;
-  ~PlaySound();
-  PlaySound(const PlaySound&) = delete;
-  PlaySound& operator=(const PlaySound&) = delete;
+  using EngineMaker = std::function<std::unique_ptr<SoundEngine>()>;
+  // The engine is made on the loader thread at the first sound.
+  explicit SoundPlayer(EngineMaker make_engine);
+  // Waits for the threads: for tests and tools, which give the player a short life. The editor's
+  // player is never destroyed, so that a decoder that hangs cannot hold up the exit.
+  ~SoundPlayer();
+  SoundPlayer(const SoundPlayer&) = delete;
+  SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-  // Each returns false and says why (UTF-8) when the file cannot be played; nothing else
-  // changes then, so the play goes on silently. The audio device opens on the first call.
-  // The music replaces the music that plays; it plays once.
-  bool PlayMusic(const std::string& native_path, std::string* why);
-  // The effect replaces the effect that plays.
-  bool PlayEffect(const std::string& native_path, std::string* why);
-  void StopAll();
-  // Why the audio device could not be opened; empty while it is open or not yet tried.
-  const std::string& DeviceFault() const { return device_fault_; }
+  // The editor's player, on SDL2_mixer and FluidSynth.
+  static SoundPlayer& Editor();
 
-  // The General MIDI sound font: SDL_SOUNDFONTS when set, else the system's default.
-  static std::string SoundFont();
+  // Both replace what plays of their kind when the file is ready (a MIDI plays once).
+  void PlayMusic(const std::string& native_path);
+  void PlayEffect(const std::string& native_path);
+  // Stops every sound, and every sound asked for before that is not started any more; returns
+  // the new session, the one of the outcomes of sounds asked for from now on.
+  uint64_t StopAll();
+  // Called on the player's threads with every outcome; set it before the first sound.
+  void SetListener(std::function<void(const SoundOutcome&)> listener);
+
+  // For tests: loads wait while held; counts of what was done; waits until nothing is left to do.
+  void HoldLoads(bool hold);
+  int FontLoads() const { return font_loads_.load(); }
+  int FileLoads() const { return file_loads_.load(); }
+  long long LogLinesDropped();
+  bool WaitIdle(int ms);
 
  private:
-  bool Open(std::string* why);
+  struct Job {
+    enum Kind { Load, Start, Halt } What = Load;
+    bool Music = false;
+    std::string Path;
+    uint64_t Session = 0;
+    std::shared_ptr<const std::string> Midi;
+    std::shared_ptr<const DecodedWave> Wave;
+    SoundFault Fault = SoundFault::None;  // of a Start: what to tell instead
+    std::string Detail;
+  };
+  struct Kept {
+    long long Size = 0, Mtime = 0, Inode = 0, Device = 0;
+    std::shared_ptr<const std::string> Midi;
+    std::shared_ptr<const DecodedWave> Wave;
+    uint64_t Used = 0;
+    long long Bytes() const;
+  };
 
-  bool tried_ = false;
-  bool open_ = false;
-  std::string device_fault_;
-  // Loading a MIDI file reads the whole sound font (some 50 ms), so each is loaded once.
-  std::map<std::string, _Mix_Music*> musics_;
-  Mix_Chunk* effect_ = nullptr;
+  static Job MakeJob(Job::Kind what, bool music, std::string path, uint64_t session);
+  void Post(std::deque<Job>* queue, Job job);
+  void LoaderLoop();
+  void ControlLoop();
+  void Load(const Job& job);
+  bool ReadAndCheck(const Job& job, Kept* kept, SoundOutcome* outcome);
+  void Keep(const std::string& path, Kept kept);
+  void Start(const Job& job);
+  void Tell(const SoundOutcome& outcome);
+
+  EngineMaker make_engine_;
+  std::unique_ptr<SoundEngine> engine_;  // made by the loader; the control thread waits for it
+  std::atomic<uint64_t> session_{1};
+  std::atomic<int> font_loads_{0}, file_loads_{0};
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> loads_, controls_;
+  bool hold_ = false, quit_ = false;
+  int busy_ = 0;
+  bool engine_ready_ = false;
+  bool font_tried_ = false;
+  SoundFault font_fault_ = SoundFault::None;
+  std::function<void(const SoundOutcome&)> listener_;
+
+  // On the loader thread only.
+  std::map<std::string, Kept> kept_;
+  uint64_t uses_ = 0;
+  // On the control thread only.
+  bool device_tried_ = false, device_open_ = false;
+
+  std::thread loader_, control_;
 };
 
 }  // namespace vemo

@@ -15,7 +15,7 @@ PlayEngine::PlayEngine(const SceneArray& scenes, const ScenarioSettings& setting
 }
 
 std::string PlayEngine::CannotStartText(int n) {
-  if (n == 1) return "シーン１に画像がないと、Miralが生成できません。";
+  // Also for scene 1: the play needs its picture; generating the script is another matter.
   return "シーン" + NumberText(n) + "に画像がないため、再生できません。";
 }
 

@@ -344,7 +344,7 @@ TEST_F(Vemoc, PlayRefusesWhatItCannotPlay) {
   struct Case {
     std::string args, message;
   } cases[] = {
-      {"play --events 'wait 1' nopicture1.vem", "シーン１に画像がないと、Miralが生成できません。"},
+      {"play --events 'wait 1' nopicture1.vem", "シーン 1に画像がないため、再生できません。"},
       {"play --from 3 --events 'wait 1' nopicture1.vem", "シーン 3に画像がない"},
       {"play --events 'wait 1' missing.vem", "missing.vem"},
       {"play --events 'wait 1; jump 2' nopicture1.vem", "jump 2"},

@@ -2,13 +2,18 @@
 #include "forms/frmplay.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <filesystem>
 
 #include "edit/edit.h"
+#include "forms/frmpictu.h"
+#include "forms/frmsetti.h"
+#include "platform/twips.h"
 #include "play/trace.h"
 #include "script/generator.h"
 #include "tests/forms/formtest.h"
@@ -18,6 +23,30 @@ namespace vemo::testing {
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The sound libraries, without an audio device.
+class NoDevice : public SoundEngine {
+ public:
+  bool Open(std::string* why) override {
+    *why = "none";
+    return false;
+  }
+  std::string FontPath() override { return real_->FontPath(); }
+  bool LoadFont(const std::string& path, std::string* why) override {
+    return real_->LoadFont(path, why);
+  }
+  bool DecodeWave(std::string_view bytes, DecodedWave* out, std::string* why) override {
+    return real_->DecodeWave(bytes, out, why);
+  }
+  void StartMusic(std::string_view) override {}
+  void StartEffect(std::shared_ptr<const DecodedWave>) override {}
+  void HaltAll() override {}
+  void ThreadEnds() override { real_->ThreadEnds(); }
+  long long LogLinesDropped() override { return 0; }
+
+ private:
+  std::unique_ptr<SoundEngine> real_ = CreateSdlSoundEngine();
+};
 
 class TestPlay : public MainWindowTest {
  protected:
@@ -96,8 +125,11 @@ TEST_F(TestPlay, F5PlaysACopyClicksAndTimersRunAndEscClosesLeavingTheModel) {
   EXPECT_EQ(play->SceneShown(), 2);
   const std::string click = std::string("\"").append(dir.File("click.wav")).append("\"");
   EXPECT_EQ(Trace(play), "scene 1\nwave " + click + "\nscene 2\n");
-  EXPECT_TRUE(play->lblNotice->isVisible());
+  // The sound is read on the player's threads: its notice comes when it has been looked at.
+  EXPECT_TRUE(QTest::qWaitFor([play] { return play->lblNotice->isVisible(); }, 5000));
   EXPECT_TRUE(play->lblNotice->text().contains("click.wav"))
+      << play->lblNotice->text().toStdString();
+  EXPECT_TRUE(play->lblNotice->text().contains(U("WAVEファイルではありません")))
       << play->lblNotice->text().toStdString();
   gScenes[2].Picture = scenes[2].Picture;
 
@@ -134,7 +166,12 @@ TEST_F(TestPlay, F5PlaysACopyClicksAndTimersRunAndEscClosesLeavingTheModel) {
 }
 
 TEST_F(TestPlay, ShiftF5PlaysFromTheSceneShownAndTheEndClosesWithANotice) {
-  setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+  // The editor's player keeps its device for the run: a player of its own finds none.
+  SoundPlayer sound([] { return std::make_unique<NoDevice>(); });
+  frmPlay::UseSoundPlayer(&sound);
+  struct Back {
+    ~Back() { frmPlay::UseSoundPlayer(nullptr); }
+  } back;
   Picture(1, "a.bmp");
   Picture(3, "b.bmp");
   gScenes[1].Zones[ZONE_ON_ENTRY] = {CMD_MIDI, {dir.path(), "song.mid"}, 0, 0, 0, 0, 1};
@@ -168,6 +205,7 @@ TEST_F(TestPlay, ShiftF5PlaysFromTheSceneShownAndTheEndClosesWithANotice) {
   DeletePendingWindows();
   EXPECT_TRUE(looping.isNull());
   ASSERT_NE(play, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([play] { return play->lblNotice->isVisible(); }, 5000));
   EXPECT_TRUE(play->lblNotice->text().contains(U("音を出せない")))
       << play->lblNotice->text().toStdString();
   play->lblNotice->hide();
@@ -178,6 +216,131 @@ TEST_F(TestPlay, ShiftF5PlaysFromTheSceneShownAndTheEndClosesWithANotice) {
   EXPECT_TRUE(play->isVisible()) << "the notice of the end stays a moment";
   EXPECT_TRUE(ClosesWithin(play, frmPlay::kEndNoticeMs + 2000));
   EXPECT_EQ(prompts.messages.size(), 1u) << "no message box about sound";
+}
+
+TEST_F(TestPlay, WithoutAPictureInSceneOneF5SaysThePlayNeedsIt) {
+  EXPECT_EQ(Key(Qt::Key_F5), nullptr);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, PlayEngine::CannotStartText(1));
+  EXPECT_EQ(prompts.messages[0].text.find("Miral"), std::string::npos);
+}
+
+TEST_F(TestPlay, ThePlayStandsWhereThePictureWindowIs) {
+  Picture(1, "a.bmp");
+  window->RefreshSceneLists();
+  Pick(window->cmbScene, 0);
+  frmPicture* picture = window->PictureWindow();
+  picture->show();
+  MoveFrame(picture, QPoint(350, 90));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return picture->frameGeometry().topLeft() == QPoint(350, 90); }));
+  frmPlay* play = Key(Qt::Key_F5);
+  ASSERT_NE(play, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return play->frameGeometry().topLeft() == QPoint(350, 90); }))
+      << play->frameGeometry().x() << "," << play->frameGeometry().y();
+  // Without the picture window: where it would stand.
+  play->close();
+  picture->close();
+  DeletePendingWindows();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+  play = Key(Qt::Key_F5);
+  ASSERT_NE(play, nullptr);
+  const QPoint beside =
+      window->frameGeometry().topLeft() + QPoint(window->frameGeometry().width(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return play->frameGeometry().topLeft() == beside; }));
+  play->close();
+}
+
+// A player of the test's own, whose loads it can hold back.
+class HeldPlay : public TestPlay {
+ protected:
+  void SetUp() override {
+    TestPlay::SetUp();
+    frmPlay::UseSoundPlayer(&sound);
+  }
+  void TearDown() override {
+    sound.HoldLoads(false);
+    frmPlay::UseSoundPlayer(nullptr);
+    TestPlay::TearDown();
+  }
+  SoundPlayer sound{[] { return CreateSdlSoundEngine(); }};
+};
+
+TEST_F(HeldPlay, APlayRunsAndEscClosesWhileItsSoundIsStillLoading) {
+  std::filesystem::copy_file(VEMO_SOURCE_DIR "/examples/theme.mid", dir.File("theme.mid"));
+  Picture(1, "a.bmp");
+  Picture(2, "b.bmp");
+  gScenes[1].Zones[ZONE_ON_ENTRY] = {CMD_MIDI, {dir.path(), "theme.mid"}, 0, 0, 0, 0, 1};
+  gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 150, 150, 2};
+  sound.HoldLoads(true);
+  frmPlay* play = Key(Qt::Key_F5);
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->SceneShown(), 1);
+  QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(play->SceneShown(), 2);
+  QTest::keyClick(play, Qt::Key_Escape);
+  EXPECT_TRUE(ClosesWithin(play, 1000));
+  EXPECT_EQ(sound.FontLoads(), 0) << "still held";
+  sound.HoldLoads(false);
+  EXPECT_TRUE(sound.WaitIdle(20000));
+  EXPECT_EQ(sound.FileLoads(), 0) << "the load of a closed play is dropped";
+}
+
+// Sounds no real scenario holds: the play answers, says why, and Esc gives the editor back.
+TEST_F(TestPlay, HostileSoundsAreNoticesAndTheEditorAnswersAfterEsc) {
+  std::string dense;
+  for (int i = 0; i < 100000; ++i) dense += std::string("\x00\x90\x40\x40\x00\x80\x40\x00", 8);
+  dense += std::string("\x00\xFF\x2F\x00", 4);
+  const auto n = static_cast<uint32_t>(dense.size());
+  WriteBytes(dir.File("dense.mid"), std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk", 18) +
+                                        char(n >> 24) + char(n >> 16) + char(n >> 8) + char(n) +
+                                        dense);
+  WriteBytes(dir.File("bomb.wav"), std::string("MThd\0\0\0\x06\0\0\0\x01\0\x01MTrk\0\0\0\x16"
+                                               "\0\xFF\x51\x03\xFF\xFF\xFF\0\x90\x40\x40\xFF"
+                                               "\xFF\xFF\x7F\x80\x40\0\0\xFF\x2F\0",
+                                               44));
+  ASSERT_EQ(::mkfifo(dir.File("fifo.mid").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.File("z.mid"));
+  std::filesystem::create_symlink("/dev/urandom", dir.File("random.wav"));
+  std::filesystem::resize_file(
+      [&] {
+        WriteBytes(dir.File("huge.mid"), "MThd");
+        return dir.File("huge.mid");
+      }(),
+      4LL << 30);
+  struct Case {
+    int16_t command;
+    const char* file;
+    SoundFault fault;
+  } cases[] = {
+      {CMD_WAVE, "bomb.wav", SoundFault::NotWave},
+      {CMD_MIDI, "dense.mid", SoundFault::TooDense},
+      {CMD_MIDI, "fifo.mid", SoundFault::NotRegular},
+      {CMD_MIDI, "z.mid", SoundFault::NotRegular},
+      {CMD_WAVE, "random.wav", SoundFault::NotRegular},
+      {CMD_MIDI, "huge.mid", SoundFault::TooLarge},
+      {CMD_WAVE, "gone.wav", SoundFault::NotFound},
+  };
+  Picture(1, "a.bmp");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    gScenes[1].Zones[ZONE_ON_ENTRY] = {c.command, {dir.path(), c.file}, 0, 0, 0, 0, 1};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+    frmPlay* play = Key(Qt::Key_F5);
+    ASSERT_NE(play, nullptr);
+    const QString reason = QString::fromStdString(SoundFaultText(c.fault));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return play->lblNotice->text().contains(reason); }, 5000))
+        << play->lblNotice->text().toStdString();
+    EXPECT_TRUE(play->lblNotice->text().contains(c.file));
+    QTest::keyClick(play, Qt::Key_Escape);
+    EXPECT_TRUE(ClosesWithin(play, 2000));
+    window->mnSetting->trigger();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return frmSetting::Current() && frmSetting::Current()->isVisible(); }, 2000));
+    if (frmSetting::Current()) frmSetting::Current()->hide();
+  }
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
-// The test play's sound through SDL's disk audio driver, which writes what would be heard.
+// The test play's sound player, through SDL's disk audio driver, which writes what would be
+// heard, and on hostile files.
 #include "platform/sound.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "support/tempdir.h"
 
@@ -31,6 +37,24 @@ long Audible(const std::string& raw) {
   return loud;
 }
 
+// A player with its own engine, and every outcome it told.
+struct Recorded {
+  Recorded() : player([] { return CreateSdlSoundEngine(); }) {
+    player.SetListener([this](const SoundOutcome& o) {
+      std::lock_guard<std::mutex> lock(mutex);
+      outcomes.push_back(o);
+    });
+  }
+  std::vector<SoundOutcome> Outcomes() {
+    EXPECT_TRUE(player.WaitIdle(20000));
+    std::lock_guard<std::mutex> lock(mutex);
+    return outcomes;
+  }
+  SoundPlayer player;
+  std::mutex mutex;
+  std::vector<SoundOutcome> outcomes;
+};
+
 class DiskSound : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,12 +66,15 @@ class DiskSound : public ::testing::Test {
     unsetenv("SDL_DISKAUDIOFILE");
   }
   // Plays for a while in real time, as the driver writes, then closes the device.
-  std::string Written(bool (PlaySound::*play)(const std::string&, std::string*),
-                      const std::string& file) {
+  std::string Written(bool music, const std::string& file) {
     {
-      PlaySound sound;
-      std::string why;
-      EXPECT_TRUE((sound.*play)(file, &why)) << file << ": " << why;
+      Recorded sound;
+      music ? sound.player.PlayMusic(file) : sound.player.PlayEffect(file);
+      std::vector<SoundOutcome> told = sound.Outcomes();
+      EXPECT_EQ(told.size(), 1u);
+      if (!told.empty()) {
+        EXPECT_EQ(told[0].Fault, SoundFault::None) << file;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     }
     return ReadBytes(out);
@@ -58,48 +85,125 @@ class DiskSound : public ::testing::Test {
 };
 
 TEST_F(DiskSound, MidiPlaysAsMusicThroughTheGeneralMidiFont) {
-  ASSERT_FALSE(PlaySound::SoundFont().empty()) << "timgm6mb-soundfont is not installed";
-  std::string raw = Written(&PlaySound::PlayMusic, kExamples + "/theme.mid");
+  std::string raw = Written(true, kExamples + "/theme.mid");
   EXPECT_GT(raw.size(), 44100u * 4 / 2) << "less than half a second was written";
   EXPECT_GT(Audible(raw), 4410) << "silence";
 }
 
 TEST_F(DiskSound, WavePlaysAsAnEffect) {
-  std::string raw = Written(&PlaySound::PlayEffect, kExamples + "/door.wav");
+  std::string raw = Written(false, kExamples + "/door.wav");
   EXPECT_GT(Audible(raw), 441) << "silence";
 }
 
-TEST_F(DiskSound, WhatCannotBePlayedSaysWhyAndLeavesTheRestPlaying) {
-  WriteBytes(dir.File("text.wav"), "not a sound\n");
-  PlaySound sound;
-  std::string why;
-  ASSERT_TRUE(sound.PlayMusic(kExamples + "/theme.mid", &why)) << why;
-  struct Case {
-    bool (PlaySound::*play)(const std::string&, std::string*);
-    std::string file;
-  } cases[] = {
-      {&PlaySound::PlayEffect, dir.File("text.wav")},
-      {&PlaySound::PlayEffect, dir.File("missing.wav")},
-      {&PlaySound::PlayMusic, dir.File("missing.mid")},
-      {&PlaySound::PlayMusic, ""},
-  };
-  for (const Case& c : cases) {
-    why.clear();
-    EXPECT_FALSE((sound.*c.play)(c.file, &why)) << c.file;
-    EXPECT_FALSE(why.empty()) << c.file;
+TEST_F(DiskSound, TheFontIsLoadedOnceAndEachFileOnceWhateverThePlays) {
+  std::filesystem::copy_file(kExamples + "/theme.mid", dir.File("other.mid"));
+  Recorded sound;
+  for (int play = 0; play < 3; ++play) {
+    sound.player.StopAll();
+    sound.player.PlayMusic(kExamples + "/theme.mid");
+    sound.player.PlayEffect(kExamples + "/click.wav");
+    sound.player.PlayMusic(dir.File("other.mid"));
+    ASSERT_TRUE(sound.player.WaitIdle(20000));
   }
-  EXPECT_TRUE(sound.PlayEffect(kExamples + "/click.wav", &why)) << why;
+  EXPECT_EQ(sound.player.FontLoads(), 1);
+  EXPECT_EQ(sound.player.FileLoads(), 3);
+  // A file changed on the disk is read again.
+  WriteBytes(dir.File("other.mid"), ReadBytes(kExamples + "/theme.mid") + std::string(7, '\0'));
+  sound.player.PlayMusic(dir.File("other.mid"));
+  std::vector<SoundOutcome> told = sound.Outcomes();
+  EXPECT_EQ(sound.player.FileLoads(), 4);
+  EXPECT_EQ(told.size(), 10u);
+  for (const SoundOutcome& o : told) EXPECT_EQ(o.Fault, SoundFault::None) << o.Path;
+}
+
+TEST_F(DiskSound, ALoadHeldBackHoldsNothingElseAndIsDroppedWhenStopped) {
+  Recorded sound;
+  sound.player.PlayEffect(kExamples + "/click.wav");
+  ASSERT_EQ(sound.Outcomes().size(), 1u);
+  sound.player.HoldLoads(true);
+  const auto start = std::chrono::steady_clock::now();
+  sound.player.PlayMusic(kExamples + "/theme.mid");
+  const uint64_t session = sound.player.StopAll();
+  sound.player.PlayEffect(kExamples + "/door.wav");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  ASSERT_TRUE(sound.player.WaitIdle(5000)) << "the halt waits for no load";
+  sound.player.HoldLoads(false);
+  std::vector<SoundOutcome> told = sound.Outcomes();
+  ASSERT_EQ(told.size(), 2u) << "the music asked for before the stop never starts";
+  EXPECT_EQ(told[1].Session, session);
+  EXPECT_EQ(told[1].Path, kExamples + "/door.wav");
+  EXPECT_EQ(sound.player.FontLoads(), 0);
+}
+
+// 100,000 notes at one instant; the sound of silence named as another kind; and so on.
+std::string DenseMidi() {
+  std::string track;
+  for (int i = 0; i < 100000; ++i) track += std::string("\x00\x90\x40\x40\x00\x80\x40\x00", 8);
+  track += std::string("\x00\xFF\x2F\x00", 4);
+  const uint32_t n = static_cast<uint32_t>(track.size());
+  return std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk", 18) + char(n >> 24) + char(n >> 16) +
+         char(n >> 8) + char(n) + track;
+}
+
+TEST_F(DiskSound, HostileFilesAreRefusedWithTheirReasonAndTheRestPlays) {
+  const std::string midi_as_wave(
+      "MThd\0\0\0\x06\0\0\0\x01\0\x01MTrk\0\0\0\x16\0\xFF\x51\x03\xFF\xFF"
+      "\xFF\0\x90\x40\x40\xFF\xFF\xFF\x7F\x80\x40\0\0\xFF\x2F\0",
+      44);
+  WriteBytes(dir.File("bomb.wav"), midi_as_wave);
+  WriteBytes(dir.File("text.wav"), "not a sound\n");
+  WriteBytes(dir.File("wave.mid"), ReadBytes(kExamples + "/click.wav"));
+  WriteBytes(dir.File("dense.mid"), DenseMidi());
+  ASSERT_EQ(::mkfifo(dir.File("fifo.mid").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.File("fifo.wav").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.File("z.mid"));
+  std::filesystem::create_symlink("/dev/urandom", dir.File("random.wav"));
+  {
+    int fd = ::open(dir.File("huge.mid").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 4LL << 30), 0);  // sparse: 4 GB without a block
+    ::close(fd);
+  }
+  struct Case {
+    bool music;
+    std::string file;
+    SoundFault fault;
+  } cases[] = {
+      {false, "bomb.wav", SoundFault::NotWave},     {false, "text.wav", SoundFault::NotWave},
+      {false, "missing.wav", SoundFault::NotFound}, {true, "missing.mid", SoundFault::NotFound},
+      {true, "wave.mid", SoundFault::NotMidi},      {true, "dense.mid", SoundFault::TooDense},
+      {true, "fifo.mid", SoundFault::NotRegular},   {false, "fifo.wav", SoundFault::NotRegular},
+      {true, "z.mid", SoundFault::NotRegular},      {false, "random.wav", SoundFault::NotRegular},
+      {true, "huge.mid", SoundFault::TooLarge},
+  };
+  Recorded sound;
+  sound.player.PlayMusic(kExamples + "/theme.mid");
+  for (const Case& c : cases)
+    c.music ? sound.player.PlayMusic(dir.File(c.file)) : sound.player.PlayEffect(dir.File(c.file));
+  sound.player.PlayEffect(kExamples + "/click.wav");
+  std::vector<SoundOutcome> told = sound.Outcomes();
+  ASSERT_EQ(told.size(), std::size(cases) + 2);
+  EXPECT_EQ(told.front().Fault, SoundFault::None);
+  EXPECT_EQ(told.back().Fault, SoundFault::None) << "a sound after them all plays";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(told[i + 1].Path, dir.File(cases[i].file));
+    EXPECT_EQ(told[i + 1].Fault, cases[i].fault) << cases[i].file;
+  }
+  EXPECT_EQ(told[std::size(cases)].Detail, "8 MBまで");
 }
 
 TEST(Sound, WithoutAnAudioDeviceEverySoundSaysSo) {
   setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
-  PlaySound sound;
-  std::string music_why, effect_why;
-  EXPECT_FALSE(sound.PlayMusic(kExamples + "/theme.mid", &music_why));
-  EXPECT_FALSE(sound.PlayEffect(kExamples + "/click.wav", &effect_why));
+  std::vector<SoundOutcome> told;
+  {
+    Recorded sound;
+    sound.player.PlayMusic(kExamples + "/theme.mid");
+    sound.player.PlayEffect(kExamples + "/missing.wav");
+    told = sound.Outcomes();
+  }
   unsetenv("SDL_AUDIODRIVER");
-  EXPECT_NE(music_why.find("no audio device"), std::string::npos) << music_why;
-  EXPECT_EQ(effect_why, music_why);
+  ASSERT_EQ(told.size(), 2u);
+  for (const SoundOutcome& o : told) EXPECT_EQ(o.Fault, SoundFault::NoDevice) << o.Path;
 }
 
 }  // namespace
