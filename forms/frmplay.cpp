@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "base/cp932.h"
 #include "base/textfile.h"
@@ -17,6 +18,8 @@
 #include "model/scenario.h"
 #include "platform/application.h"
 #include "platform/folders.h"
+#include "platform/module.h"
+#include "platform/soundmodule.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -41,7 +44,19 @@ constexpr int kSoundNoticeMs = 6000;
 // are not opened before.
 SoundPlayer* gSound = nullptr;
 SoundPlayer& Sound() {
-  if (!gSound) frmPlay::UseSoundPlayer(&SoundPlayer::Editor());
+  if (!gSound) {
+    // Never destroyed: a decoder that hangs on its thread must not hold up the exit.
+    static SoundPlayer* editor = new SoundPlayer([]() -> std::unique_ptr<SoundEngine> {
+      std::string error;
+      const SoundModule* module = OpenModule<SoundModule>(&error);
+      if (!module) {
+        std::fprintf(stderr, "vemo: the sound module cannot be opened: %s\n", error.c_str());
+        return nullptr;
+      }
+      return module->Create();
+    });
+    frmPlay::UseSoundPlayer(editor);
+  }
   return *gSound;
 }
 

@@ -40,11 +40,6 @@ SoundPlayer::~SoundPlayer() {
   engine_.reset();
 }
 
-SoundPlayer& SoundPlayer::Editor() {
-  static SoundPlayer* player = new SoundPlayer([] { return CreateSdlSoundEngine(); });
-  return *player;
-}
-
 void SoundPlayer::SetListener(std::function<void(const SoundOutcome&)> listener) {
   std::lock_guard<std::mutex> lock(mutex_);
   listener_ = std::move(listener);

@@ -37,13 +37,10 @@ class SoundPlayer {
   // The engine is made on the loader thread at the first sound.
   explicit SoundPlayer(EngineMaker make_engine);
   // Waits for the threads: for tests and tools, which give the player a short life. The editor's
-  // player is never destroyed, so that a decoder that hangs cannot hold up the exit.
+  // player (frmPlay's) is never destroyed, so that a decoder that hangs cannot hold up the exit.
   ~SoundPlayer();
   SoundPlayer(const SoundPlayer&) = delete;
   SoundPlayer& operator=(const SoundPlayer&) = delete;
-
-  // The editor's player, on SDL2_mixer and FluidSynth.
-  static SoundPlayer& Editor();
 
   // Both replace what plays of their kind when the file is ready (a MIDI plays once).
   void PlayMusic(const std::string& native_path);

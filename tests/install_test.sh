@@ -23,7 +23,8 @@ libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 installed=(bin/vemo bin/vemoc share/applications/vemo.desktop share/mime/packages/vemo.xml
   share/icons/hicolor/16x16/apps/vemo.png share/icons/hicolor/256x256/apps/vemo.png "$metainfo"
   share/man/man1/vemo.1.gz share/man/man1/vemoc.1.gz share/bash-completion/completions/vemoc
-  share/doc/vemo/copyright share/doc/vemo/changelog.gz "$libdir/vemo/vemo-map.so")
+  share/doc/vemo/copyright share/doc/vemo/changelog.gz "$libdir/vemo/vemo-map.so"
+  "$libdir/vemo/vemo-sound.so")
 
 cmake --install "$build" --prefix "$root/usr" >/dev/null 2>&1
 usr=$root/usr

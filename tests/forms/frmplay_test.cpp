@@ -13,6 +13,8 @@
 #include "edit/edit.h"
 #include "forms/frmpictu.h"
 #include "forms/frmsetti.h"
+#include "platform/module.h"
+#include "platform/soundmodule.h"
 #include "platform/twips.h"
 #include "play/trace.h"
 #include "script/generator.h"
@@ -23,6 +25,14 @@ namespace vemo::testing {
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The editor's sound engine, from its module.
+std::unique_ptr<SoundEngine> RealEngine() {
+  std::string error;
+  const SoundModule* module = OpenModule<SoundModule>(&error);
+  EXPECT_NE(module, nullptr) << error;
+  return module ? module->Create() : nullptr;
+}
 
 // The sound libraries, without an audio device.
 class NoDevice : public SoundEngine {
@@ -45,7 +55,7 @@ class NoDevice : public SoundEngine {
   long long LogLinesDropped() override { return 0; }
 
  private:
-  std::unique_ptr<SoundEngine> real_ = CreateSdlSoundEngine();
+  std::unique_ptr<SoundEngine> real_ = RealEngine();
 };
 
 class TestPlay : public MainWindowTest {
@@ -264,7 +274,7 @@ class HeldPlay : public TestPlay {
     frmPlay::UseSoundPlayer(nullptr);
     TestPlay::TearDown();
   }
-  SoundPlayer sound{[] { return CreateSdlSoundEngine(); }};
+  SoundPlayer sound{RealEngine};
 };
 
 TEST_F(HeldPlay, APlayRunsAndEscClosesWhileItsSoundIsStillLoading) {

@@ -87,8 +87,7 @@ TEST_F(FirstUse, ThePublishingLibrariesWaitForTheFirstPublishing) {
   EXPECT_EQ(Mapped({"libsndfile.so"}).size(), 1u);
 }
 
-// Enabled once the sound lives in its own module.
-TEST_F(FirstUse, DISABLED_TheSoundLibrariesWaitForTheFirstTestPlay) {
+TEST_F(FirstUse, TheSoundLibrariesWaitForTheFirstTestPlay) {
   EXPECT_EQ(Mapped(kSoundLibraries), std::vector<std::string>{}) << "after start-up";
   window->mnPlay->trigger();
   ASSERT_NE(frmPlay::Current(), nullptr);
