@@ -56,6 +56,8 @@ SoundPlayer& Sound() {
       return module->Create();
     });
     frmPlay::UseSoundPlayer(editor);
+    // Before the program's statics go, which the threads may still be using.
+    qAddPostRoutine([] { editor->Quit(500); });
   }
   return *gSound;
 }

@@ -29,15 +29,31 @@ SoundPlayer::SoundPlayer(EngineMaker make_engine) : make_engine_(std::move(make_
 }
 
 SoundPlayer::~SoundPlayer() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-  }
-  wake_.notify_all();
-  loader_.join();
-  control_.join();
+  Quit(-1);
   if (engine_ && device_open_) engine_->HaltAll();
   engine_.reset();
+}
+
+void SoundPlayer::Quit(int ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  quit_ = true;
+  listener_ = nullptr;
+  ++session_;
+  wake_.notify_all();
+  auto ended = [this] { return running_ == 0; };
+  if (ms < 0)
+    wake_.wait(lock, ended);
+  else
+    wake_.wait_for(lock, std::chrono::milliseconds(ms), ended);
+  const bool joinable = running_ == 0;
+  lock.unlock();
+  for (std::thread* t : {&loader_, &control_}) {
+    if (!t->joinable()) continue;
+    if (joinable)
+      t->join();
+    else
+      t->detach();
+  }
 }
 
 void SoundPlayer::SetListener(std::function<void(const SoundOutcome&)> listener) {
@@ -112,6 +128,8 @@ void SoundPlayer::LoaderLoop() {
     wake_.wait(lock, [this] { return quit_ || (!hold_ && !loads_.empty()); });
     if (quit_) {
       if (engine_) engine_->ThreadEnds();
+      --running_;
+      wake_.notify_all();
       return;
     }
     Job job = std::move(loads_.front());
@@ -131,6 +149,8 @@ void SoundPlayer::ControlLoop() {
     wake_.wait(lock, [this] { return quit_ || !controls_.empty(); });
     if (quit_) {
       if (engine_ready_ && engine_) engine_->ThreadEnds();
+      --running_;
+      wake_.notify_all();
       return;
     }
     Job job = std::move(controls_.front());

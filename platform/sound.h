@@ -39,6 +39,9 @@ class SoundPlayer {
   // Waits for the threads: for tests and tools, which give the player a short life. The editor's
   // player (frmPlay's) is never destroyed, so that a decoder that hangs cannot hold up the exit.
   ~SoundPlayer();
+  // Ends the threads before the program's own state goes: stops all, tells no one any more and
+  // waits up to `ms` for the threads to finish what they do; a thread that does not is left.
+  void Quit(int ms);
   SoundPlayer(const SoundPlayer&) = delete;
   SoundPlayer& operator=(const SoundPlayer&) = delete;
 
@@ -97,6 +100,7 @@ class SoundPlayer {
   std::deque<Job> loads_, controls_;
   bool hold_ = false, quit_ = false;
   int busy_ = 0;
+  int running_ = 2;  // threads not yet ended
   bool engine_ready_ = false;
   bool font_tried_ = false;
   SoundFault font_fault_ = SoundFault::None;
