@@ -102,16 +102,7 @@ class SdlSoundEngine final : public SoundEngine {
     return true;
   }
 
-  std::string FontPath() override {
-    // A synthesizer without its font plays silence without complaint, so only fonts that exist.
-    if (const char* env = std::getenv("SDL_SOUNDFONTS"); env && *env) return FirstFile(env);
-    if (const char* guess = Mix_GetSoundFonts())
-      if (std::string font = FirstFile(guess); !font.empty()) return font;
-    for (const char* path :
-         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
-      if (IsFile(path)) return path;
-    return {};
-  }
+  std::string FontPath() override { return FindSoundFont(); }
 
   bool LoadFont(const std::string& native_path, std::string* why) override {
     fluid_settings_t* settings = new_fluid_settings();
@@ -239,6 +230,17 @@ class SdlSoundEngine final : public SoundEngine {
 };
 
 }  // namespace
+
+std::string FindSoundFont() {
+  // A synthesizer without its font plays silence without complaint, so only fonts that exist.
+  if (const char* env = std::getenv("SDL_SOUNDFONTS"); env && *env) return FirstFile(env);
+  if (const char* guess = Mix_GetSoundFonts())
+    if (std::string font = FirstFile(guess); !font.empty()) return font;
+  for (const char* path :
+       {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
+    if (IsFile(path)) return path;
+  return {};
+}
 
 std::unique_ptr<SoundEngine> CreateSdlSoundEngine() { return std::make_unique<SdlSoundEngine>(); }
 

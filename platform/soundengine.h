@@ -37,6 +37,9 @@ class SoundEngine {
   virtual long long LogLinesDropped() = 0;
 };
 
+// The General MIDI sound font: SDL_SOUNDFONTS when set, else the system's; empty when none.
+std::string FindSoundFont();
+
 // The engine on SDL2_mixer and FluidSynth.
 std::unique_ptr<SoundEngine> CreateSdlSoundEngine();
 

@@ -14,7 +14,7 @@
 #include "base/sha256.h"
 #include "base/textfile.h"
 #include "platform/picture.h"
-#include "platform/sound.h"
+#include "platform/soundengine.h"
 
 namespace vemo {
 
@@ -172,7 +172,7 @@ BrowserMedia::BrowserMedia() : font_(SoundFont()) {}
 BrowserMedia::BrowserMedia(std::string font) : font_(std::move(font)) {}
 BrowserMedia::~BrowserMedia() = default;
 
-std::string BrowserMedia::SoundFont() { return PlaySound::SoundFont(); }
+std::string BrowserMedia::SoundFont() { return FindSoundFont(); }
 
 bool BrowserMedia::Picture(const std::string& bytes, std::string* png, std::string* error) {
   QString why;
