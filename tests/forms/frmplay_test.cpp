@@ -228,6 +228,21 @@ TEST_F(TestPlay, ShiftF5PlaysFromTheSceneShownAndTheEndClosesWithANotice) {
   EXPECT_EQ(prompts.messages.size(), 1u) << "no message box about sound";
 }
 
+TEST_F(TestPlay, ManyClicksAtOneInstantAreNoLoop) {
+  // Two scenes whose zones jump to each other: a loop only if clicks counted as entries.
+  Picture(1, "a.bmp");
+  Picture(2, "b.bmp");
+  gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 150, 150, 2};
+  gScenes[2].Zones[1] = {CMD_JUMP, {}, 0, 0, 150, 150, 1};
+  frmPlay* play = Key(Qt::Key_F5);
+  ASSERT_NE(play, nullptr);
+  for (int i = 0; i < 1200; ++i) QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(play->SceneShown(), 1);
+  EXPECT_EQ(play->Played().size(), 1201u);
+  for (const Happening& h : play->Played()) ASSERT_EQ(h.Kind, HappeningKind::Scene);
+  EXPECT_FALSE(play->lblNotice->isVisible());
+}
+
 TEST_F(TestPlay, WithoutAPictureInSceneOneF5SaysThePlayNeedsIt) {
   EXPECT_EQ(Key(Qt::Key_F5), nullptr);
   ASSERT_EQ(prompts.messages.size(), 1u);
