@@ -272,19 +272,18 @@ else
     report "vemo $name${hwm:+ (peak ${hwm} MB)}" $ok "$xfail" "$why"
   }
 
-  sound="the test play's sound reader is mended on another branch"
   picture="the scene pictures' reader is mended on another branch"
-  editor_row "urandom.vem: a link to /dev/urandom as a WAVE, F5 and Esc" urandom.vem play "$sound"
-  editor_row "sparse.vem: a 4 GB sparse file as a MIDI, F5 and Esc" sparse.vem play "$sound"
+  editor_row "urandom.vem: a link to /dev/urandom as a WAVE, F5 and Esc" urandom.vem play ""
+  editor_row "sparse.vem: a 4 GB sparse file as a MIDI, F5 and Esc" sparse.vem play ""
   [ $have_socket = 1 ] &&
     editor_row "socket.vem: a socket as scene 1's picture, F5 and Esc" socket.vem play ""
   editor_row "the materials window on a cache with FIFOs and a truncated PNG, then Exit" \
     urandom.vem materials ""
   if [ $have_repro = 1 ]; then
-    editor_row "bomb.vem: a MIDI named .wav, F5 and Esc" bomb.vem play "$sound"
-    editor_row "zero.vem: /dev/zero as a MIDI, F5 and Esc" zero.vem play "$sound"
-    editor_row "fifomid.vem: a FIFO as a MIDI, F5 and Esc" fifomid.vem play "$sound"
-    editor_row "dense.vem: 100,000 notes at one instant, F5 and Esc" dense.vem play "$sound"
+    editor_row "bomb.vem: a MIDI named .wav, F5 and Esc" bomb.vem play ""
+    editor_row "zero.vem: /dev/zero as a MIDI, F5 and Esc" zero.vem play ""
+    editor_row "fifomid.vem: a FIFO as a MIDI, F5 and Esc" fifomid.vem play ""
+    editor_row "dense.vem: 100,000 notes at one instant, F5 and Esc" dense.vem play ""
     editor_row "fifopic.vem: a FIFO as scene 1's picture" fifopic.vem none "$picture"
     editor_row "clicks.vem, F5 and Esc" clicks.vem play ""
   fi
