@@ -10,9 +10,9 @@
 #include "model/scenario.h"
 #include "platform/folders.h"
 #include "platform/module.h"
-#include "platform/sound.h"
 #include "publish/module.h"
 #include "script/generator.h"
+#include "sound/soundfile.h"
 
 namespace vemo {
 
@@ -116,14 +116,13 @@ frmPublish::frmPublish(QWidget* parent, PublishRequest request, QString shown_fo
         },
         Qt::QueuedConnection);
   };
-  worker_ =
-      std::thread([this, request = std::move(request), font = PlaySound::SoundFont()]() mutable {
-        PublishReport report = PublishThroughModule(std::move(request), font);
-        // Dropped by Qt when the dialog is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, report = std::move(report)]() mutable { Finish(std::move(report)); },
-            Qt::QueuedConnection);
-      });
+  worker_ = std::thread([this, request = std::move(request), font = FindSoundFont()]() mutable {
+    PublishReport report = PublishThroughModule(std::move(request), font);
+    // Dropped by Qt when the dialog is gone by then.
+    QMetaObject::invokeMethod(
+        this, [this, report = std::move(report)]() mutable { Finish(std::move(report)); },
+        Qt::QueuedConnection);
+  });
 }
 
 frmPublish::~frmPublish() {

@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,23 +18,6 @@
 namespace vemo {
 
 namespace {
-
-bool IsFile(const std::string& path) {
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The first file of a ';'-separated list that exists.
-std::string FirstFile(const std::string& list) {
-  for (std::size_t from = 0; from <= list.size();) {
-    std::size_t to = list.find(';', from);
-    if (to == std::string::npos) to = list.size();
-    std::string one = list.substr(from, to - from);
-    if (IsFile(one)) return one;
-    from = to + 1;
-  }
-  return {};
-}
 
 // The effect always plays on this channel, so a new one cuts the old one off.
 constexpr int kEffectChannel = 0;
@@ -230,17 +212,6 @@ class SdlSoundEngine final : public SoundEngine {
 };
 
 }  // namespace
-
-std::string FindSoundFont() {
-  // A synthesizer without its font plays silence without complaint, so only fonts that exist.
-  if (const char* env = std::getenv("SDL_SOUNDFONTS"); env && *env) return FirstFile(env);
-  if (const char* guess = Mix_GetSoundFonts())
-    if (std::string font = FirstFile(guess); !font.empty()) return font;
-  for (const char* path :
-       {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
-    if (IsFile(path)) return path;
-  return {};
-}
 
 std::unique_ptr<SoundEngine> CreateSdlSoundEngine() { return std::make_unique<SdlSoundEngine>(); }
 

@@ -20,7 +20,7 @@ class SoundEngine {
   virtual ~SoundEngine() = default;
   // Opens the audio device; false, and the library's reason, when there is none.
   virtual bool Open(std::string* why) = 0;
-  // The General MIDI sound font: SDL_SOUNDFONTS when set, else the system's; empty when none.
+  // The General MIDI sound font (FindSoundFont, which the engine may refine); empty when none.
   virtual std::string FontPath() = 0;
   // Loads the sound font into the synthesizer, once per run.
   virtual bool LoadFont(const std::string& native_path, std::string* why) = 0;
@@ -36,9 +36,6 @@ class SoundEngine {
   // Lines of the synthesizer's log left out by the rate limit, since the start.
   virtual long long LogLinesDropped() = 0;
 };
-
-// The General MIDI sound font: SDL_SOUNDFONTS when set, else the system's; empty when none.
-std::string FindSoundFont();
 
 // The engine on SDL2_mixer and FluidSynth.
 std::unique_ptr<SoundEngine> CreateSdlSoundEngine();

@@ -14,7 +14,7 @@
 #include "base/sha256.h"
 #include "base/textfile.h"
 #include "platform/picture.h"
-#include "platform/soundengine.h"
+#include "sound/soundfile.h"
 
 namespace vemo {
 

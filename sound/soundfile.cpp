@@ -1,6 +1,9 @@
 #include "sound/soundfile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace vemo {
@@ -58,6 +61,32 @@ std::string SoundFaultText(SoundFault fault) {
     case SoundFault::DecodeFailed:
       return "ファイルが壊れているか、対応していない形式です";
   }
+  return {};
+}
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string FindSoundFont() {
+  if (const char* env = std::getenv("SDL_SOUNDFONTS"); env && *env) {
+    const std::string list = env;
+    for (std::size_t from = 0; from <= list.size();) {
+      std::size_t to = std::min(list.find(';', from), list.size());
+      if (std::string one = list.substr(from, to - from); IsFile(one)) return one;
+      from = to + 1;
+    }
+    return {};
+  }
+  for (const char* path :
+       {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
+    if (IsFile(path)) return path;
   return {};
 }
 

@@ -63,6 +63,11 @@ struct MidiFacts {
 SoundFault CheckWave(std::string_view bytes, WaveFacts* facts = nullptr);
 SoundFault CheckMidi(std::string_view bytes, MidiFacts* facts = nullptr);
 
+// The General MIDI sound font: the first that exists of those SDL_SOUNDFONTS names (';'
+// between them) when it is set, else of the system's (timgm6mb-soundfont, fluid-soundfont-gm);
+// empty when there is none, since a synthesizer without its font plays silence without a word.
+std::string FindSoundFont();
+
 // The size of frames of a WAVE at rate once converted to MIX_RATE and MIX_FRAME_BYTES, saturated.
 long long DecodedWaveBytes(long long frames, int rate);
 
