@@ -55,8 +55,6 @@ int main(int argc, char** argv) {
   }
   vemo::SetUpApplication(app);
   vemo::MessageBoxPrompts prompts;
-  // The script generator waits while the settings dialog is open.
-  prompts.settings_open = &vemo::frmSetting::BringToFrontIfOpen;
   vemo::SetPrompts(&prompts);
 
   // The start-up argument is every word of the file name joined by blanks, as the system gives

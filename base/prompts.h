@@ -23,8 +23,6 @@ class Prompts {
  public:
   virtual ~Prompts() = default;
   virtual Answer Ask(const Message& message) = 0;
-  // When the settings dialog is on the screen, brings it to the front and returns true.
-  virtual bool SettingsDialogOpen() { return false; }
 };
 
 // What an operation of the core has to say, in order, and whether it did what it was asked. The

@@ -31,7 +31,7 @@ int Import(const std::string& json_file, const std::string& project_file) {
     return kFailed;
   }
   SplitPath(path);
-  return SaveProject() ? kOk : kFailed;
+  return Show(SaveProject()) ? kOk : kFailed;
 }
 
 }  // namespace vemo::cli

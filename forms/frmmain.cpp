@@ -340,7 +340,10 @@ void frmMain::BuildMenus() {
   connect(mnSave, &QAction::triggered, this, &frmMain::Save);
   connect(mnSaveAs, &QAction::triggered, this, &frmMain::SaveAs);
   connect(mnMiral, &QAction::triggered, this, &frmMain::Generate);
-  connect(mnPublish, &QAction::triggered, this, [this] { frmPublish::Start(this); });
+  connect(mnPublish, &QAction::triggered, this, [this] {
+    // As the script: nothing while the settings dialog may hold settings not yet taken.
+    if (!frmSetting::BringToFrontIfOpen()) frmPublish::Start(this);
+  });
   connect(mnExit, &QAction::triggered, this, &QWidget::close);
   connect(mnSozai, &QAction::triggered, this, &frmMain::ShowMaterialsWindow);
   connect(mnSetting, &QAction::triggered, this, &frmMain::ShowSettings);
@@ -863,7 +866,7 @@ bool frmMain::Save() {
   // Another program's version of the file is replaced only when the author says so.
   if (ProjectFileChangedOnDisk() && CurrentPrompts().Ask(kChangedElsewhere) != Answer::Yes)
     return false;
-  if (!SaveProject()) return false;
+  if (!Show(SaveProject())) return false;
   gDirty = false;
   DiscardRecovery();
   return true;
@@ -874,7 +877,7 @@ bool frmMain::SaveAs() {
   gFileMode = FILE_MODE_SAVE;
   frmFile::ShowModal(this);
   if (gFileCancelled) return false;
-  if (!SaveProject()) {
+  if (!Show(SaveProject())) {
     // Nothing was written under the new name: the scenario still belongs to the old one.
     gCurFile = before;
     return false;
@@ -969,6 +972,9 @@ bool frmMain::LoadLeftCopy(const LeftCopy& left) {
 
 void frmMain::Generate() {
   if (gDirty && CurrentPrompts().Ask(SavePrompt(Buttons::YesNo)) == Answer::Yes) Save();
+  // The dialog may hold settings not yet taken: the script waits for it, after the check of
+  // scene 1, which is said first.
+  if (!gScenes[1].Picture.Name.empty() && frmSetting::BringToFrontIfOpen()) return;
   Show(GenerateScript());
 }
 

@@ -67,8 +67,6 @@ void frmPublish::Start(QWidget* parent) {
     gCurrent->activateWindow();
     return;
   }
-  // As the generator: nothing while the settings dialog may hold settings not yet taken.
-  if (CurrentPrompts().SettingsDialogOpen()) return;
   if (gScenes[1].Picture.Name.empty()) {
     Tell(NO_START_PICTURE_TEXT, GENERATOR_TITLE);
     return;

@@ -139,32 +139,35 @@ bool ProjectFileChangedOnDisk() {
   return now.regular && now != Known().identity;
 }
 
-bool SaveProject() {
+Report SaveProject() {
+  Report report;
   std::string path = FullPath(gCurFile);
   std::string field = UnrepresentableField();
   if (!field.empty()) {
-    Tell(field +
-             "に二重引用符か改行が含まれているため、保存できません。（制御文字と CP932 "
-             "にない文字も書けません）\n" +
-             Utf8(path),
-         VEMO_TITLE);
-    return false;
+    report.ok = false;
+    report.Say(field +
+                   "に二重引用符か改行が含まれているため、保存できません。（制御文字と CP932 "
+                   "にない文字も書けません）\n" +
+                   Utf8(path),
+               VEMO_TITLE);
+    return report;
   }
   std::string error;
   bool links_broken = false;
   FileIdentity written;
   if (!ReplaceFile(path, ProjectText(), &error, &links_broken, &written)) {
-    Tell("ファイルを保存できませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
-    return false;
+    report.ok = false;
+    report.Say("ファイルを保存できませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
+    return report;
   }
   Known() = {path, written};
   if (links_broken)
-    Tell(
+    report.Say(
         "保存したファイルには別の名前（ハードリンク）がありました。その名前では古い内容のままです。"
         "\n" +
             Utf8(path),
         VEMO_TITLE, Icon::Information);
-  return true;
+  return report;
 }
 
 namespace {

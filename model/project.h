@@ -14,8 +14,9 @@ inline constexpr const char PROJECT_FIRST_LINE[] = "(Vemo)*";
 inline constexpr const char VEMO_TITLE[] = "VEMOより";
 
 // Writes the model to FullPath(gCurFile), replacing the old file only once the new one is
-// complete. Returns false (after telling the user) when nothing was saved.
-bool SaveProject();
+// complete. The report is not ok, and says why, when nothing was saved; a saved file that had
+// other names (hard links) is said as well.
+Report SaveProject();
 // Appends the scene record of scene n and its zone records.
 void SaveScene(int16_t n, std::string& out);
 // The bytes SaveProject writes.

@@ -21,10 +21,6 @@ std::optional<Answer> AnswerOf(const QMessageBox& box);
 class MessageBoxPrompts : public Prompts {
  public:
   Answer Ask(const Message& message) override;
-  bool SettingsDialogOpen() override { return settings_open ? settings_open() : false; }
-
-  // Installed by the window that owns the settings dialog.
-  std::function<bool()> settings_open;
 };
 
 // Tests play the user at the real box: Ask shows it without its modal loop and hands it to the

@@ -180,7 +180,7 @@ bool CanGenerate(ScriptReport& report) {
     report.Say(NO_START_PICTURE_TEXT, GENERATOR_TITLE);
     return false;
   }
-  return !CurrentPrompts().SettingsDialogOpen();
+  return true;
 }
 
 // The script and what it says; the result counts the jumps without a target.

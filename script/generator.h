@@ -39,8 +39,8 @@ struct ScriptReport : Report {
 
 // Checks, then writes the whole script to ScriptFilePath() (or to `output` when given),
 // replacing an old script only when the new one is complete. Never writes over the project
-// file itself. Never changes the model, gCurScene, gCurZone or gDirty. While the settings dialog
-// is open (asked through the prompts) nothing is written and nothing is said.
+// file itself. Never changes the model, gCurScene, gCurZone or gDirty. (The editor does not
+// generate while its settings dialog is open: it asks before it calls.)
 ScriptReport GenerateScript(const std::optional<std::string>& output = std::nullopt);
 // The same checks and messages, with the script given back in *text instead of written.
 ScriptReport GenerateScriptText(std::string* text);

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     if (!picture.save(QString::fromStdString(dir + "/scene.bmp"), "BMP")) return 1;
     vemo::BuildFullScenario(dir, "scene.bmp");
     vemo::gCurFile = {dir, "full.vem"};
-    return vemo::SaveProject() ? 0 : 1;
+    return vemo::Show(vemo::SaveProject()) ? 0 : 1;
   }
   std::fprintf(stderr, "usage: startup_helper minimal | project DIR\n");
   return 2;

@@ -67,7 +67,6 @@ TEST_F(Generator, WritesTheWorkedExampleByteForByte) {
   EXPECT_EQ(Generate(), GenerateResult::Written);
   EXPECT_EQ(ReadBytes(dir.File("SAMPLE.MRL")), ReadBytes(kFixtures + "/SAMPLE.MRL"));
   EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_EQ(prompts.settings_asked, 1);
   EXPECT_EQ(gCurScene, 2);
   EXPECT_EQ(gCurZone, 11);
   EXPECT_TRUE(gDirty);
@@ -263,20 +262,10 @@ class FailedGeneration : public Generator {
 
 TEST_F(FailedGeneration, SceneOneWithoutPictureIsReportedFirst) {
   gScenes[1].Picture = {"C:\\WORK", ""};
-  prompts.settings_open = true;
   EXPECT_EQ(Generate(), GenerateResult::NotWritten);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0], (Message{"シーン１に画像がないと、Miralが生成できません。",
                                           "ｖＥｍｏより", Icon::Exclamation, Buttons::Ok}));
-  EXPECT_EQ(prompts.settings_asked, 0);
-  ExpectOldScript();
-}
-
-TEST_F(FailedGeneration, AnOpenSettingsDialogStopsItSilently) {
-  prompts.settings_open = true;
-  EXPECT_EQ(Generate(), GenerateResult::NotWritten);
-  EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_EQ(prompts.settings_asked, 1);
   ExpectOldScript();
 }
 

@@ -492,7 +492,7 @@ class FailedSave : public ProjectFile {
     Use("old.vem");
   }
   void ExpectOldFileIntact() {
-    EXPECT_FALSE(SaveProject());
+    EXPECT_FALSE(Show(SaveProject()));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].text.find(dir.File("old.vem")), std::string::npos)
         << prompts.messages[0].text;
@@ -551,9 +551,21 @@ TEST_F(FailedSave, RefusesTextTheFormatCannotHold) {
 
 TEST_F(ProjectFile, ASaveIntoAMissingFolderFails) {
   gCurFile = {dir.File("gone"), "x.vem"};
-  EXPECT_FALSE(SaveProject());
+  EXPECT_FALSE(Show(SaveProject()));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_NE(prompts.messages[0].text.find("No such file"), std::string::npos);
+}
+
+TEST_F(ProjectFile, ASaveOfAFileWithAnotherNameSavesAndSaysSo) {
+  WriteBytes(dir.File("h.vem"), "x");
+  ASSERT_EQ(::link(dir.File("h.vem").c_str(), dir.File("other.vem").c_str()), 0);
+  Use("h.vem");
+  Report report = SaveProject();
+  EXPECT_TRUE(report);
+  ASSERT_EQ(report.messages.size(), 1u);
+  EXPECT_EQ(report.messages[0].icon, Icon::Information);
+  EXPECT_NE(report.messages[0].text.find(dir.File("h.vem")), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir.File("other.vem")), "x");
 }
 
 TEST_F(ProjectFile, ASaveKeepsTheModeOfTheFileItReplaces) {

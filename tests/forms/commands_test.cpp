@@ -16,6 +16,7 @@
 #include "forms/frmpictu.h"
 #include "model/project.h"
 #include "platform/messagebox.h"
+#include "script/generator.h"
 #include "tests/forms/maintest.h"
 
 namespace vemo::testing {
@@ -408,12 +409,25 @@ TEST_F(Commands, TheSettingsWindowCountsAsAChangeAndFollowsNewAndOpen) {
   prompts.answers = {Answer::No};
   window->New();
   EXPECT_EQ(settings->txtTitle->text(), "") << "an OK now cannot carry the old title over";
-  // While it is open, the generator only brings it to the front.
-  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
-  prompts.settings_open = true;
+  // While it is open, Generate and publishing only bring it to the front, after the check of
+  // scene 1's picture, which is said first.
+  prompts.messages.clear();
   prompts.answers = {Answer::No};
   window->Generate();
+  ASSERT_FALSE(prompts.messages.empty());
+  EXPECT_EQ(prompts.messages.back().text, NO_START_PICTURE_TEXT);
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QTRY_VERIFY(other.isActiveWindow());
+  prompts.messages.clear();
+  prompts.answers = {Answer::No};
+  window->Generate();
+  window->mnPublish->trigger();
+  EXPECT_EQ(prompts.messages.size(), 1u) << "only the save question";
   EXPECT_FALSE(std::filesystem::exists(dir.File("VEMO.MRL")));
+  QTRY_VERIFY(settings->isActiveWindow());
 }
 
 // A typed name with a folder part names a file of that folder, seen from the dialog's folder; the

@@ -321,29 +321,17 @@ TEST_F(SettingsDialog, ShowingItAgainOnlyBringsItForwardReloadFollowsANewScenari
   EXPECT_EQ(d->txtTitle->text(), "third");
 }
 
-TEST_F(SettingsDialog, TheGeneratorWaitsForTheDialogAndBringsItToTheFront) {
-  MessageBoxPrompts boxes;
-  boxes.settings_open = &frmSetting::BringToFrontIfOpen;
-  EXPECT_FALSE(boxes.SettingsDialogOpen());
-
-  gScenes[1].Picture = {"/p", "a.bmp"};
-  gCurFile = {dir.path(), "S.vem"};
+TEST_F(SettingsDialog, AnOpenDialogIsBroughtToTheFrontWhenAskedFor) {
+  EXPECT_FALSE(frmSetting::BringToFrontIfOpen());
   frmSetting* d = frmSetting::ShowDialog();
   QWidget other;
   other.show();
   other.activateWindow();
   QTRY_VERIFY(other.isActiveWindow());
-  SetPrompts(&boxes);
-  ScriptReport report = GenerateScript();
-  EXPECT_EQ(report.result, GenerateResult::NotWritten);
-  EXPECT_TRUE(report.messages.empty());
-  SetPrompts(&prompts);
-  EXPECT_FALSE(std::filesystem::exists(dir.File("S.MRL")));
+  EXPECT_TRUE(frmSetting::BringToFrontIfOpen());
   QTRY_VERIFY(d->isActiveWindow());
-
   d->cmdCancel->click();
-  EXPECT_FALSE(boxes.SettingsDialogOpen());
-  gCurFile = {};
+  EXPECT_FALSE(frmSetting::BringToFrontIfOpen());
 }
 
 }  // namespace

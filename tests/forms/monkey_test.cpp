@@ -77,7 +77,6 @@ class MonkeyPrompts : public Prompts {
     int n = message.buttons == Buttons::YesNo ? 2 : 3;
     return answers[std::uniform_int_distribution<int>(0, n - 1)(rng_)];
   }
-  bool SettingsDialogOpen() override { return frmSetting::BringToFrontIfOpen(); }
 
   std::map<std::string, int> seen;
   std::string last_told;  // the last message that only informs

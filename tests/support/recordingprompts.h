@@ -22,15 +22,9 @@ class RecordingPrompts : public Prompts {
     }
     return message.buttons == Buttons::Ok ? Answer::Ok : Answer::No;
   }
-  bool SettingsDialogOpen() override {
-    ++settings_asked;
-    return settings_open;
-  }
 
   std::vector<Message> messages;
   std::deque<Answer> answers;
-  bool settings_open = false;
-  int settings_asked = 0;
 };
 
 }  // namespace vemo::testing
