@@ -28,4 +28,9 @@ bool ReadNativeMaterial(const std::string& native_path, Material kind, std::stri
   return ReadWholeNativeFile(native_path, bytes, error, MaxMaterialBytes(kind));
 }
 
+bool ReadNativeMaterialHead(const std::string& native_path, Material kind, long long head,
+                            std::string* bytes, std::string* error) {
+  return ReadNativeFileHead(native_path, bytes, error, MaxMaterialBytes(kind), head);
+}
+
 }  // namespace vemo

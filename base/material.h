@@ -26,5 +26,8 @@ bool ReadMaterial(std::string_view cp932_path, Material kind, std::string* bytes
                   std::string* error);
 bool ReadNativeMaterial(const std::string& native_path, Material kind, std::string* bytes,
                         std::string* error);
+// Only the first head bytes, where the picture's size is, with the same checks of the whole file.
+bool ReadNativeMaterialHead(const std::string& native_path, Material kind, long long head,
+                            std::string* bytes, std::string* error);
 
 }  // namespace vemo

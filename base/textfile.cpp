@@ -348,6 +348,11 @@ bool ReadWholeFile(std::string_view cp932_path, std::string* bytes, std::string*
 
 bool ReadWholeNativeFile(const std::string& path, std::string* bytes, std::string* error,
                          long long max_bytes) {
+  return ReadNativeFileHead(path, bytes, error, max_bytes, -1);
+}
+
+bool ReadNativeFileHead(const std::string& path, std::string* bytes, std::string* error,
+                        long long max_bytes, long long head) {
   // Non-blocking, so that opening a FIFO does not wait for a writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
@@ -370,11 +375,16 @@ bool ReadWholeNativeFile(const std::string& path, std::string* bytes, std::strin
     return false;
   }
   bytes->clear();
+  const long long wanted = head < 0 ? st.st_size : std::min<long long>(head, st.st_size);
   // Sized once: growing by doubling copied a large file about twice over.
-  bytes->reserve(static_cast<std::size_t>(st.st_size));
+  bytes->reserve(static_cast<std::size_t>(wanted));
   char buffer[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (head < 0 || static_cast<long long>(bytes->size()) < head) {
+    const std::size_t ask = head < 0 ? sizeof buffer
+                                     : static_cast<std::size_t>(std::min<long long>(
+                                           static_cast<long long>(sizeof buffer),
+                                           head - static_cast<long long>(bytes->size())));
+    ssize_t n = ::read(fd, buffer, ask);
     if (n < 0) {
       if (errno == EINTR) continue;
       *error = Reason(errno);

@@ -53,6 +53,9 @@ bool ReadWholeFile(std::string_view cp932_path, std::string* bytes, std::string*
 // The same for a native path (a cache file, a name the platform gave).
 bool ReadWholeNativeFile(const std::string& native_path, std::string* bytes, std::string* error,
                          long long max_bytes);
+// Only the first head bytes (all of a shorter file), with the same checks of the whole file.
+bool ReadNativeFileHead(const std::string& native_path, std::string* bytes, std::string* error,
+                        long long max_bytes, long long head);
 
 // Whether two paths name one file (the same device and inode, links followed).
 bool SameFile(std::string_view cp932_a, std::string_view cp932_b);

@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +23,7 @@
 #include "model/stored.h"
 #include "platform/application.h"
 #include "platform/folders.h"
+#include "platform/pictures.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -120,7 +124,14 @@ void PictureImage::paintEvent(QPaintEvent* event) {
   }
   // From here in bitmap pixels, each one screen pixel.
   painter.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
-  if (form_->unreadableFile().isEmpty()) painter.drawImage(0, 0, form_->picture());
+  if (form_->unreadableFile().isEmpty()) {
+    // Only what is exposed: a picture larger than the screen is mostly out of view.
+    const qreal ratio = devicePixelRatioF();
+    const QRect exposed = QRectF(event->rect().x() * ratio, event->rect().y() * ratio,
+                                 event->rect().width() * ratio, event->rect().height() * ratio)
+                              .toAlignedRect();
+    painter.drawImage(exposed.topLeft(), form_->picture(), exposed);
+  }
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
   for (const Shape& s : form_->shpZones)
@@ -159,10 +170,18 @@ frmPicture::frmPicture(QWidget* parent)
   setWindowTitle("Form1");
   // The close box destroys the window; the main window makes a new one for the next show.
   setAttribute(Qt::WA_DeleteOnClose);
+  scrPicture = new QScrollArea(this);
+  scrPicture->setObjectName("scrPicture");
+  scrPicture->setFrameShape(QFrame::NoFrame);
+  // The keys belong to the main window's lists (see keyPressEvent), not to the scrolling.
+  scrPicture->setFocusPolicy(Qt::NoFocus);
   imgPicture = new PictureImage(this);
   QRect design = TwipsRect(0, 0, kDesignWidth, kDesignHeight);
-  imgPicture->setGeometry(design);
+  imgPicture->setFixedSize(design.size());
+  scrPicture->setWidget(imgPicture);
+  scrPicture->setGeometry(design);
   setFixedSize(design.size());
+  connect(PictureCache::Instance(), &PictureCache::ready, this, &frmPicture::PictureArrived);
   move(TwipsRect(4515, 675, 0, 0).topLeft());
   for (Shape* s : Handles()) s->Width = s->Height = HANDLE_SIZE;
   shpZone = {0, 0, 1335, 735, false};
@@ -175,7 +194,10 @@ frmPicture::frmPicture(QWidget* parent)
   });
 }
 
-frmPicture::~frmPicture() { RemoveModelListener(listener_); }
+frmPicture::~frmPicture() {
+  RemoveModelListener(listener_);
+  if (!pending_.isEmpty()) PictureCache::Instance()->Cancel(pending_);
+}
 
 void frmPicture::SetCaptionSource(std::function<QString()> source) {
   CaptionSource() = std::move(source);
@@ -217,35 +239,73 @@ bool frmPicture::event(QEvent* event) {
 
 void frmPicture::RefreshPicture() {
   setWindowTitle(CaptionSource() ? CaptionSource()() : SceneListText(gCurScene));
-  const FilePath& file = gScenes[gCurScene].Picture;
-  std::string native;
+  const std::string path = FullPath(gScenes[gCurScene].Picture);
+  const QString file = PictureFileOf(path);
+  const QString name = QString::fromStdString(Cp932ToUtf8Lossy(path));
+  PictureCache* cache = PictureCache::Instance();
+  // Every activation refreshes; a picture kept and unchanged is shown at once, without a decode.
   QImage image;
-  QFileInfo info;
-  if (NativePath(FullPath(file), &native)) info = QFileInfo(ShownName(native));
-  // Every activation refreshes; the same unchanged file is not decoded again.
-  LoadedFile loaded{info.absoluteFilePath(), info.lastModified(), info.size()};
-  if (unreadable_.isEmpty() && !picture_.isNull() && loaded == loaded_ && info.exists()) {
-    image = picture_;
-  } else if (!native.empty()) {
-    image = ReadScenePicture(info.filePath());
+  if (file.isEmpty() || PictureCache::Cached(file, &image)) {
+    if (!pending_.isEmpty() && pending_ != file) cache->Cancel(pending_);
+    pending_.clear();
+    ShowPicture(image, name);
+    return;
   }
+  // The frame and the zones are usable at once: they do not depend on the pixels. The picture
+  // shown so far stays until the new one arrives.
+  if (pending_ == file) return;
+  if (!pending_.isEmpty()) cache->Cancel(pending_);
+  pending_ = file;
+  pending_name_ = name;
+  cache->Request(file);
+}
+
+void frmPicture::PictureArrived(const QString& file, const QImage& image) {
+  // A picture of a scene no longer shown is dropped here (the cache still keeps it).
+  if (file != pending_) return;
+  pending_.clear();
+  ShowPicture(image, pending_name_);
+}
+
+void frmPicture::ShowPicture(const QImage& image, const QString& name) {
   if (image.isNull()) {
-    unreadable_ = QString::fromStdString(Cp932ToUtf8Lossy(FullPath(file)));
-    loaded_ = {};
+    unreadable_ = name;
   } else {
     unreadable_.clear();
     picture_ = image;
-    loaded_ = loaded;
   }
   // Client area exactly the picture, at one screen pixel a bitmap pixel; a picture that cannot
   // be read keeps the last size.
   const qreal ratio = imgPicture->devicePixelRatioF();
-  QSize size = unreadable_.isEmpty() ? QSize(static_cast<int>(std::ceil(picture_.width() / ratio)),
-                                             static_cast<int>(std::ceil(picture_.height() / ratio)))
-                                     : imgPicture->size();
-  imgPicture->setGeometry(QRect(QPoint(0, 0), size));
-  setFixedSize(size);
+  const QSize size = unreadable_.isEmpty()
+                         ? QSize(static_cast<int>(std::ceil(picture_.width() / ratio)),
+                                 static_cast<int>(std::ceil(picture_.height() / ratio)))
+                         : imgPicture->size();
+  imgPicture->setFixedSize(size);
+  const QSize client = ClientSizeFor(size);
+  scrPicture->setGeometry(QRect(QPoint(0, 0), client));
+  setFixedSize(client);
   imgPicture->update();
+}
+
+QSize frmPicture::ClientSizeFor(QSize picture) const {
+  const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!on) return picture;
+  // The screen less the frame around the client area (known once the window is shown).
+  const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+  const QSize room = on->availableGeometry().size() - frame;
+  if (picture.width() <= room.width() && picture.height() <= room.height()) return picture;
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrPicture);
+  QSize client = picture;
+  // A bar across takes height, which may then need a bar down, which takes width, and so on.
+  bool across = false, down = false;
+  for (int i = 0; i < 2; ++i) {
+    across = picture.width() + (down ? bar : 0) > room.width();
+    down = picture.height() + (across ? bar : 0) > room.height();
+  }
+  client.setWidth(std::min(picture.width() + (down ? bar : 0), room.width()));
+  client.setHeight(std::min(picture.height() + (across ? bar : 0), room.height()));
+  return client;
 }
 
 void frmPicture::RedrawZones() {

@@ -1,7 +1,6 @@
 // The picture window: the scene's bitmap with its zones, and the zone editor.
 #pragma once
 
-#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -9,6 +8,7 @@
 #include <functional>
 
 class QRegion;
+class QScrollArea;
 
 namespace vemo {
 
@@ -93,6 +93,8 @@ class frmPicture : public QWidget {
   // The bitmap shown, and the file name when it could not be read (empty otherwise).
   const QImage& picture() const { return picture_; }
   const QString& unreadableFile() const { return unreadable_; }
+  // The scene's picture is being decoded; the window shows what it showed until it arrives.
+  bool PicturePending() const { return !pending_.isEmpty(); }
 
   // The eight handles, in the order in which they are shown and hidden.
   std::array<Shape*, 8> Handles() {
@@ -109,6 +111,8 @@ class frmPicture : public QWidget {
       shpBottomRight;
   std::array<Shape, 10> shpZones;  // element i - 1 belongs to zone i
   PictureImage* imgPicture;
+  // Holds the picture: it scrolls only a picture larger than the screen.
+  QScrollArea* scrPicture;
 
   HitCode mPressCode = HIT_NONE;
   HitCode mHoverCode = HIT_NONE;
@@ -125,17 +129,18 @@ class frmPicture : public QWidget {
   // The pixels that the frame and its handles cover now.
   QRegion FrameRegion() const;
 
-  // The file the picture was read from, to tell whether it changed since.
-  struct LoadedFile {
-    QString path;
-    QDateTime modified;
-    qint64 size = -1;
-    bool operator==(const LoadedFile&) const = default;
-  };
+  // Shows the picture read from file (null: it cannot be read) and sizes the window to it.
+  void ShowPicture(const QImage& image, const QString& name);
+  void PictureArrived(const QString& file, const QImage& image);
+  // The client area for the picture: the picture itself, or as much of it as the screen holds,
+  // with scroll bars.
+  QSize ClientSizeFor(QSize picture) const;
 
   QImage picture_;
   QString unreadable_;
-  LoadedFile loaded_;
+  // The picture asked for and not yet arrived, and the name that an unreadable one shows.
+  QString pending_;
+  QString pending_name_;
   int listener_ = 0;
   int drag_group_ = 0;
 };

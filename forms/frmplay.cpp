@@ -19,6 +19,7 @@
 #include "platform/application.h"
 #include "platform/folders.h"
 #include "platform/module.h"
+#include "platform/pictures.h"
 #include "platform/soundmodule.h"
 #include "platform/twips.h"
 
@@ -179,10 +180,9 @@ void frmPlay::ShowScene(int16_t n) {
   const std::string path = FullPath(scene->Picture);
   auto cached = pictures_.find(n);
   if (cached == pictures_.end()) {
-    QImage image;
-    std::string native;
-    if (NativePath(path, &native)) image = ReadScenePicture(ShownName(native));
-    cached = pictures_.emplace(n, image).first;
+    const QString file = PictureFileOf(path);
+    cached = pictures_.emplace(n, file.isEmpty() ? QImage() : PictureCache::Instance()->Take(file))
+                 .first;
   }
   picture_ = cached->second;
   unreadable_ = picture_.isNull() ? Shown(path) : QString();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/cp932.h"
+#include "base/material.h"
 #include "base/textfile.h"
 #include "platform/picture.h"
 
@@ -92,14 +93,11 @@ bool SetNativeFile(QImageReader* reader, QFile* device, const QString& shown) {
   return false;
 }
 
-QImage ReadImage(const QString& shown) {
-  QImageReader reader;
-  QFile device;
-  SetNativeFile(&reader, &device, shown);
-  return reader.read();
+QImage ReadScenePicture(const QString& shown) {
+  std::string bytes, error;
+  if (!ReadNativeMaterial(NativeName(shown), Material::Bitmap, &bytes, &error)) return {};
+  return DecodePicture(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
-
-QImage ReadScenePicture(const QString& shown) { return OnWhite(ReadImage(shown)); }
 
 QString CurrentFolder() {
   char cwd[PATH_MAX];

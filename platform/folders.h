@@ -25,9 +25,9 @@ bool IsNativeFile(const QString& shown);
 // Points reader at a shown path. Qt spells only UTF-8 names, so a name from an old system is
 // opened by its native name into device; false then.
 bool SetNativeFile(QImageReader* reader, QFile* device, const QString& shown);
-// The picture of a shown path, null when it cannot be read.
-QImage ReadImage(const QString& shown);
-// A scene's bitmap as the windows show it: opaque, its clear parts on white.
+// A scene's bitmap as the windows show it (opaque, its clear parts on white), null when it cannot
+// be read. Read through the materials' reader (a regular file within the bitmap size, never a
+// FIFO or a device) and decoded from memory.
 QImage ReadScenePicture(const QString& shown);
 // The process's current folder, shown; setting it takes a shown path (false when it cannot be
 // entered). QDir would lose a folder whose name is CP932 bytes.

@@ -24,6 +24,7 @@
 
 #include "base/material.h"
 #include "platform/folders.h"
+#include "platform/pictures.h"
 
 namespace vemo {
 
@@ -200,11 +201,24 @@ QString SharedThumbnailPath(const QString& file, const QString& flavour) {
 
 QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
   if (decoded) *decoded = false;
-  QImageReader reader;
-  QFile device;
+  // A scene picture already decoded for the picture window is only scaled.
+  if (QImage whole; PictureCache::Cached(QFileInfo(file).absoluteFilePath(), &whole))
+    return whole.isNull() ? QImage() : Stretch(whole, size);
+  // Read as every material is, and decoded from memory. The head tells the picture's size, which
+  // may lead to a shared thumbnail without reading the rest.
+  constexpr long long kHead = 256 * 1024;
+  const std::string native = NativeName(file);
+  std::string bytes, error;
+  if (!ReadNativeMaterialHead(native, Material::Bitmap, kHead, &bytes, &error)) return {};
+  QSize original;
+  {
+    QByteArray head = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer device(&head);
+    device.open(QIODevice::ReadOnly);
+    original = QImageReader(&device).size();
+  }
   // A name that Qt cannot spell (CP932 bytes) has no URI of its own for the shared cache.
-  const bool spelt = SetNativeFile(&reader, &device, file);
-  const QSize original = reader.size();
+  const bool spelt = native == file.toStdString();
   const Flavour* flavour = spelt ? FlavourFor(original, size) : nullptr;
   // Thumbnails of the cache's own files would feed on themselves.
   if (QFileInfo(file).absoluteFilePath().startsWith(SharedThumbnailRoot() + '/')) flavour = nullptr;
@@ -218,6 +232,13 @@ QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
     if (!thumb.isNull()) return Stretch(AsPixmapHoldsIt(std::move(thumb)), size);
   }
 
+  if (static_cast<long long>(bytes.size()) == kHead &&
+      !ReadNativeMaterial(native, Material::Bitmap, &bytes, &error))
+    return {};
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer device(&data);
+  device.open(QIODevice::ReadOnly);
+  QImageReader reader(&device);
   // Read no more than the cell and the shared thumbnail need, where the format can.
   if (original.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
     const int thumb_pixels = flavour ? flavour->pixels : 0;

@@ -71,6 +71,8 @@ class ThumbnailLoader : public QObject {
   int decodes() const { return state_->decodes.load(); }
   // No picture is being made or waited for.
   bool idle() const { return in_flight_ == 0; }
+  // The workers, which the scene pictures share.
+  QThreadPool* pool() { return pool_; }
 
  signals:
   // picture is null when the file cannot be read as a picture.

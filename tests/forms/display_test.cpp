@@ -99,6 +99,7 @@ class PictureShown : public ::testing::Test {
     form = new frmPicture;
     form->show();
     form->RefreshPicture();
+    Arrived(form);
     form->RedrawZones();
   }
   // The screen pixels of the picture, one for each bitmap pixel.
@@ -148,6 +149,7 @@ TEST_F(PictureShown, AClearPartOfA32BitBitmapShowsOnWhite) {
   form = new frmPicture;
   form->show();
   form->RefreshPicture();
+  Arrived(form);
   gCurZone = 0;  // no frame over the picture
   form->RedrawZones();
   ASSERT_TRUE(form->unreadableFile().isEmpty());

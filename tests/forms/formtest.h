@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "forms/frmfold.h"
+#include "forms/frmpictu.h"
 #include "forms/frmsozai.h"
 #include "model/scenario.h"
 #include "platform/dragdata.h"
@@ -52,6 +53,14 @@ inline std::vector<std::string> Sounds(int n) {
 // own.
 inline bool WaitForThumbnails(const frmSozai* window) {
   return QTest::qWaitFor([window] { return window->ThumbnailsPending() == 0; }, 20000);
+}
+
+// Scene pictures are decoded off the user-interface thread: waits, bounded, until the picture
+// window shows the picture it asked for.
+inline frmPicture* Arrived(frmPicture* window) {
+  if (!QTest::qWaitFor([window] { return !window->PicturePending(); }, 20000))
+    ADD_FAILURE() << "the picture never arrived";
+  return window;
 }
 
 inline void DeletePendingWindows() {

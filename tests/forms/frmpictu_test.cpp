@@ -12,10 +12,12 @@
 #include "model/project.h"
 #include "model/scenario.h"
 #include "support/tempdir.h"
+#include "tests/forms/formtest.h"
 
 namespace vemo {
 namespace {
 
+using testing::Arrived;
 using testing::TempDir;
 
 struct Rect {
@@ -53,6 +55,7 @@ class PictureWindow : public ::testing::Test {
     form = new frmPicture;
     form->show();
     form->RefreshPicture();
+    Arrived(form);
     form->RedrawZones();
   }
   void TearDown() override { delete form.data(); }
@@ -286,6 +289,7 @@ TEST_F(PictureWindow, ADragRepaintsOnlyAroundTheFrame) {
 TEST_F(PictureWindow, AnUnreadablePictureKeepsTheSizeAndTheZonesStayEditable) {
   gScenes[1].Picture = {dir.path(), "missing.bmp"};
   form->RefreshPicture();
+  Arrived(form);
   form->RedrawZones();
   EXPECT_EQ(form->size(), QSize(400, 300)) << "keeps its last size";
   EXPECT_TRUE(form->unreadableFile().endsWith("missing.bmp"));
@@ -295,6 +299,7 @@ TEST_F(PictureWindow, AnUnreadablePictureKeepsTheSizeAndTheZonesStayEditable) {
   // A window that never read a picture keeps the design size.
   frmPicture fresh;
   fresh.RefreshPicture();
+  Arrived(&fresh);
   EXPECT_EQ(fresh.size(), QSize(3675 / 15, 3195 / 15));
 }
 
@@ -306,6 +311,7 @@ TEST_F(PictureWindow, ARefreshReadsTheFileAgainOnlyWhenItChanged) {
   other.fill(Qt::red);
   ASSERT_TRUE(other.save(QString::fromStdString(dir.File("pic.bmp")), "BMP"));
   form->RefreshPicture();
+  Arrived(form);
   EXPECT_EQ(form->size(), QSize(120, 90));
   EXPECT_EQ(form->picture().pixelColor(5, 5), QColor(Qt::red));
 }

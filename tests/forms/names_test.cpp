@@ -120,7 +120,8 @@ TEST_F(Names, AtStartUpANameIsTakenOnlyWhenItLeadsBackToItsFile) {
     EXPECT_EQ(gScenes[1].Picture.Name, c.picture);
     if (!c.picture.empty()) {
       EXPECT_TRUE(window->PictureWindow()->isVisible());
-      EXPECT_EQ(window->PictureWindow()->imgPicture->size(), QSize(24, 16)) << "the bitmap read";
+      EXPECT_EQ(Arrived(window->PictureWindow())->imgPicture->size(), QSize(24, 16))
+          << "the bitmap read";
     }
     // Save of an untitled scenario asks for a name; nothing is written under another one.
     bool asked = false;
@@ -191,7 +192,7 @@ TEST_F(Names, AnOldFilesCp932NameIsListedReadablyAndOpensThatFile) {
   EXPECT_EQ(gCurFile, (FilePath{dir.path(), kNihon + ".vem"}));
   EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ (日本.vem)"));
   EXPECT_EQ(gScenes[1].Picture, (FilePath{dir.path(), kNihon + ".bmp"}));
-  EXPECT_EQ(window->PictureWindow()->imgPicture->size(), QSize(24, 16));
+  EXPECT_EQ(Arrived(window->PictureWindow())->imgPicture->size(), QSize(24, 16));
   // Saved under the same bytes: the old file, no new one beside it.
   Pick(window->cmbScene, 1);
   window->cmdSave->click();
@@ -254,7 +255,7 @@ TEST_F(Names, TheMaterialsWindowShowsAndGivesAnOldFilesName) {
   EXPECT_EQ(Told(), "");
   EXPECT_EQ(gScenes[1].Picture, (FilePath{dir.path(), kNihon + ".bmp"}));
   EXPECT_EQ(window->lblPicture->text(), Q(dir.path()) + U("/日本.bmp"));
-  EXPECT_EQ(window->PictureWindow()->imgPicture->size(), QSize(24, 16));
+  EXPECT_EQ(Arrived(window->PictureWindow())->imgPicture->size(), QSize(24, 16));
 }
 
 TEST_F(Names, ADropOrAFolderThatCp932WouldChangeIsRefused) {
