@@ -152,6 +152,8 @@ frmMain::frmMain()
   palette.setColor(QPalette::Window, LightGrey());
   client->setPalette(palette);
   setCentralWidget(client);
+  // Its first paint starts the picture window.
+  client->installEventFilter(this);
   BuildControls(client);
   BuildMenus();
   // Fixed size: the client area below the menu bar.
@@ -331,7 +333,9 @@ void frmMain::BuildMenus() {
   mnPlay = item(mnView, "mnPlay", "テスト再生(&P)", QKeySequence(Qt::Key_F5));
   mnPlayHere =
       item(mnView, "mnPlayHere", "このシーンから再生", QKeySequence(Qt::SHIFT | Qt::Key_F5));
-  // Beside the documented items: every scene and jump at a glance.
+  // Beside the documented items: the windows of the scenario.
+  mnView->addSeparator()->setObjectName("mn03");
+  mnPicture = item(mnView, "mnPicture", "ピクチャーウィンドウ(&W)");
   mnMap = item(mnView, "mnMap", "シナリオマップ(&M)", QKeySequence(Qt::CTRL | Qt::Key_M));
   mnHelp = menu("mnHelp", "ヘルプ(&H)");
   mnAbout = item(mnHelp, "mnAbout", "Vemoについて(&A)...");
@@ -349,6 +353,7 @@ void frmMain::BuildMenus() {
   connect(mnSetting, &QAction::triggered, this, &frmMain::ShowSettings);
   connect(mnAbout, &QAction::triggered, this, &frmMain::ShowAbout);
   connect(mnMap, &QAction::triggered, this, [] { frmMap::ShowWindow(); });
+  connect(mnPicture, &QAction::triggered, this, &frmMain::BringBackPictureWindow);
   connect(mnUndo, &QAction::triggered, this, &frmMain::UndoStep);
   connect(mnPlay, &QAction::triggered, this, [this] { TestPlay(1); });
   connect(mnPlayHere, &QAction::triggered, this, [this] { TestPlay(gCurScene); });
@@ -472,8 +477,26 @@ frmPicture* frmMain::PictureWindow() {
   return picture_;
 }
 
-void frmMain::Load(const std::string& startup_argument) {
+void frmMain::StartPictureWindow() {
+  if (picture_started_) return;
+  picture_started_ = true;
   PlacePictureWindow();
+  if (picture_wanted_) ShowPictureWindow();
+}
+
+bool frmMain::StartupDone() const {
+  return picture_started_ && (!picture_ || !picture_->PicturePending());
+}
+
+void frmMain::BringBackPictureWindow() {
+  if (!picture_wanted_) return;
+  StartPictureWindow();
+  // Beside this window, also when the author had moved or closed it.
+  PlacePictureWindow();
+  ShowPictureWindow();
+}
+
+void frmMain::Load(const std::string& startup_argument) {
   ReadScreenTwips();
   SplitPath(startup_argument);
   if (gCurFile.Name.empty()) {
@@ -549,6 +572,10 @@ void frmMain::ShowSceneControls(bool visible) {
                        static_cast<QWidget*>(cmbJump), static_cast<QWidget*>(fraObject)})
       w->hide();
   }
+  picture_wanted_ = visible;
+  mnPicture->setEnabled(visible);
+  // Before the first paint the picture window waits; its start shows it then.
+  if (!picture_started_) return;
   if (visible)
     ShowPictureWindow();
   else if (picture_)
@@ -740,6 +767,13 @@ void frmMain::DeletePicture() {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Paint:
+      if (watched == centralWidget() && !start_scheduled_) {
+        start_scheduled_ = true;
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, &frmMain::StartPictureWindow);
+      }
+      break;
     case QEvent::KeyPress:
       // A scroll bar takes Down and Page Down towards its maximum; Right must go there too.
       if (watched == hscTime) {

@@ -72,6 +72,9 @@ class frmMain : public QMainWindow {
 
   // The picture window; made afresh after its close box destroyed it.
   frmPicture* PictureWindow();
+  // Start-up is over: the picture window has been made after the first paint of this window, and
+  // the picture it asked for has arrived.
+  bool StartupDone() const;
 
   // A short text at the foot of the window for ms milliseconds, over the controls there, that
   // needs no answer (a new one replaces it); wrapped to the window's width, and also its tool tip.
@@ -110,6 +113,7 @@ class frmMain : public QMainWindow {
   QAction *mnPlay, *mnPlayHere;
   QAction* mnMap;
   QAction* mnPublish;
+  QAction* mnPicture;
   // The notice at the foot; hidden unless ShowNotice shows it.
   QLabel* lblNotice;
 
@@ -126,6 +130,11 @@ class frmMain : public QMainWindow {
   void PlacePictureWindow();
   // Where the picture window's frame stands at start-up: beside the main window.
   QPoint PictureWindowPlace() const;
+  // The picture window is made, and scene 1's picture read, only after this window's first
+  // paint: the author sees the editor before anything waits on the disk.
+  void StartPictureWindow();
+  // The view menu's item: the picture window beside this one, for the current scene.
+  void BringBackPictureWindow();
   // The materials button and menu item: a new materials window is placed clear of this one.
   void ShowMaterialsWindow();
   void PlaceMaterialsWindow(frmSozai* sozai);
@@ -146,6 +155,10 @@ class frmMain : public QMainWindow {
   void DropMaterial(const MaterialDrag& material);
 
   QPointer<frmPicture> picture_;
+  bool picture_started_ = false;
+  bool start_scheduled_ = false;
+  // The current scene has a picture, so the picture window is to be shown.
+  bool picture_wanted_ = false;
   bool placed_after_show_ = false;
   // Whether the window manager's frame has been seen; the windows placed before are placed again.
   bool framed_ = false;

@@ -40,6 +40,7 @@ void BM_ZoneDragMove(benchmark::State& state) {
   auto window = std::make_unique<frmPicture>();
   window->show();
   window->RefreshPicture();
+  while (window->PicturePending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   window->RedrawZones();
   QApplication::processEvents();
   // Drag by the border band back and forth; each move is painted before the next.
@@ -142,6 +143,7 @@ void BM_EditZoneDragMove(benchmark::State& state) {
   gCurZone = 1;
   frmPicture* picture = editor.window->PictureWindow();
   picture->RefreshPicture();
+  while (picture->PicturePending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   picture->RedrawZones();
   QApplication::processEvents();
   const Zone& z = gScenes[gCurScene].Zones[1];

@@ -46,6 +46,7 @@ TEST_P(BitmapSuite, ThePictureWindowShowsOrStandsInForEveryFile) {
   for (const QString& name : names) {
     gScenes[1].Picture = {dir, name.toStdString()};
     window.RefreshPicture();
+    Arrived(&window);
     window.RedrawZones();
     window.grab();  // paints the picture, the zones and the handles
     bool ok = window.unreadableFile().isEmpty();

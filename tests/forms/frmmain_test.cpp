@@ -8,7 +8,9 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -17,17 +19,21 @@
 #include <memory>
 
 #include "base/cp932.h"
+#include "edit/edit.h"
 #include "forms/frmpictu.h"
 #include "model/project.h"
 #include "model/scenario.h"
 #include "platform/dragdata.h"
+#include "platform/pictures.h"
 #include "support/recordingprompts.h"
 #include "support/tempdir.h"
+#include "tests/forms/formtest.h"
 #include "tests/forms/maintest.h"
 
 namespace vemo {
 namespace {
 
+using testing::Arrived;
 using testing::WriteBytes;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -84,6 +90,58 @@ TEST_F(MainWindow, StartsOnAProjectFileShowingSceneOne) {
   EXPECT_EQ(window->PictureWindow()->pos(), QPoint(outer.left() + outer.width(), outer.top()));
   EXPECT_FALSE(gDirty);
   EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(MainWindow, ThePictureWindowAndItsPictureComeOnlyAfterTheFirstPaint) {
+  gCurFile = {dir.path(), "p.vem"};
+  NewProject();
+  gScenes[1].Picture = {dir.path(), "a.bmp"};
+  ASSERT_TRUE(SaveProject());
+  NewProject();
+  PictureCache::Instance()->Clear();
+  const int decoded = PictureCache::Instance()->decodes();
+  window = std::make_unique<frmMain>();
+  window->Load(dir.File("p.vem"));
+  window->show();
+  auto picture_windows = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<frmPicture*>(w) != nullptr;
+    return n;
+  };
+  EXPECT_EQ(picture_windows(), 0) << "made before the main window was painted";
+  EXPECT_EQ(PictureCache::Instance()->decodes(), decoded);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return window->StartupDone(); }, 20000));
+  frmPicture* picture = window->PictureWindow();
+  EXPECT_TRUE(picture->isVisible());
+  EXPECT_EQ(picture->size(), QSize(40, 30));
+  EXPECT_EQ(PictureCache::Instance()->decodes(), decoded + 1);
+  QCoreApplication::processEvents();
+  const QRect outer = window->frameGeometry();
+  EXPECT_EQ(picture->pos(), QPoint(outer.left() + outer.width(), outer.top()));
+}
+
+TEST_F(MainWindow, TheViewMenuBringsThePictureWindowBackBesideTheMainWindow) {
+  Start();
+  gScenes[2].Picture = {dir.path(), "b.bmp"};
+  ModelReplaced();
+  const QList<QAction*> items = window->mnView->actions();
+  EXPECT_EQ(window->mnPicture->text(), U("ピクチャーウィンドウ(&W)"));
+  EXPECT_EQ(items.indexOf(window->mnPicture), items.indexOf(window->mnMap) - 1);
+  EXPECT_FALSE(window->mnPicture->isEnabled()) << "scene 1 has no picture";
+  Pick(window->cmbScene, 1);
+  EXPECT_TRUE(window->mnPicture->isEnabled());
+  QPointer<frmPicture> closed = window->PictureWindow();
+  closed->move(closed->pos() + QPoint(37, 41));
+  closed->close();  // the close box destroys it
+  QTRY_VERIFY(closed.isNull());
+  window->mnPicture->trigger();
+  frmPicture* picture = Arrived(window->PictureWindow());
+  EXPECT_TRUE(picture->isVisible());
+  EXPECT_EQ(picture->windowTitle(), U("シーン 2 (b.bmp)"));
+  EXPECT_EQ(picture->size(), QSize(40, 30));
+  QCoreApplication::processEvents();
+  const QRect outer = window->frameGeometry();
+  EXPECT_EQ(picture->pos(), QPoint(outer.left() + outer.width(), outer.top()));
 }
 
 TEST_F(MainWindow, AMissingFileStartsAnEmptyScenarioUnderItsName) {

@@ -7,10 +7,15 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
+#include "edit/edit.h"
 #include "model/project.h"
 #include "model/scenario.h"
+#include "platform/pictures.h"
 #include "support/tempdir.h"
 #include "tests/forms/formtest.h"
 
@@ -18,6 +23,7 @@ namespace vemo {
 namespace {
 
 using testing::Arrived;
+using testing::Q;
 using testing::TempDir;
 
 struct Rect {
@@ -325,6 +331,152 @@ TEST_F(PictureWindow, ActivationRefreshesThePictureAndTheZones) {
   form->activateWindow();
   QTRY_VERIFY_WITH_TIMEOUT(form->shpZone.Visible && form->shpZone.Left == 150, 2000);
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("シーン 1 (pic.bmp)"));
+}
+
+// The decoder held back: what the window offers before the picture has arrived.
+class PictureOnItsWay : public PictureWindow {
+ protected:
+  void TearDown() override {
+    PictureCache::Instance()->SetHeld(false);
+    ASSERT_TRUE(QTest::qWaitFor([] { return PictureCache::Instance()->idle(); }, 20000));
+    PictureWindow::TearDown();
+  }
+  // A bitmap of its own for scene n, never decoded before.
+  std::string NewPicture(int n, QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    const std::string name = "scene" + std::to_string(n) + "-" + std::to_string(++made_) + ".bmp";
+    EXPECT_TRUE(image.save(QString::fromStdString(dir.File(name)), "BMP"));
+    gScenes[n].Picture = {dir.path(), name};
+    return dir.File(name);
+  }
+  void ShowScene(int n) {
+    gCurScene = static_cast<int16_t>(n);
+    form->RefreshPicture();
+    form->RedrawZones();
+  }
+  int made_ = 0;
+};
+
+TEST_F(PictureOnItsWay, TheFrameZonesAndHandlesAreUsableBeforeThePictureArrives) {
+  PictureCache* cache = PictureCache::Instance();
+  cache->SetHeld(true);
+  NewPicture(2, {120, 90}, Qt::red);
+  gScenes[2].Zones[1] = {CMD_END, {}, 300, 300, 1800, 1200, 1};
+  gScenes[2].Zones[2] = {CMD_END, {}, 900, 150, 1200, 450, 1};
+  ShowScene(2);
+  EXPECT_TRUE(form->PicturePending());
+  EXPECT_EQ(form->size(), QSize(400, 300)) << "the frame as it was, at once";
+  EXPECT_EQ(form->windowTitle(),
+            QString::fromUtf8("シーン 2 (") + Q(gScenes[2].Picture.Name) + ")");
+  EXPECT_TRUE(form->shpZones[1].Visible);
+  EXPECT_TRUE(form->shpZone.Visible);
+  EXPECT_EQ(form->HitTest(300, 300), frmPicture::HIT_TOP_LEFT);
+  QTest::mouseMove(form->imgPicture, QPoint(21, 19));
+  EXPECT_EQ(form->cursor().shape(), Qt::SizeFDiagCursor);
+  Drag({20, 20}, {{30, 25}});
+  const Zone& z = gScenes[2].Zones[1];
+  EXPECT_EQ((Rect{z.X1, z.Y1, z.X2, z.Y2}), (Rect{450, 375, 1800, 1200})) << "dragged meanwhile";
+
+  cache->SetHeld(false);
+  Arrived(form);
+  EXPECT_EQ(form->size(), QSize(120, 90));
+  EXPECT_EQ(form->picture().pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_TRUE(form->shpZone.Visible) << "the zone keeps its frame";
+}
+
+TEST_F(PictureOnItsWay, APictureOfASceneNoLongerShownIsDropped) {
+  PictureCache* cache = PictureCache::Instance();
+  cache->SetHeld(true);
+  const int before = cache->decodes();
+  const std::string second = NewPicture(2, {120, 90}, Qt::red);
+  const std::string third = NewPicture(3, {60, 40}, Qt::green);
+  ShowScene(2);
+  ShowScene(3);
+  // A result for scene 2 that comes now anyway changes nothing.
+  QImage stale(200, 100, QImage::Format_RGB32);
+  stale.fill(Qt::black);
+  emit cache->ready(PictureFileOf(second), stale);
+  EXPECT_EQ(form->size(), QSize(400, 300));
+  EXPECT_TRUE(form->PicturePending());
+  cache->SetHeld(false);
+  Arrived(form);
+  ASSERT_TRUE(QTest::qWaitFor([cache] { return cache->idle(); }, 20000));
+  EXPECT_EQ(form->size(), QSize(60, 40));
+  EXPECT_EQ(form->picture().pixelColor(5, 5), QColor(Qt::green));
+  EXPECT_EQ(cache->decodes(), before + 1) << "scene 2's decode had not begun: it was withdrawn";
+  // Still shown when a refresh comes while nothing is pending.
+  ShowScene(3);
+  EXPECT_FALSE(form->PicturePending());
+  EXPECT_EQ(form->size(), QSize(60, 40));
+}
+
+TEST_F(PictureOnItsWay, ComingBackToAKeptSceneAndUndoDoNotDecode) {
+  PictureCache* cache = PictureCache::Instance();
+  NewPicture(2, {120, 90}, Qt::red);
+  ShowScene(2);
+  Arrived(form);
+  const int decoded = cache->decodes();
+  for (int n : {1, 2, 1, 2}) {
+    ShowScene(n);
+    EXPECT_FALSE(form->PicturePending()) << "scene " << n << " shown at once";
+    EXPECT_EQ(form->size(), n == 1 ? QSize(400, 300) : QSize(120, 90));
+  }
+  // A step on scene 2 taken back while scene 1 is shown: the model listener refreshes.
+  ShowScene(1);
+  Edit("test", 2, [] { gScenes[2].Zones[3] = {CMD_END, {}, 0, 0, 300, 300, 1}; });
+  ASSERT_TRUE(Undo(nullptr));
+  ShowScene(2);
+  EXPECT_EQ(cache->decodes(), decoded);
+  // A changed file is read again.
+  QImage other(50, 50, QImage::Format_RGB32);
+  other.fill(Qt::blue);
+  ASSERT_TRUE(other.save(QString::fromStdString(dir.File(gScenes[2].Picture.Name)), "BMP"));
+  ShowScene(2);
+  Arrived(form);
+  EXPECT_EQ(form->size(), QSize(50, 50));
+  EXPECT_EQ(cache->decodes(), decoded + 1);
+}
+
+TEST_F(PictureOnItsWay, APictureLargerThanTheScreenScrollsInAWindowThatFitsIt) {
+  const QSize screen = form->screen()->availableGeometry().size();
+  const QSize big = screen + QSize(400, 300);
+  NewPicture(1, big, Qt::darkCyan);
+  gScenes[1].Zones[1] = {CMD_END,
+                         {},
+                         static_cast<int16_t>((big.width() - 100) * 15),
+                         static_cast<int16_t>((big.height() - 100) * 15),
+                         static_cast<int16_t>((big.width() - 20) * 15),
+                         static_cast<int16_t>((big.height() - 20) * 15),
+                         1};
+  ShowScene(1);
+  Arrived(form);
+  EXPECT_LE(form->width(), screen.width());
+  EXPECT_LE(form->height(), screen.height());
+  EXPECT_EQ(form->imgPicture->size(), big) << "the whole picture, scrolled";
+  QScrollBar* across = form->scrPicture->horizontalScrollBar();
+  QScrollBar* down = form->scrPicture->verticalScrollBar();
+  EXPECT_TRUE(across->isVisible());
+  EXPECT_TRUE(down->isVisible());
+  across->setValue(across->maximum());
+  down->setValue(down->maximum());
+  QCoreApplication::processEvents();
+  // The zone's corner, near the picture's bottom right, is in view and takes the drag as on the
+  // whole picture.
+  const QPoint corner(big.width() - 100, big.height() - 100);
+  EXPECT_TRUE(form->rect().contains(form->imgPicture->mapTo(form, corner)));
+  Drag(corner, {corner + QPoint(10, 5)});
+  const Zone& z = gScenes[1].Zones[1];
+  EXPECT_EQ(z.X1, (big.width() - 90) * 15);
+  EXPECT_EQ(z.Y1, (big.height() - 95) * 15);
+
+  // A picture that fits again takes the window to its own size, without bars.
+  NewPicture(1, {400, 300}, Qt::yellow);
+  ShowScene(1);
+  Arrived(form);
+  EXPECT_EQ(form->size(), QSize(400, 300));
+  EXPECT_FALSE(across->isVisible());
+  EXPECT_FALSE(down->isVisible());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QTest>
 #include <memory>
 
 #include "forms/frmabout.h"
@@ -50,6 +51,9 @@ class MainWindowTest : public ::testing::Test {
     window = std::make_unique<frmMain>();
     window->Load(argument);
     window->show();
+    // The picture window comes after the first paint, its picture after that.
+    if (!QTest::qWaitFor([this] { return window->StartupDone(); }, 20000))
+      ADD_FAILURE() << "the picture window never started";
   }
   // The user picks entry i of a list: the list shows it and reports the pick.
   static void Pick(QComboBox* list, int i) {
