@@ -82,8 +82,8 @@ void PictureCache::Request(const QString& file) {
   ++in_flight_;
   ThumbnailLoader::Instance()->pool()->start([this, job, link = link_] {
     {
-      std::unique_lock lock(gate_mutex_);
-      gate_.wait(lock, [this, &job] { return !held_ || job->cancelled; });
+      std::unique_lock lock(link->gate_mutex);
+      link->gate.wait(lock, [&link, &job] { return !link->held || job->cancelled; });
     }
     FileStamp stamp;
     QImage image;
@@ -91,7 +91,7 @@ void PictureCache::Request(const QString& file) {
     if (made) {
       stamp = StampOf(job->file);
       image = ReadScenePicture(job->file);
-      ++decodes_;
+      ++link->decodes;
     }
     std::lock_guard lock(link->mutex);
     if (link->cache)
@@ -107,8 +107,8 @@ void PictureCache::Cancel(const QString& file) {
   (*it)->cancelled = true;
   jobs_.erase(it);
   // Taken so that a held worker cannot miss the wake-up between its test and its wait.
-  { std::lock_guard lock(gate_mutex_); }
-  gate_.notify_all();
+  { std::lock_guard lock(link_->gate_mutex); }
+  link_->gate.notify_all();
 }
 
 void PictureCache::Finish(const std::shared_ptr<Job>& job, bool made, FileStamp stamp,
@@ -128,17 +128,17 @@ QImage PictureCache::Take(const QString& file) {
   if (Cached(file, &image)) return image;
   const FileStamp stamp = StampOf(file);
   image = ReadScenePicture(file);
-  ++decodes_;
+  ++link_->decodes;
   Keep(file, stamp, image);
   return image;
 }
 
 void PictureCache::SetHeld(bool held) {
   {
-    std::lock_guard lock(gate_mutex_);
-    held_ = held;
+    std::lock_guard lock(link_->gate_mutex);
+    link_->held = held;
   }
-  gate_.notify_all();
+  link_->gate.notify_all();
 }
 
 void PictureCache::Clear() {

@@ -49,7 +49,7 @@ class PictureCache : public QObject {
   // For tests: forgets every picture, as a new run of the program would.
   void Clear();
   // Files decoded so far.
-  int decodes() const { return decodes_.load(); }
+  int decodes() const { return link_->decodes.load(); }
   // No decode is waiting or running.
   bool idle() const { return jobs_.isEmpty() && in_flight_ == 0; }
 
@@ -63,10 +63,15 @@ class PictureCache : public QObject {
     QString file;
     std::atomic<bool> cancelled{false};
   };
-  // What a worker reaches the cache through: nothing once the cache is gone.
+  // What a worker reaches the cache through, and the test's gate: the workers may outlive the
+  // cache object, so they reach nothing of it but this.
   struct Link {
     std::mutex mutex;
     PictureCache* cache = nullptr;
+    std::atomic<int> decodes{0};
+    std::mutex gate_mutex;
+    std::condition_variable gate;
+    bool held = false;
   };
   static void Keep(const QString& file, FileStamp stamp, const QImage& image);
   void Finish(const std::shared_ptr<Job>& job, bool made, FileStamp stamp, const QImage& image);
@@ -74,10 +79,6 @@ class PictureCache : public QObject {
   std::shared_ptr<Link> link_ = std::make_shared<Link>();
   QHash<QString, std::shared_ptr<Job>> jobs_;
   int in_flight_ = 0;
-  std::atomic<int> decodes_{0};
-  std::mutex gate_mutex_;
-  std::condition_variable gate_;
-  bool held_ = false;
 };
 
 }  // namespace vemo

@@ -372,7 +372,7 @@ TEST_F(PictureOnItsWay, TheFrameZonesAndHandlesAreUsableBeforeThePictureArrives)
   EXPECT_TRUE(form->shpZones[1].Visible);
   EXPECT_TRUE(form->shpZone.Visible);
   EXPECT_EQ(form->HitTest(300, 300), frmPicture::HIT_TOP_LEFT);
-  QTest::mouseMove(form->imgPicture, QPoint(21, 19));
+  form->PictureMouseMove(21 * 15, 19 * 15);
   EXPECT_EQ(form->cursor().shape(), Qt::SizeFDiagCursor);
   Drag({20, 20}, {{30, 25}});
   const Zone& z = gScenes[2].Zones[1];
