@@ -82,6 +82,9 @@ frmFolder::frmFolder() : QDialog(nullptr) {
 
   if (!dirFolder->setPath(CurrentFolderOfDrive(drvFolder->drive())))
     dirFolder->setPath(drvFolder->drive());
+  // A folder of many thousand files is read and sorted on a worker; the lists stay as they were
+  // until it arrives.
+  dirFolder->setReadsInBackground(true);
 }
 
 void frmFolder::OnDriveChanged(const QString& drive) {
@@ -100,6 +103,8 @@ QString frmFolder::TakeBrowsedFolder() {
 }
 
 void frmFolder::OnOk() {
+  // What the lists show is what OK takes; a folder still on its way is not opened after all.
+  dirFolder->cancelReading();
   // Every material of a folder whose name the files cannot hold exactly would be refused at its
   // drop: the folder is refused here instead.
   std::string cp932;
@@ -116,6 +121,7 @@ void frmFolder::OnOk() {
 }
 
 void frmFolder::reject() {
+  dirFolder->cancelReading();
   if (mSozai) filFolder->setPath(mSozai->lblFolder->text());
   QDialog::reject();
 }

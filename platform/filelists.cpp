@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QThreadPool>
 #include <algorithm>
 
 #include "base/prompts.h"
@@ -130,6 +131,7 @@ void DriveList::setDrives(const QStringList& roots) {
 }
 
 DirList::DirList(QWidget* parent) : QListWidget(parent) {
+  link_->list = this;
   setItemDelegate(new IndentDelegate(this, &widest_rows_));
   setSelectionMode(QAbstractItemView::SingleSelection);
   // One size for every row: the view need not measure each name of a large folder.
@@ -144,10 +146,16 @@ QString DirList::folderAt(int i) const {
 }
 
 void DirList::Open(QListWidgetItem* item) {
-  QString error;
   QString folder = folderAt(row(item));
-  if (!setPath(folder, &error))
+  auto tell = [folder](const QString& error) {
     Tell(QString("フォルダを開けません。\n%1\n%2").arg(folder, error).toStdString(), kMessageTitle);
+  };
+  if (background_) {
+    openInBackground(folder, tell);
+    return;
+  }
+  QString error;
+  if (!setPath(folder, &error)) tell(error);
 }
 
 void DirList::keyPressEvent(QKeyEvent* event) {
@@ -159,11 +167,72 @@ void DirList::keyPressEvent(QKeyEvent* event) {
   QListWidget::keyPressEvent(event);
 }
 
+DirList::~DirList() {
+  std::lock_guard lock(link_->mutex);
+  link_->list = nullptr;
+}
+
 bool DirList::setPath(const QString& path, QString* error) {
   QString folder = CleanFolder(path);
   QStringList subfolders, files;
   if (!ReadFolder(folder, &subfolders, &files, error)) return false;
+  // An opening still on its way would undo this one when it arrives.
+  ++request_;
+  reading_ = false;
+  Show(folder, std::move(subfolders), std::move(files));
+  return true;
+}
 
+struct DirList::Listing {
+  bool read = false;
+  QStringList subfolders, files;
+  QString error;
+};
+
+// The folders of background openings: a folder on a slow disk or a network that hangs holds up
+// one thread of its own, never the program's end.
+static QThreadPool* FolderReaders() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(2);
+    p->setExpiryTimeout(5000);
+    return p;
+  }();
+  return pool;
+}
+
+bool DirList::ReadersIdle() { return FolderReaders()->activeThreadCount() == 0; }
+
+void DirList::openInBackground(const QString& path, std::function<void(const QString&)> failed) {
+  const QString folder = CleanFolder(path);
+  const int request = ++request_;
+  reading_ = true;
+  FolderReaders()->start([link = link_, folder, request, failed = std::move(failed)] {
+    auto listing = std::make_shared<Listing>();
+    listing->read = ReadFolder(folder, &listing->subfolders, &listing->files, &listing->error);
+    std::lock_guard lock(link->mutex);
+    if (DirList* list = link->list)
+      QMetaObject::invokeMethod(
+          list,
+          [list, request, folder, listing, failed] {
+            list->Arrived(request, folder, listing, failed);
+          },
+          Qt::QueuedConnection);
+  });
+}
+
+void DirList::Arrived(int request, const QString& folder, const std::shared_ptr<Listing>& listing,
+                      const std::function<void(const QString&)>& failed) {
+  if (request != request_) return;
+  reading_ = false;
+  if (!listing->read) {
+    if (failed) failed(listing->error);
+    return;
+  }
+  Show(folder, std::move(listing->subfolders), std::move(listing->files));
+}
+
+void DirList::Show(const QString& folder, QStringList subfolders, QStringList files) {
   QStringList chain;
   for (QString f = folder; !f.isEmpty(); f = ParentFolder(f)) chain.prepend(f);
   QStringList names;
@@ -180,7 +249,6 @@ bool DirList::setPath(const QString& path, QString* error) {
   setCurrentRow(chainLength() - 1);
 
   if (changed) emit pathChanged(path_);
-  return true;
 }
 
 FileList::FileList(QWidget* parent) : QListView(parent), model_(new QStringListModel(this)) {
@@ -309,11 +377,17 @@ bool WildcardMatch(QStringView pattern, QStringView name) {
 }
 
 void OpenChosenDrive(DriveList* drives, DirList* folders, const QString& drive) {
+  auto refuse = [drives, folders, drive](const QString& error) {
+    drives->setDrive(folders->path());
+    Tell(QString("ドライブ %1 を読み込めません。\n%2").arg(drive, error).toStdString(),
+         kMessageTitle);
+  };
+  if (folders->readsInBackground()) {
+    folders->openInBackground(CurrentFolderOfDrive(drive), refuse);
+    return;
+  }
   QString error;
-  if (folders->setPath(CurrentFolderOfDrive(drive), &error)) return;
-  drives->setDrive(folders->path());
-  Tell(QString("ドライブ %1 を読み込めません。\n%2").arg(drive, error).toStdString(),
-       kMessageTitle);
+  if (!folders->setPath(CurrentFolderOfDrive(drive), &error)) refuse(error);
 }
 
 }  // namespace vemo

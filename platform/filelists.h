@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringListModel>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vemo {
@@ -48,6 +51,24 @@ class DirList : public QListWidget {
   // need not read the folder again.
   const QStringList& files() const { return files_; }
 
+  // Opens a folder as the user does: it is read and sorted on a worker, and the list shows what
+  // it showed until the folder arrives (then as setPath). failed(reason) instead when it cannot
+  // be read. A later opening, by either way, replaces one that has not arrived.
+  void openInBackground(const QString& path, std::function<void(const QString&)> failed);
+  // Whether the user's openings (a double click, Enter, a drive) read the folder on a worker.
+  void setReadsInBackground(bool on) { background_ = on; }
+  bool readsInBackground() const { return background_; }
+  // A folder opened in the background has not arrived yet.
+  bool reading() const { return reading_; }
+  // For tests: no folder is being read for any list (what was read may still be on its way).
+  static bool ReadersIdle();
+  // Forgets an opening that has not arrived: the list stays as it is.
+  void cancelReading() {
+    ++request_;
+    reading_ = false;
+  }
+  ~DirList() override;
+
  signals:
   void pathChanged(const QString& path);
 
@@ -55,12 +76,25 @@ class DirList : public QListWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  struct Listing;
+  // What a worker reaches the list through: nothing once the list is gone.
+  struct Link {
+    std::mutex mutex;
+    DirList* list = nullptr;
+  };
   void Open(QListWidgetItem* item);
+  void Show(const QString& folder, QStringList subfolders, QStringList files);
+  void Arrived(int request, const QString& folder, const std::shared_ptr<Listing>& listing,
+               const std::function<void(const QString&)>& failed);
 
   QString path_;
   QStringList chain_;
   QStringList files_;
   std::vector<int> widest_rows_;
+  bool background_ = false;
+  bool reading_ = false;
+  int request_ = 0;
+  std::shared_ptr<Link> link_ = std::make_shared<Link>();
 };
 
 // The files of one folder whose names match one of the patterns, in ascending order of name.

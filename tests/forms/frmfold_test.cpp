@@ -1,6 +1,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "platform/folders.h"
@@ -36,9 +37,16 @@ class FolderChooser : public WindowTest {
       // A double click is a click and then the double click.
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
       QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+      WaitForTheFolder();
       return;
     }
     ADD_FAILURE() << "no entry for " << folder.toStdString();
+  }
+
+  // The folder opened by the user is read on a worker.
+  void WaitForTheFolder() {
+    if (!QTest::qWaitFor([this] { return !chooser->dirFolder->reading(); }, 20000))
+      ADD_FAILURE() << "the folder never arrived";
   }
 
   QString a, b, empty;
@@ -82,6 +90,33 @@ TEST_F(FolderChooser, ASingleClickOnlyHighlightsADoubleClickOpens) {
   chooser->cmdOk->click();
   EXPECT_EQ(sozai->lblFolder->text(), b);
   EXPECT_EQ(VisibleNames(sozai), QStringList({"one.mid"}));
+}
+
+TEST_F(FolderChooser, TheListsShowWhatTheyShowedUntilTheOpenedFolderArrives) {
+  DirList* list = chooser->dirFolder;
+  QSignalSpy opened(list, &DirList::pathChanged);
+  list->openInBackground(b, {});
+  EXPECT_TRUE(list->reading());
+  EXPECT_EQ(list->path(), a);
+  EXPECT_EQ(chooser->lblFolderName->text(), a);
+  EXPECT_EQ(Entries(), QStringList({"x.bmp", "Y.WAV"}));
+  // A later opening replaces it: b is never shown.
+  list->openInBackground(empty, {});
+  WaitForTheFolder();
+  EXPECT_EQ(list->path(), empty);
+  EXPECT_EQ(Entries(), QStringList());
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0][0].toString(), empty);
+
+  // OK takes the folder shown, and a folder still on its way is not opened after it.
+  chooser->show();
+  list->openInBackground(b, {});
+  chooser->cmdOk->click();
+  EXPECT_EQ(sozai->lblFolder->text(), empty);
+  ASSERT_TRUE(QTest::qWaitFor([] { return DirList::ReadersIdle(); }, 20000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->path(), empty);
+  EXPECT_FALSE(list->reading());
 }
 
 TEST_F(FolderChooser, CancelAndTheCloseBoxPutTheSharedListBack) {
@@ -153,6 +188,7 @@ TEST_F(FolderChooser, ADriveOpensAtItsCurrentFolderAndARootKeepsItsSeparator) {
   chooser->show();
   const QString root = chooser->drvFolder->drive();
   emit chooser->drvFolder->activated(chooser->drvFolder->currentIndex());
+  WaitForTheFolder();
   EXPECT_EQ(chooser->dirFolder->path(), CurrentFolderOfDrive(root));
   EXPECT_EQ(chooser->lblFolderName->text(), chooser->dirFolder->path());
 }
@@ -162,6 +198,7 @@ TEST_F(FolderChooser, ADriveThatCannotBeReadLeavesTheListsAndSaysWhy) {
   chooser->drvFolder->setDrives({DriveOf(a), gone});
   chooser->drvFolder->setCurrentIndex(1);
   emit chooser->drvFolder->activated(1);
+  WaitForTheFolder();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_NE(prompts.messages[0].text.find(gone.toStdString()), std::string::npos);
   EXPECT_TRUE(prompts.messages[0].text.ends_with("\nファイルまたはフォルダが見つかりません"))
