@@ -74,8 +74,14 @@ int main(int argc, char** argv) {
     main_window.OfferRecovery(startup);
     vemo::SaveScreenshotsWhenAsked();
     // For start-up timings: end as soon as the windows are shown and the events handled.
-    if (qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_IDLE"))
-      QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+    // The picture window comes after the first paint, its picture after that: both count.
+    if (qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_IDLE")) {
+      auto* idle = new QTimer(&app);
+      QObject::connect(idle, &QTimer::timeout, &app, [&main_window] {
+        if (main_window.StartupDone()) QCoreApplication::exit(0);
+      });
+      idle->start(0);
+    }
     status = app.exec();
     recovery.EndNormally();
     delete vemo::frmAbout::Current();

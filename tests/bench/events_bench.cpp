@@ -3,11 +3,15 @@
 // the loop as the platform would deliver it, and the loop runs until the window shows all its
 // thumbnails. The folders are made here, in a temporary folder, from hard links.
 // Usage: events_bench [--smoke]   (--smoke: tiny folders, for the test suite)
+#include <unistd.h>
+
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -18,10 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/full_scenario.h"
+#include "edit/edit.h"
 #include "forms/frmfold.h"
+#include "forms/frmmain.h"
+#include "forms/frmpictu.h"
 #include "forms/frmsozai.h"
 #include "platform/application.h"
 #include "platform/folders.h"
+#include "platform/pictures.h"
 #include "platform/thumbnails.h"
 #include "support/tempdir.h"
 #include "tests/bench/timingapp.h"
@@ -41,7 +50,8 @@ void Settle(const frmSozai* window) {
   QElapsedTimer timer;
   timer.start();
   ThumbnailLoader* loader = ThumbnailLoader::Instance();
-  while (!((!window || window->ThumbnailsPending() == 0) && loader->idle())) {
+  while (!((!window || window->ThumbnailsPending() == 0) && loader->idle() &&
+           DirList::ReadersIdle())) {
     if (timer.elapsed() > 600000) {
       gTimedOut = true;
       break;
@@ -145,7 +155,8 @@ Figures Materials(const QString& what, const QString& folder, const QString& emp
 
   App()->Reset();
   Clock::time_point start = Clock::now();
-  Run([&] { chooser->dirFolder->setPath(folder); }, NoWindow);
+  // Opened as the user opens it: read on a worker.
+  Run([&] { chooser->dirFolder->openInBackground(folder, {}); }, NoWindow);
   f.enter_event = Ms(Clock::now() - start);
   f.enter = App()->LongestMs();
   f.read_once = ReadOnceMs(folder);
@@ -251,15 +262,86 @@ ChooserFigures Subfolders(const QString& what, const QString& folder) {
   std::vector<double> enter, leave;
   for (int i = 0; i < kRuns; ++i) {
     App()->Reset();
-    Run([&] { chooser->dirFolder->setPath(folder); }, NoWindow);
+    Run([&] { chooser->dirFolder->openInBackground(folder, {}); }, NoWindow);
     enter.push_back(App()->LongestMs());
     App()->Reset();
-    Run([&] { chooser->dirFolder->setPath(parent); }, NoWindow);
+    Run([&] { chooser->dirFolder->openInBackground(parent, {}); }, NoWindow);
     leave.push_back(App()->LongestMs());
   }
   f.enter = Median(enter);
   f.leave = Median(leave);
   chooser->hide();
+  return f;
+}
+
+// Choosing scenes in the main window on the full scenario: the longest event until the picture
+// window shows the scene's picture, for a large and for a small one, each decoded afresh; and the
+// resident memory with the small and with the large picture shown.
+struct SceneFigures {
+  double big = 0, small = 0;
+  double resident_small_mb = 0, resident_big_mb = 0;
+  QSize window, screen;
+};
+
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+SceneFigures ChooseScenes(const testing::TempDir& dir, QSize large) {
+  auto save = [&dir](const char* name, QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(dir.File(name)), "BMP");
+  };
+  save("scene.bmp", {640, 480}, Qt::darkGreen);
+  save("big.bmp", large, Qt::darkBlue);
+  save("small.bmp", {400, 300}, Qt::darkRed);
+  frmMain window;
+  window.Load("");
+  BuildFullScenario(dir.path(), "scene.bmp");
+  gScenes[2].Picture = {dir.path(), "big.bmp"};
+  gScenes[3].Picture = {dir.path(), "small.bmp"};
+  ModelReplaced();
+  window.show();
+  window.RefreshSceneLists();
+  QTimer tick;  // wakes the loop now and then, so the check below runs
+  tick.start(20);
+  auto settle = [&window] {
+    while (!window.StartupDone() || !PictureCache::Instance()->idle())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+  };
+  auto pick = [&window](int i) {
+    window.cmbScene->setCurrentIndex(i);
+    emit window.cmbScene->activated(i);
+  };
+  settle();
+  std::vector<double> big, small;
+  SceneFigures f;
+  for (int i = 0; i < kRuns; ++i) {
+    for (auto [index, into] : {std::pair{1, &big}, std::pair{2, &small}}) {
+      pick(0);
+      settle();
+      PictureCache::Instance()->Clear();
+      if (index == 1) f.resident_small_mb = ResidentMb();
+      App()->Reset();
+      Run([&pick, index = index] { pick(index); }, NoWindow, false);
+      settle();
+      into->push_back(App()->LongestMs());
+      if (index == 1) {
+        f.resident_big_mb = ResidentMb();
+        f.window = window.PictureWindow()->frameGeometry().size();
+        f.screen = window.PictureWindow()->screen()->size();
+      }
+    }
+  }
+  f.big = Median(big);
+  f.small = Median(small);
   return f;
 }
 
@@ -309,6 +391,7 @@ int main(int argc, char** argv) {
       MedianMaterials(dir, label(sizes.few_files, "bitmaps 120 x 90"), few, empty, sizes));
   rows.push_back(
       MedianMaterials(dir, label(sizes.many_files, "bitmaps 120 x 90"), many, empty, sizes));
+  const SceneFigures scenes = ChooseScenes(dir, sizes.large);
   const ChooserFigures dirs_few = Subfolders(label(sizes.few_dirs, "subfolders"), few_dirs);
   const ChooserFigures dirs_many = Subfolders(label(sizes.many_dirs, "subfolders"), many_dirs);
 
@@ -327,10 +410,17 @@ int main(int argc, char** argv) {
   for (const ChooserFigures& f : {dirs_few, dirs_many})
     std::printf("%-26s %8.2f %8.2f\n", f.what.toUtf8().constData(), f.enter, f.leave);
   std::printf(
-      "\nopening the folder of %d bitmaps in the chooser: %.2f ms; reading and sorting it "
-      "once: %.2f ms\n\n",
-      sizes.many_files, rows[3].enter_event, rows[3].read_once);
+      "\nopening the folder of %d bitmaps in the chooser: longest event %.2f ms, until shown "
+      "%.2f ms; reading and sorting it once: %.2f ms\n\n",
+      sizes.many_files, rows[3].enter, rows[3].enter_event, rows[3].read_once);
 
+  std::printf(
+      "choosing a scene of the full scenario, longest event until its picture is shown: %s %.2f "
+      "ms, 400 x 300 %.2f ms\nresident memory with the small / the large scene shown: %.1f / "
+      "%.1f MB; the picture window %d x %d on a screen of %d x %d\n\n",
+      large_size.toUtf8().constData(), scenes.big, scenes.small, scenes.resident_small_mb,
+      scenes.resident_big_mb, scenes.window.width(), scenes.window.height(), scenes.screen.width(),
+      scenes.screen.height());
   const Figures& big = rows[0];
   const Figures& small = rows[1];
   const double big_worst = std::max(
@@ -344,9 +434,17 @@ int main(int argc, char** argv) {
   Target("many files against few, scroll by column", f50k.column / f500.column, 2);
   Target("many files against few, scroll by page", f50k.page / f500.page, 2);
   Target("many files against few, thumb drag", f50k.drag / f500.drag, 2);
-  Target("opening the many files against reading and sorting them once",
-         f50k.enter_event / f50k.read_once, 1.2);
+  Target("opening the many files, longest event against reading and sorting them once",
+         f50k.enter / f50k.read_once, 0.5);
   Target("entering many subfolders against few", dirs_many.enter / dirs_few.enter, 60);
+  Target("choosing the large scene against a small one, longest event", scenes.big / scenes.small,
+         1.5);
+  Target("the picture window within the screen",
+         scenes.window.width() <= scenes.screen.width() &&
+                 scenes.window.height() <= scenes.screen.height()
+             ? 1
+             : 2,
+         1, "(1 = yes)");
   Target("large bitmaps: reopened window, first page against first showing",
          big.reopen_ms / big.first_ms, 0.1);
   Target("large bitmaps: next run, first page against first showing", big.restart_ms / big.first_ms,

@@ -1,8 +1,10 @@
 // Start-up figures: `startup_helper minimal` shows one empty Qt window and ends when idle, the
-// baseline of the editor's start-up; `startup_helper project DIR` writes DIR/full.vem, the full
-// scenario, with a 640 x 480 picture for every scene.
+// baseline of the editor's start-up, and `startup_helper label` the same window showing one
+// Japanese label; `startup_helper project DIR` writes DIR/full.vem, the full scenario, with a
+// 640 x 480 picture for every scene.
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -21,6 +23,15 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
   }
+  // The same window showing one Japanese label: the font is the user's cost, not the editor's.
+  if (argc == 2 && std::strcmp(argv[1], "label") == 0) {
+    QApplication app(argc, argv);
+    QLabel window(QString::fromUtf8("シーン 1"));
+    window.resize(281, 420);
+    window.show();
+    QTimer::singleShot(0, &app, &QApplication::quit);
+    return app.exec();
+  }
   if (argc == 3 && std::strcmp(argv[1], "project") == 0) {
     std::string dir = argv[2];
     QImage picture(640, 480, QImage::Format_RGB32);
@@ -30,6 +41,6 @@ int main(int argc, char** argv) {
     vemo::gCurFile = {dir, "full.vem"};
     return vemo::Show(vemo::SaveProject()) ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: startup_helper minimal | project DIR\n");
+  std::fprintf(stderr, "usage: startup_helper minimal | label | project DIR\n");
   return 2;
 }
