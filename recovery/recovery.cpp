@@ -153,8 +153,10 @@ std::string RecordText(const RecoveryRecord& r) {
     std::string known;
     for (int64_t n :
          {int64_t{f.exists}, int64_t{f.regular}, static_cast<int64_t>(f.device),
-          static_cast<int64_t>(f.inode), f.size, f.modified_seconds, f.modified_nanoseconds})
-      known += (known.empty() ? "" : " ") + std::to_string(n);
+          static_cast<int64_t>(f.inode), f.size, f.modified_seconds, f.modified_nanoseconds}) {
+      if (!known.empty()) known += ' ';
+      known += std::to_string(n);
+    }
     line("known", known);
   }
   out += "\r\n";

@@ -78,10 +78,12 @@ std::string Project(const std::vector<SceneText>& scenes, const std::string& zon
   for (const SceneText& scene : scenes) {
     s += " " + std::to_string(scene.number) + " ," + Quoted(scene.picture) + "\r\n";
     for (const Slot& z : scene.slots) {
-      s += (z.number == 0 ? " 0" : "-" + std::to_string(z.number)) + " , " +
-           std::to_string(z.command) + " ," + Quoted(z.file) + ", " + std::to_string(z.x1) + " , " +
-           std::to_string(z.y1) + " , " + std::to_string(z.x2) + " , " + std::to_string(z.y2) +
-           " , " + std::to_string(z.jump) + " \r\n";
+      // Slot 0 is " 0", a zone "-N", as the writer has them.
+      s += z.number == 0 ? " 0" : "-";
+      if (z.number != 0) s += std::to_string(z.number);
+      s += " , " + std::to_string(z.command) + " ," + Quoted(z.file) + ", " + std::to_string(z.x1) +
+           " , " + std::to_string(z.y1) + " , " + std::to_string(z.x2) + " , " +
+           std::to_string(z.y2) + " , " + std::to_string(z.jump) + " \r\n";
     }
   }
   return s + " 9999 \r\n";
