@@ -1,27 +1,34 @@
 #include "forms/frmmap.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QStaticText>
+#include <QStyleOptionGraphicsItem>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
-#include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "base/cp932.h"
 #include "base/textfile.h"
 #include "edit/edit.h"
 #include "forms/frmmain.h"
-#include "map/module.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
-#include "platform/module.h"
+#include "platform/maplayout.h"
 #include "platform/thumbnails.h"
 
 namespace vemo {
@@ -37,7 +44,10 @@ const QColor kFault(0xd0, 0x10, 0x10);
 const QColor kEntry(0x1b, 0x7a, 0x3a);
 const QColor kTimer(0x1f, 0x4f, 0xbf);
 const QColor kZone(0x30, 0x30, 0x30);
+const QColor kBackground(0xf4, 0xf4, 0xf0);
 constexpr int kSceneKey = 0;
+// Below this zoom a label of 10 pixels is under 4 on the screen: not drawn at all.
+constexpr double kLabelsFrom = 0.4;
 
 QString NativeFile(const FilePath& p) {
   std::string native;
@@ -58,13 +68,38 @@ QPen EdgePen(const DrawnEdge& edge) {
   return QPen(kZone, 1.3);
 }
 
+QString EdgeTip(const DrawnEdge& edge) { return Text(edge.Valid ? edge.Label : edge.Fault); }
+
+QPointF At(const MapPoint& p) { return {p.X, p.Y}; }
+
+QRectF NodeBox(const LaidNode& node) {
+  return QRectF(node.Centre.X - node.Width / 2, node.Centre.Y - node.Height / 2, node.Width,
+                node.Height);
+}
+
+}  // namespace
+
 // A scene: its picture small, its name and its marks, drawn like the DOT text's box.
 class SceneItem : public QGraphicsItem {
  public:
-  SceneItem(const MapScene& scene, QSizeF size) : scene_(scene), size_(size) {
+  SceneItem() {
+    setCursor(Qt::PointingHandCursor);
+    setZValue(1);
+  }
+  const MapScene& Scene() const { return scene_; }
+  // The scene's box and texts; false when nothing changed.
+  bool Set(const MapScene& scene, QSizeF size) {
+    if (scene == scene_ && size == size_) return false;
+    prepareGeometryChange();
+    if (!(scene.Picture == scene_.Picture)) picture_ = {};
+    scene_ = scene;
+    size_ = size;
     setData(kSceneKey, scene.Number);
     setToolTip(Text(Cp932ToUtf8Lossy(FullPath(scene.Picture))));
-    setCursor(Qt::PointingHandCursor);
+    name_.setText(Text("シーン" + NumberText(scene.Number)));
+    marks_.setText(Text(SceneMarks(scene)));
+    update();
+    return true;
   }
   QRectF boundingRect() const override {
     return QRectF(-size_.width() / 2 - 3, -size_.height() / 2 - 3, size_.width() + 6,
@@ -74,6 +109,7 @@ class SceneItem : public QGraphicsItem {
     picture_ = picture;
     update();
   }
+  bool HasPicture() const { return !picture_.isNull(); }
   void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
     QRectF box(-size_.width() / 2, -size_.height() / 2, size_.width(), size_.height());
     p->setRenderHint(QPainter::Antialiasing);
@@ -105,43 +141,157 @@ class SceneItem : public QGraphicsItem {
     p->setFont(font);
     p->setPen(scene_.Reachable ? QColor(Qt::black) : QColor(0x60, 0x60, 0x60));
     QRectF name(box.left(), thumb.bottom() + 1, box.width(), 15);
-    p->drawText(name, Qt::AlignCenter, Text("シーン" + NumberText(scene_.Number)));
+    DrawCentred(p, name_, name);
     font.setPixelSize(10);
     p->setFont(font);
     p->setPen(scene_.Start ? kStart : QColor(0x50, 0x50, 0x50));
-    p->drawText(QRectF(box.left(), name.bottom(), box.width(), 13), Qt::AlignCenter,
-                Text(SceneMarks(scene_)));
+    DrawCentred(p, marks_, QRectF(box.left(), name.bottom(), box.width(), 13));
   }
 
  private:
+  // A text laid out once and kept: painting only places it.
+  static void DrawCentred(QPainter* p, QStaticText& text, const QRectF& in) {
+    text.prepare(QTransform(), p->font());
+    const QSizeF size = text.size();
+    p->drawStaticText(in.center() - QPointF(size.width() / 2, size.height() / 2), text);
+  }
+
   MapScene scene_;
   QSizeF size_;
   QPixmap picture_;
+  QStaticText name_, marks_;
 };
 
-QPointF At(const MapPoint& p) { return {p.X, p.Y}; }
-
-MapLayout LayOut(const SceneMap& map) {
-  std::string error;
-  const MapModule* module = OpenModule<MapModule>(&error);
-  if (module == nullptr) {
-    // Only a broken installation gets here: said on the window and for whoever runs it.
-    std::fprintf(stderr, "vemo: the map module cannot be opened: %s\n", error.c_str());
-    MapLayout layout;
-    layout.Error = "Graphviz could not be loaded: " + error;
-    return layout;
+// A line of jumps: its curve, its head (an arrow for a jump that lands, a bar across the end
+// and the stub's dot for one that does not).
+class LineItem : public QGraphicsItem {
+ public:
+  LineItem() { setZValue(-1); }
+  bool Set(const DrawnEdge& edge, const LaidEdge& line, std::optional<MapPoint> stub) {
+    if (edge == edge_ && line == line_ && stub == stub_) return false;
+    prepareGeometryChange();
+    edge_ = edge;
+    line_ = line;
+    stub_ = stub;
+    pen_ = EdgePen(edge);
+    path_ = QPainterPath(At(line.Curve.front()));
+    for (std::size_t i = 1; i + 2 < line.Curve.size(); i += 3)
+      path_.cubicTo(At(line.Curve[i]), At(line.Curve[i + 1]), At(line.Curve[i + 2]));
+    const QPointF end = At(line.Curve.back());
+    const QPointF tip = line.Arrow ? At(line.ArrowTip) : end;
+    QLineF axis(end, tip);
+    if (axis.length() < 1 && line.Curve.size() >= 2)
+      axis = QLineF(At(line.Curve[line.Curve.size() - 2]), end);
+    const QLineF unit = axis.unitVector();
+    const QPointF d = unit.p2() - unit.p1();
+    const QPointF n(-d.y(), d.x());
+    head_.clear();
+    bar_ = {};
+    if (edge.Valid)
+      head_ << tip << tip - d * 8 + n * 3.5 << tip - d * 8 - n * 3.5;
+    else
+      bar_ = QLineF(tip + n * 6, tip - n * 6);
+    QPainterPathStroker stroker;
+    stroker.setWidth(6);
+    shape_ = stroker.createStroke(path_);
+    shape_.addPolygon(head_);
+    if (!edge.Valid) {
+      QPainterPath bar(bar_.p1());
+      bar.lineTo(bar_.p2());
+      shape_.addPath(stroker.createStroke(bar));
+    }
+    if (stub) shape_.addEllipse(At(*stub), 5, 5);
+    setToolTip(EdgeTip(edge));
+    update();
+    return true;
   }
-  return module->LayOut(map);
-}
+  QRectF boundingRect() const override { return shape_.boundingRect().adjusted(-3, -3, 3, 3); }
+  QPainterPath shape() const override { return shape_; }
+  void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(pen_);
+    p->setBrush(Qt::NoBrush);
+    p->drawPath(path_);
+    if (edge_.Valid) {
+      p->setPen(QPen(pen_.color(), 1));
+      p->setBrush(pen_.color());
+      p->drawPolygon(head_);
+    } else {
+      p->setPen(QPen(kFault, 2.5));
+      p->drawLine(bar_);
+    }
+    if (stub_) {
+      p->setPen(QPen(kFault));
+      p->setBrush(kFault);
+      p->drawEllipse(At(*stub_), 4, 4);
+    }
+  }
 
-}  // namespace
+ private:
+  DrawnEdge edge_;
+  LaidEdge line_;
+  std::optional<MapPoint> stub_;
+  QPen pen_;
+  QPainterPath path_, shape_;
+  QPolygonF head_;
+  QLineF bar_;
+};
+
+// The label of a line, above the scenes so that a box never hides it; laid out once, and left
+// out when the map is zoomed so far out that it could not be read.
+class LabelItem : public QGraphicsItem {
+ public:
+  LabelItem() { setZValue(2); }
+  bool Set(const DrawnEdge& edge, const LaidEdge& line) {
+    const QString text = Text(edge.Label).split('\n').join(", ");
+    // Beside the line, on its right as it runs, so that the labels of a jump there and one back
+    // do not cover each other.
+    QFont font;
+    font.setPixelSize(10);
+    const QSizeF size = QFontMetricsF(font).size(0, text);
+    QPointF centre = At(line.LabelAt);
+    QLineF chord(At(line.Curve.front()), At(line.Curve.back()));
+    if (chord.length() > 1) {
+      QLineF u = chord.unitVector();
+      QPointF right(-(u.dy()), u.dx());
+      centre += QPointF(right.x() * (size.width() / 2 + 3), right.y() * (size.height() / 2 + 2));
+    }
+    const QRectF box(centre - QPointF(size.width() / 2, size.height() / 2), size);
+    const QColor colour = EdgePen(edge).color();
+    if (text == text_.text() && box == box_ && colour == colour_) return false;
+    prepareGeometryChange();
+    text_.setText(text);
+    text_.setTextFormat(Qt::PlainText);
+    text_.prepare(QTransform(), font);
+    font_ = font;
+    box_ = box;
+    colour_ = colour;
+    setToolTip(EdgeTip(edge));
+    update();
+    return true;
+  }
+  QRectF boundingRect() const override { return box_.adjusted(-2, 0, 2, 0); }
+  void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*) override {
+    if (option->levelOfDetailFromTransform(p->worldTransform()) < kLabelsFrom) return;
+    p->fillRect(boundingRect(), QColor(0xf4, 0xf4, 0xf0, 210));
+    p->setFont(font_);
+    p->setPen(colour_);
+    p->drawStaticText(box_.topLeft(), text_);
+  }
+
+ private:
+  QStaticText text_;
+  QFont font_;
+  QRectF box_;
+  QColor colour_;
+};
 
 MapView::MapView(QWidget* parent) : QGraphicsView(parent) {
   setObjectName("viewMap");
   setDragMode(QGraphicsView::ScrollHandDrag);
   setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
-  setBackgroundBrush(QColor(0xf4, 0xf4, 0xf0));
+  setBackgroundBrush(kBackground);
 }
 
 void MapView::Zoom(double factor) {
@@ -159,6 +309,15 @@ void MapView::Fit() {
   fitInView(all.adjusted(-10, -10, 10, 10), Qt::KeepAspectRatio);
   // Never larger than life: a small map stays at its own size.
   if (transform().m11() > 1) resetTransform();
+}
+
+int16_t MapView::SceneAt(QPoint at) const {
+  for (QGraphicsItem* item : items(at)) {
+    bool ok = false;
+    const int n = item->data(kSceneKey).toInt(&ok);
+    if (ok && n > 0) return static_cast<int16_t>(n);
+  }
+  return 0;
 }
 
 void MapView::wheelEvent(QWheelEvent* event) {
@@ -197,16 +356,21 @@ void MapView::keyPressEvent(QKeyEvent* event) {
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
-  for (QGraphicsItem* item : items(event->position().toPoint())) {
-    bool ok = false;
-    int n = item->data(kSceneKey).toInt(&ok);
-    if (ok && n > 0) {
-      emit sceneDoubleClicked(static_cast<int16_t>(n));
-      event->accept();
-      return;
-    }
+  if (const int16_t n = SceneAt(event->position().toPoint()); n > 0) {
+    emit sceneDoubleClicked(n);
+    event->accept();
+    return;
   }
   QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+void MapView::contextMenuEvent(QContextMenuEvent* event) {
+  if (const int16_t n = SceneAt(event->pos()); n > 0) {
+    emit sceneMenuRequested(n, event->globalPos());
+    event->accept();
+    return;
+  }
+  QGraphicsView::contextMenuEvent(event);
 }
 
 frmMap* frmMap::ShowWindow() {
@@ -228,13 +392,37 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window) {
   scene_ = new QGraphicsScene(this);
   viewMap = new MapView(this);
   viewMap->setScene(scene_);
+  lblBanner = new QLabel(this);
+  lblBanner->setObjectName("lblBanner");
+  lblBanner->setWordWrap(true);
+  lblBanner->setContentsMargins(10, 6, 10, 6);
+  lblBanner->setStyleSheet(
+      "background: #fff4c2; color: #5a4400; border-bottom: 1px solid #d8c070;");
+  lblBanner->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(lblBanner);
   layout->addWidget(viewMap);
+
+  mnuScene = new QMenu(this);
+  mnuScene->setObjectName("mnuScene");
+  mnScenePlay = mnuScene->addAction(QString::fromUtf8("このシーンから再生"));
+  mnScenePlay->setObjectName("mnScenePlay");
+  mnSceneShow = mnuScene->addAction(QString::fromUtf8("このシーンを表示"));
+  mnSceneShow->setObjectName("mnSceneShow");
+  connect(mnScenePlay, &QAction::triggered, this, [this] {
+    if (frmMain* main = MainWindow(); main != nullptr && menu_scene_ > 0)
+      main->TestPlay(menu_scene_);
+  });
+  connect(mnSceneShow, &QAction::triggered, this, [this] { ChooseScene(menu_scene_); });
+
   connect(viewMap, &MapView::sceneDoubleClicked, this, &frmMap::ChooseScene);
+  connect(viewMap, &MapView::sceneMenuRequested, this, &frmMap::ShowSceneMenu);
   connect(ThumbnailLoader::Instance(), &ThumbnailLoader::ready, this, &frmMap::PictureReady);
-  // Every edit shows at once while the window is on the screen; a hidden window catches up
-  // when it is shown.
+  connect(MapLayouter::Instance(), &MapLayouter::ready, this, &frmMap::LayoutReady);
+  // Every edit shows as soon as it is laid out while the window is on the screen; a hidden
+  // window catches up when it is shown.
   listener_ = AddModelListener([this](int16_t) {
     if (isVisible()) Refresh();
   });
@@ -247,9 +435,8 @@ frmMap::~frmMap() {
 
 void frmMap::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  const bool first = !built_;
+  if (!built_) fit_ = true;  // the first drawing is fitted to the window
   Refresh();
-  if (first) viewMap->Fit();
 }
 
 void frmMap::Refresh() {
@@ -258,139 +445,145 @@ void frmMap::Refresh() {
   if (built_ && map == map_) return;
   map_ = std::move(map);
   built_ = true;
-  Rebuild();
+  ShowBanner();
+  waiting_ = MapLayouter::Instance()->Request(map_);
+}
+
+void frmMap::LayoutReady(std::uint64_t number, std::shared_ptr<const MapLayout> layout) {
+  // A layout of a map that has changed since is drawn no more: the newest one follows.
+  if (number != waiting_) return;
+  waiting_ = 0;
+  const Place place = RememberPlace();
+  layout_ = *layout;
+  drawn_ = map_;
+  Draw();
+  ShowBanner();
+  if (fit_) {
+    fit_ = false;
+    viewMap->Fit();
+  } else {
+    RestorePlace(place);
+  }
 }
 
 QRectF frmMap::NodeRect(int16_t n) const {
   for (const LaidNode& node : layout_.Nodes)
-    if (node.Scene == n)
-      return QRectF(node.Centre.X - node.Width / 2, node.Centre.Y - node.Height / 2, node.Width,
-                    node.Height);
+    if (node.Scene == n) return NodeBox(node);
   return {};
 }
 
-void frmMap::Rebuild() {
+frmMap::Place frmMap::RememberPlace() const {
   // The view keeps its zoom, and the scene nearest its centre stays where it was on the screen
   // even when the new layout moves it.
-  const QTransform zoom = viewMap->transform();
-  const QPointF centre = viewMap->mapToScene(viewMap->viewport()->rect().center());
-  const QRectF shown = viewMap->mapToScene(viewMap->viewport()->rect()).boundingRect();
-  const bool had_items = !scene_->items().isEmpty();
-  int16_t anchor = 0;
+  Place place;
+  place.zoom = viewMap->transform();
+  place.centre = viewMap->mapToScene(viewMap->viewport()->rect().center());
+  place.shown = viewMap->mapToScene(viewMap->viewport()->rect()).boundingRect();
   double nearest = 0;
   for (const LaidNode& node : layout_.Nodes) {
-    const double d = QLineF(QPointF(node.Centre.X, node.Centre.Y), centre).length();
-    if (node.Scene != 0 && (anchor == 0 || d < nearest)) {
-      anchor = node.Scene;
+    const double d = QLineF(At(node.Centre), place.centre).length();
+    if (node.Scene != 0 && (place.anchor == 0 || d < nearest)) {
+      place.anchor = node.Scene;
       nearest = d;
     }
   }
-  const QPointF offset = anchor != 0 ? centre - NodeRect(anchor).center() : QPointF();
+  if (place.anchor != 0) place.offset = place.centre - NodeRect(place.anchor).center();
+  return place;
+}
 
-  scene_->clear();
-  layout_ = LayOut(map_);
-  if (map_.Scenes.empty() || !layout_.Error.empty()) {
-    auto* why =
-        scene_->addSimpleText(Text(layout_.Error.empty() ? map_.EmptyReason : layout_.Error));
-    scene_->setSceneRect(why->boundingRect().adjusted(-20, -20, 20, 20));
-    return;
-  }
+void frmMap::RestorePlace(const Place& place) {
+  viewMap->setTransform(place.zoom);
+  const QRectF moved = NodeRect(place.anchor);
+  const QPointF now = moved.isNull() ? place.centre : moved.center() + place.offset;
+  // The area shown stays part of the scene, so that the view can stay on it when the map
+  // shrinks there; fitting drops it again.
+  scene_->setSceneRect(scene_->sceneRect().united(place.shown.translated(now - place.centre)));
+  viewMap->centerOn(now);
+}
+
+void frmMap::Draw() {
   scene_->setSceneRect(-20, -20, layout_.Width + 40, layout_.Height + 40);
+  DrawScenes();
+  DrawLines();
+}
 
-  for (const LaidEdge& line : layout_.Lines) {
-    const DrawnEdge& edge = layout_.Edges[line.Edge];
-    QPainterPath path(At(line.Curve.front()));
-    for (std::size_t i = 1; i + 2 < line.Curve.size(); i += 3)
-      path.cubicTo(At(line.Curve[i]), At(line.Curve[i + 1]), At(line.Curve[i + 2]));
-    QPen pen = EdgePen(edge);
-    auto* item = scene_->addPath(path, pen);
-    item->setZValue(-1);
-    QString tip = Text(edge.Valid ? edge.Label : edge.Fault);
-    item->setToolTip(tip);
-    // The head: an arrow for a jump that lands, a bar across the end for one that does not.
-    QPointF end = At(line.Curve.back());
-    QPointF tip_at = line.Arrow ? At(line.ArrowTip) : end;
-    QLineF axis(end, tip_at);
-    if (axis.length() < 1) axis = QLineF(At(line.Curve[line.Curve.size() - 2]), end);
-    QLineF unit = axis.unitVector();
-    QPointF d = (unit.p2() - unit.p1());
-    QPointF n(-d.y(), d.x());
-    QPolygonF head;
-    if (edge.Valid) {
-      head << tip_at << tip_at - d * 8 + n * 3.5 << tip_at - d * 8 - n * 3.5;
-      auto* arrow = scene_->addPolygon(head, QPen(pen.color(), 1), pen.color());
-      arrow->setZValue(-1);
-    } else {
-      auto* bar = scene_->addLine(QLineF(tip_at + n * 6, tip_at - n * 6), QPen(kFault, 2.5));
-      bar->setToolTip(tip);
-    }
-    QStringList lines = Text(edge.Label).split('\n');
-    auto* label = scene_->addSimpleText(lines.join(", "));
-    QFont font = label->font();
-    font.setPixelSize(10);
-    label->setFont(font);
-    label->setBrush(pen.color());
-    QRectF r = label->boundingRect();
-    // Beside the line, on its right as it runs, so that the labels of a jump there and one back
-    // do not cover each other.
-    QPointF centre = At(line.LabelAt);
-    QLineF chord(At(line.Curve.front()), end);
-    if (chord.length() > 1) {
-      QLineF u = chord.unitVector();
-      QPointF right(-(u.dy()), u.dx());
-      centre += QPointF(right.x() * (r.width() / 2 + 3), right.y() * (r.height() / 2 + 2));
-    }
-    label->setPos(centre - QPointF(r.width() / 2, r.height() / 2));
-    auto* back = scene_->addRect(r.translated(label->pos()).adjusted(-2, 0, 2, 0), Qt::NoPen,
-                                 QColor(0xf4, 0xf4, 0xf0, 210));
-    // Above the scenes: a label is never hidden under a box.
-    back->setZValue(2);
-    label->setZValue(2.1);
-    label->setToolTip(tip);
-  }
+void frmMap::DrawScenes() {
+  // A box that did not change is kept as it is, its thumbnail with it.
+  std::map<int16_t, SceneItem*> kept;
   for (const LaidNode& node : layout_.Nodes) {
-    if (node.Scene == 0) {
-      const DrawnEdge& edge = layout_.Edges[node.Edge];
-      auto* dot =
-          scene_->addEllipse(node.Centre.X - 4, node.Centre.Y - 4, 8, 8, QPen(kFault), kFault);
-      dot->setToolTip(Text(edge.Fault));
-      continue;
-    }
-    const MapScene* info = map_.Find(node.Scene);
+    const MapScene* info = node.Scene != 0 ? drawn_.Find(node.Scene) : nullptr;
     if (info == nullptr) continue;
-    auto* item = new SceneItem(*info, QSizeF(node.Width, node.Height));
-    item->setPos(node.Centre.X, node.Centre.Y);
-    item->setZValue(1);
-    scene_->addItem(item);
-    const QString file = NativeFile(info->Picture);
-    const QSize size(THUMB_WIDTH, THUMB_HEIGHT);
-    QPixmap picture;
-    if (ThumbnailLoader::Instance()->Cached(file, size, &picture))
-      item->SetPicture(picture);
-    else
-      ThumbnailLoader::Instance()->Request(file, size);
+    SceneItem*& item = scenes_[node.Scene];
+    if (item == nullptr) {
+      item = new SceneItem;
+      scene_->addItem(item);
+    }
+    item->Set(*info, QSizeF(node.Width, node.Height));
+    item->setPos(At(node.Centre));
+    if (!item->HasPicture()) {
+      const QString file = NativeFile(info->Picture);
+      const QSize size(THUMB_WIDTH, THUMB_HEIGHT);
+      QPixmap picture;
+      if (ThumbnailLoader::Instance()->Cached(file, size, &picture))
+        item->SetPicture(picture);
+      else
+        ThumbnailLoader::Instance()->Request(file, size);
+    }
+    kept[node.Scene] = item;
+    scenes_.erase(node.Scene);
   }
-  if (had_items) {
-    viewMap->setTransform(zoom);
-    const QRectF moved = NodeRect(anchor);
-    const QPointF now = moved.isNull() ? centre : moved.center() + offset;
-    // The area shown stays part of the scene, so that the view can stay on it when the map
-    // shrinks there; fitting drops it again.
-    scene_->setSceneRect(scene_->sceneRect().united(shown.translated(now - centre)));
-    viewMap->centerOn(now);
+  for (auto& [n, item] : scenes_) delete item;
+  scenes_ = std::move(kept);
+}
+
+void frmMap::DrawLines() {
+  std::map<std::size_t, MapPoint> stubs;  // drawn edge to its stub's place
+  for (const LaidNode& node : layout_.Nodes)
+    if (node.Scene == 0) stubs[node.Edge] = node.Centre;
+  std::map<LineKey, DrawnLine> kept;
+  for (const LaidEdge& laid : layout_.Lines) {
+    const DrawnEdge& edge = layout_.Edges[laid.Edge];
+    const int16_t slot = edge.Valid ? 0 : drawn_.Edges[edge.Jumps.front()].Slot;
+    const LineKey key{edge.From, edge.To, static_cast<int>(edge.Kind), edge.Valid, slot};
+    if (kept.count(key) != 0) continue;  // never expected: one line per drawn edge
+    DrawnLine drawn{};
+    if (auto it = lines_.find(key); it != lines_.end()) {
+      drawn = it->second;
+      lines_.erase(it);
+    } else {
+      drawn = {new LineItem, new LabelItem};
+      scene_->addItem(drawn.line);
+      scene_->addItem(drawn.label);
+    }
+    std::optional<MapPoint> stub;
+    if (auto it = stubs.find(laid.Edge); it != stubs.end()) stub = it->second;
+    drawn.line->Set(edge, laid, stub);
+    drawn.label->Set(edge, laid);
+    kept[key] = drawn;
   }
+  for (auto& [key, drawn] : lines_) {
+    delete drawn.line;
+    delete drawn.label;
+  }
+  lines_ = std::move(kept);
+}
+
+void frmMap::ShowBanner() {
+  QString text = Text(map_.Banner);
+  if (!layout_.Error.empty()) text += (text.isEmpty() ? "" : "\n") + Text(layout_.Error);
+  lblBanner->setText(text);
+  lblBanner->setVisible(!text.isEmpty());
+}
+
+void frmMap::ShowSceneMenu(int16_t n, QPoint global) {
+  menu_scene_ = n;
+  mnuScene->popup(global);
 }
 
 void frmMap::PictureReady(const QString& file, QSize size, const QPixmap& picture) {
   if (size != QSize(THUMB_WIDTH, THUMB_HEIGHT)) return;
-  for (QGraphicsItem* item : scene_->items()) {
-    bool ok = false;
-    int n = item->data(kSceneKey).toInt(&ok);
-    if (!ok || n < 1) continue;
-    const MapScene* info = map_.Find(static_cast<int16_t>(n));
-    if (info != nullptr && NativeFile(info->Picture) == file)
-      static_cast<SceneItem*>(item)->SetPicture(picture);
-  }
+  for (auto& [n, item] : scenes_)
+    if (NativeFile(item->Scene().Picture) == file) item->SetPicture(picture);
 }
 
 void frmMap::ChooseScene(int16_t n) {

@@ -131,7 +131,11 @@ std::string MapDotText(const SceneMap& map, const std::string& title) {
   std::string dot = "digraph scenes {\n";
   dot += "  graph [charset=\"UTF-8\", fontname=" + font + ", fontsize=14, nodesep=" + kNodeSep +
          ", ranksep=" + kRankSep + ", outputorder=edgesfirst";
-  if (!title.empty()) dot += ", label=" + Quoted(title) + ", labelloc=t";
+  // The banner heads the scenes under the title; a map without scenes says it in its place.
+  std::string heading = title;
+  if (!map.Banner.empty() && !map.Scenes.empty())
+    heading += (heading.empty() ? "" : "\n") + map.Banner;
+  if (!heading.empty()) dot += ", label=" + Quoted(heading) + ", labelloc=t";
   dot += "];\n";
   dot +=
       "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#ffffff\", color=\"#404040\", "
@@ -140,9 +144,8 @@ std::string MapDotText(const SceneMap& map, const std::string& title) {
       ", fixedsize=true];\n";
   dot += "  edge [fontname=" + font + ", fontsize=9, arrowsize=0.7];\n";
   if (map.Scenes.empty()) {
-    dot +=
-        "  empty [shape=plaintext, style=\"\", fixedsize=false, label=" + Quoted(map.EmptyReason) +
-        "];\n";
+    dot += "  empty [shape=plaintext, style=\"\", fixedsize=false, label=" + Quoted(map.Banner) +
+           "];\n";
     return dot + "}\n";
   }
   for (const MapScene& scene : map.Scenes) {

@@ -20,6 +20,7 @@ struct DrawnEdge {
   std::vector<std::size_t> Jumps;  // indexes into SceneMap::Edges
   std::string Label;               // UTF-8, one line per jump
   std::string Fault;               // the generator's message of a stub
+  bool operator==(const DrawnEdge&) const = default;
 };
 
 std::vector<DrawnEdge> DrawnEdges(const SceneMap& map);
@@ -32,6 +33,7 @@ std::string MapDotText(const SceneMap& map, const std::string& title);
 
 struct MapPoint {
   double X = 0, Y = 0;  // points, y growing downwards
+  bool operator==(const MapPoint&) const = default;
 };
 
 struct LaidNode {
@@ -48,6 +50,7 @@ struct LaidEdge {
   bool Arrow = false;
   MapPoint ArrowTip;  // where the arrow head points, beyond the curve's end
   MapPoint LabelAt;   // the middle of the curve
+  bool operator==(const LaidEdge&) const = default;
 };
 
 struct MapLayout {

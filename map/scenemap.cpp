@@ -43,11 +43,9 @@ const MapScene* SceneMap::Find(int16_t n) const {
 
 SceneMap BuildSceneMap(const SceneArray& scenes, const ScenarioSettings& settings) {
   SceneMap map;
-  // The script starts in scene 1: without its picture there is no script to map.
-  if (scenes[1].Picture.Name.empty()) {
-    map.EmptyReason = NO_START_PICTURE_TEXT;
-    return map;
-  }
+  // The script starts in scene 1: without its picture there is no script, and no scene is
+  // reached; the others are shown all the same, as the author is building them.
+  if (scenes[1].Picture.Name.empty()) map.Banner = NO_START_PICTURE_TEXT;
   const auto reached = ReachableScenes(scenes);
   for (int16_t n = 1; n <= MAX_SCENE; ++n) {
     if (scenes[n].Picture.Name.empty()) continue;

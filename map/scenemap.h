@@ -37,8 +37,8 @@ struct MapScene {
 struct SceneMap {
   std::vector<MapScene> Scenes;  // the scenes with a picture, ascending
   std::vector<MapEdge> Edges;    // scene by scene, in slot order
-  // Why the map is empty (UTF-8), or empty when it is not.
-  std::string EmptyReason;
+  // Said above the scenes (UTF-8): why the script cannot start, or empty when it can.
+  std::string Banner;
   const MapScene* Find(int16_t n) const;
   bool operator==(const SceneMap&) const = default;
 };

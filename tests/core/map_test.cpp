@@ -95,7 +95,7 @@ TEST(SceneMap, ShowsEveryJumpWithItsKindValidityAndTheScenesMarks) {
     c.build(scenes);
     SceneMap map = BuildSceneMap(scenes, {});
     EXPECT_EQ(Summary(map), c.expected) << c.name;
-    EXPECT_EQ(map.EmptyReason, "") << c.name;
+    EXPECT_EQ(map.Banner, "") << c.name;
   }
 }
 
@@ -112,17 +112,28 @@ TEST(SceneMap, FaultyJumpsCarryTheGeneratorsMessage) {
   EXPECT_EQ(EdgeFault(map.Edges[2]), "");
 }
 
-TEST(SceneMap, IsEmptyAndSaysWhyWhenSceneOneHasNoPicture) {
+TEST(SceneMap, WithoutSceneOnesPictureShowsTheOtherScenesUnderTheReason) {
   SceneArray scenes{};
+  SceneMap empty = BuildSceneMap(scenes, {});
+  EXPECT_TRUE(empty.Scenes.empty());
+  EXPECT_EQ(empty.Banner, NO_START_PICTURE_TEXT);
+  EXPECT_NE(MapDotText(empty, "t").find(NO_START_PICTURE_TEXT), std::string::npos);
+  EXPECT_TRUE(LayOutSceneMap(empty).Nodes.empty());
+
   scenes[2].Picture = {"d", "p.bmp"};
-  scenes[2].Zones[1] = Jump(2);
+  scenes[2].Zones[1] = Jump(3);
+  scenes[3].Picture = {"d", "q.bmp"};
   SceneMap map = BuildSceneMap(scenes, {});
-  EXPECT_TRUE(map.Scenes.empty());
-  EXPECT_TRUE(map.Edges.empty());
-  EXPECT_EQ(map.EmptyReason, NO_START_PICTURE_TEXT);
-  EXPECT_NE(MapDotText(map, "t").find(NO_START_PICTURE_TEXT), std::string::npos);
+  EXPECT_EQ(map.Banner, NO_START_PICTURE_TEXT);
+  ASSERT_EQ(map.Scenes.size(), 2u);
+  EXPECT_FALSE(map.Scenes[0].Reachable) << "no script runs, so none is reached";
+  ASSERT_EQ(map.Edges.size(), 1u);
+  EXPECT_TRUE(map.Edges[0].Valid);
+  const std::string dot = MapDotText(map, "t");
+  EXPECT_NE(dot.find("label=\"t\\n" + std::string(NO_START_PICTURE_TEXT) + "\""), std::string::npos)
+      << dot;
   MapLayout layout = LayOutSceneMap(map);
-  EXPECT_TRUE(layout.Nodes.empty());
+  EXPECT_EQ(layout.Nodes.size(), 2u);
   EXPECT_EQ(layout.Error, "");
 }
 

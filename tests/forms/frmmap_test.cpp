@@ -1,10 +1,14 @@
 // The scene map window on the real main window under the offscreen platform.
 #include "forms/frmmap.h"
 
+#include <stdlib.h>
+
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,7 +16,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "forms/frmplay.h"
 #include "model/project.h"
+#include "platform/maplayout.h"
+#include "play/trace.h"
 #include "tests/forms/maintest.h"
 
 namespace vemo::testing {
@@ -39,8 +46,13 @@ class MapWindow : public MainWindowTest {
     EXPECT_NE(map, nullptr);
     if (map) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(map));
+      EXPECT_TRUE(LaidOut(map));
     }
     return map;
+  }
+  // Once the layout of the model as it is now is drawn.
+  static bool LaidOut(frmMap* map) {
+    return QTest::qWaitFor([map] { return !map->LayoutPending(); }, 10000);
   }
   // The scenes drawn as boxes, in the order of their numbers.
   static std::vector<int> Boxes(frmMap* map) {
@@ -122,6 +134,7 @@ TEST_F(MapWindow, AnEditShowsAtOnceAndTheViewStaysWhereItWas) {
   EXPECT_EQ(jump->Target, 4);
   EXPECT_TRUE(jump->Valid);
   EXPECT_TRUE(map->Map().Find(4)->Reachable);
+  ASSERT_TRUE(LaidOut(map));
   EXPECT_EQ(map->viewMap->transform(), zoom);
   EXPECT_LE((OnScreen(map, 1) - before).manhattanLength(), 2);
   // Undo is an edit too: the jump goes back to the zone's own scene.
@@ -135,6 +148,7 @@ TEST_F(MapWindow, AnEditShowsAtOnceAndTheViewStaysWhereItWas) {
   // A picture taken away takes its box and makes the jumps to it faulty.
   Pick(window->cmbScene, 3);
   window->cmdDelete->click();
+  ASSERT_TRUE(LaidOut(map));
   EXPECT_EQ(Boxes(map), (std::vector<int>{1, 2}));
   EXPECT_TRUE(Shows(map, QString::fromUtf8("シーン 2のゾーン 1のジャンプ先がありません。")));
 }
@@ -184,19 +198,118 @@ TEST_F(MapWindow, ZoomsWithCtrlWheelAndKeysFitsWithZeroAndPansByDragging) {
       << " to " << view->horizontalScrollBar()->maximum();
 }
 
-TEST_F(MapWindow, SaysWhyItIsEmptyWhenSceneOneHasNoPicture) {
-  Start();
+TEST_F(MapWindow, WithoutSceneOnesPictureShowsEveryOtherSceneUnderTheReason) {
+  NewProject();
+  gScenes[3].Picture = {dir.path(), "a.bmp"};
+  gScenes[3].Zones[1] = {CMD_JUMP, {}, 0, 0, 600, 600, 5};
+  gScenes[5].Picture = {dir.path(), "b.bmp"};
+  gCurFile = {dir.path(), "noone.vem"};
+  ASSERT_TRUE(SaveProject());
+  Start(dir.File("noone.vem"));
   frmMap* map = OpenMap();
   ASSERT_NE(map, nullptr);
-  EXPECT_TRUE(Boxes(map).empty());
-  bool said = false;
-  for (QGraphicsItem* item : map->viewMap->scene()->items())
-    if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item))
-      said |= text->text() == QString::fromUtf8("シーン１に画像がないと、Miralが生成できません。");
-  EXPECT_TRUE(said);
-  // The first picture of scene 1 brings the map.
+  const QString reason = QString::fromUtf8("シーン１に画像がないと、Miralが生成できません。");
+  EXPECT_EQ(Boxes(map), (std::vector<int>{3, 5}));
+  EXPECT_TRUE(map->lblBanner->isVisible());
+  EXPECT_EQ(map->lblBanner->text(), reason);
+  EXPECT_LT(map->lblBanner->geometry().bottom(), map->viewMap->geometry().top() + 1) << "above";
+  EXPECT_TRUE(Shows(map, QString::fromUtf8("ゾーン 1")));
+  // The first picture of scene 1 brings the script, and the banner goes.
+  Pick(window->cmbScene, 0);
   Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
-  EXPECT_EQ(Boxes(map), (std::vector<int>{1}));
+  ASSERT_TRUE(LaidOut(map));
+  EXPECT_EQ(Boxes(map), (std::vector<int>{1, 3, 5}));
+  EXPECT_FALSE(map->lblBanner->isVisible());
+
+  // With no scene at all, the banner alone.
+  window->cmdDelete->click();
+  for (int n : {3, 5}) {
+    Pick(window->cmbScene, n - 1);
+    window->cmdDelete->click();
+  }
+  ASSERT_TRUE(LaidOut(map));
+  EXPECT_TRUE(Boxes(map).empty());
+  EXPECT_EQ(map->lblBanner->text(), reason);
+}
+
+TEST_F(MapWindow, EditsDuringALayoutEndInTheLayoutOfTheNewestModelAndTheViewKeepsItsPlace) {
+  StartOnScenario();
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(map->viewMap, Qt::Key_Plus);
+  map->viewMap->centerOn(map->NodeRect(2).center());
+  const QTransform zoom = map->viewMap->transform();
+  const QPoint before = OnScreen(map, 2);
+  QGraphicsItem* box = map->viewMap->itemAt(before);
+  ASSERT_NE(box, nullptr);
+  MapLayouter* layouter = MapLayouter::Instance();
+  const int started = layouter->LayoutsStartedForTesting();
+  const int made = layouter->LayoutsMadeForTesting();
+
+  // The first edit's layout is taken up and held as a long one would be; the next edits wait
+  // behind it, and only the newest of them is laid out.
+  layouter->HoldForTesting(true);
+  for (int slot = 2; slot <= 5; ++slot) {
+    Pick(window->cmbScene, 1);
+    window->optCondition[1]->click();
+    Pick(window->cmbZone, slot - 1);
+    window->cmdZone->click();
+    Pick(window->cmbJump, slot == 5 ? 3 : 0);
+    if (slot == 2) {
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return layouter->LayoutsStartedForTesting() == started + 1; }, 10000));
+    }
+  }
+  QTest::qWait(20);
+  EXPECT_TRUE(map->LayoutPending());
+  EXPECT_EQ(map->Layout().Edges.size(), 3u) << "the old drawing stays meanwhile";
+  EXPECT_EQ(Boxes(map), (std::vector<int>{1, 2, 4}));
+  layouter->HoldForTesting(false);
+  ASSERT_TRUE(LaidOut(map));
+  EXPECT_EQ(layouter->LayoutsMadeForTesting() - made, 2) << "the one taken up, then the newest";
+  // Scene 2's last zone jumps to scene 4: the drawing is of the newest model.
+  EXPECT_TRUE(map->Map().Find(4)->Reachable);
+  EXPECT_EQ(map->Layout().Edges, DrawnEdges(BuildSceneMap(gScenes, gSettings)));
+  EXPECT_TRUE(Shows(map, QString::fromUtf8("ゾーン 5")));
+  EXPECT_EQ(map->viewMap->transform(), zoom);
+  EXPECT_LE((OnScreen(map, 2) - before).manhattanLength(), 2);
+  EXPECT_EQ(map->viewMap->itemAt(OnScreen(map, 2)), box) << "an unchanged box is kept";
+}
+
+TEST_F(MapWindow, ASceneMenuPlaysFromThatSceneOrShowsIt) {
+  StartOnScenario();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  auto menu_at = [map](QPoint at) {
+    QWidget* area = map->viewMap->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &event);
+    return map->mnuScene->isVisible();
+  };
+  EXPECT_FALSE(menu_at(QPoint(2, 2))) << "beside the boxes, no menu";
+  ASSERT_TRUE(menu_at(OnScreen(map, 2)));
+  QList<QAction*> items = map->mnuScene->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), QString::fromUtf8("このシーンから再生"));
+  EXPECT_EQ(items[1]->text(), QString::fromUtf8("このシーンを表示"));
+  items[0]->trigger();
+  map->mnuScene->hide();
+  frmPlay* play = frmPlay::Current();
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->SceneShown(), 2);
+  ASSERT_FALSE(play->Played().empty());
+  const std::string first = HappeningLine(play->Played().front());
+  EXPECT_EQ(first.substr(first.find(' ') + 1), "scene 2");
+  EXPECT_EQ(gCurScene, 1) << "the play leaves the scene shown in the editor";
+  delete play;
+
+  ASSERT_TRUE(menu_at(OnScreen(map, 4)));
+  map->mnSceneShow->trigger();
+  EXPECT_EQ(gCurScene, 4);
+  EXPECT_EQ(window->cmbScene->currentIndex(), 3);
+  EXPECT_TRUE(gDirty) << "as the double click and the scene list";
+  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
