@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "map/layout.h"
 #include "map/scenemap.h"
+#include "model/project.h"
 #include "model/scenario.h"
 
 namespace vemo::cli {
@@ -43,6 +44,11 @@ int WriteMap(const std::string& file, const std::string& out_arg) {
   if (!out_arg.empty() && !ModelPath(out_arg, &output)) return kFailed;
   if (!LoadFromArgument(file)) return kFailed;
 
+  // A map named like its project, or through a link to it, would replace the scenario.
+  if (!out_arg.empty() && IsProjectFile(output)) {
+    Complain(out_arg + ": is the project file itself; the map is not written there");
+    return kFailed;
+  }
   const SceneMap map = BuildSceneMap(gScenes, gSettings);
   std::string bytes, error;
   if (!RenderSceneMap(map, Cp932ToUtf8Lossy(gSettings.Title), format, &bytes, &error)) {

@@ -20,16 +20,76 @@ const char kFont[] = "Noto Sans CJK JP";
 const char kStartColour[] = "#1a4f9c";
 const char kFaultColour[] = "#d01010";
 
-// A DOT string between double quotes; "\n" in `text` becomes a line break of a label.
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
+// Text as Graphviz shows it literally, whatever a name holds: every '&' starts an entity for
+// it, so it becomes "&amp;" (an entity typed in a name stays text); a byte that is not part of
+// valid UTF-8, a lone surrogate and a control character become U+FFFD, which no SVG reader
+// refuses. A line break stays.
+std::string Literal(const std::string& text) {
+  static const char kReplacement[] = "\xEF\xBF\xBD";
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c == '&')
+        out += "&amp;";
+      else if ((c < 0x20 && c != '\n') || c == 0x7F)
+        out += kReplacement;
+      else
+        out += static_cast<char>(c);
+      ++i;
       continue;
     }
-    out += c;
+    // The length of the sequence and the range of its second byte (no overlong forms, no
+    // surrogates, nothing above U+10FFFF).
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    }
+    bool valid = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto t = static_cast<unsigned char>(text[i + k]);
+      valid = k == 1 ? t >= low && t <= high : t >= 0x80 && t <= 0xBF;
+    }
+    if (!valid) {
+      out += kReplacement;
+      ++i;
+      continue;
+    }
+    // C1 controls (U+0080 to U+009F) are no text either.
+    if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+      out += kReplacement;
+    else
+      out.append(text, i, length);
+    i += length;
+  }
+  return out;
+}
+
+// A DOT string between double quotes, shown as `text` is. Graphviz reads escapes of its own in
+// them (\n a line break, \N the node's name, ...): a backslash of a label is written as two,
+// which the label shows as one; a tool tip takes one more level of them, four.
+enum class Shown { Label, Tooltip };
+std::string Quoted(const std::string& text, Shown as = Shown::Label) {
+  const char* backslash = as == Shown::Label ? "\\\\" : "\\\\\\\\";
+  std::string out = "\"";
+  for (char c : Literal(text)) {
+    if (c == '"')
+      out += "\\\"";
+    else if (c == '\\')
+      out += backslash;
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out + "\"";
 }
@@ -153,8 +213,8 @@ std::string MapDotText(const SceneMap& map, const std::string& title) {
     std::string label = "シーン" + NumberText(scene.Number);
     std::string marks = SceneMarks(scene);
     if (!marks.empty()) label += "\n" + marks;
-    dot += "label=" + Quoted(label) + ", tooltip=" + Quoted(Cp932ToUtf8Lossy(scene.Picture.Name)) +
-           ", ";
+    dot += "label=" + Quoted(label) +
+           ", tooltip=" + Quoted(Cp932ToUtf8Lossy(scene.Picture.Name), Shown::Tooltip) + ", ";
     dot += "id=" + NodeId(scene.Number);
     if (scene.Start) dot += std::string(", penwidth=3, color=\"") + kStartColour + "\"";
     if (scene.Ends) dot += ", peripheries=2";
@@ -174,7 +234,7 @@ std::string MapDotText(const SceneMap& map, const std::string& title) {
     }
     dot += "  " + NodeId(edge.From) + " -> " + to + " [id=e" + std::to_string(i);
     dot += ", label=" + Quoted(edge.Label);
-    if (!edge.Valid) dot += ", tooltip=" + Quoted(edge.Fault);
+    if (!edge.Valid) dot += ", tooltip=" + Quoted(edge.Fault, Shown::Tooltip);
     dot += std::string(", ") + EdgeStyle(edge);
     if (!ranking[i]) dot += ", constraint=false";
     dot += "];\n";

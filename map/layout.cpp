@@ -1,9 +1,14 @@
 #include "map/layout.h"
 
 #include <gvc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -25,6 +30,10 @@ namespace {
 constexpr double kLineGap = 5;
 constexpr double kLabelGap = 12;
 
+// Exit statuses of the child that draws.
+constexpr int kNoLayout = 3;
+constexpr int kNotDrawn = 4;
+
 GVC_t* Context() {
   // Made once: the first context reads the plugin list, which costs more than a layout.
   static GVC_t* context = [] {
@@ -32,6 +41,90 @@ GVC_t* Context() {
     return gvContext();
   }();
   return context;
+}
+
+// Lays `dot` out and draws it in `format`, the bytes written to `fd`; the exit status of the
+// child that does it.
+int DrawTo(int fd, const std::string& dot, const char* format) {
+  GVC_t* gvc = Context();
+  Agraph_t* g = agmemread(dot.c_str());
+  if (g == nullptr || gvLayout(gvc, g, "dot") != 0) return kNoLayout;
+  char* data = nullptr;
+  unsigned int length = 0;
+  if (gvRenderData(gvc, g, format, &data, &length) != 0 || data == nullptr) return kNotDrawn;
+  for (unsigned int done = 0; done < length;) {
+    const ssize_t n = write(fd, data + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return kNotDrawn;
+    done += static_cast<unsigned int>(n);
+  }
+  // Nothing is freed: with labels on edges that do not rank (constraint=false), Graphviz 2.42's
+  // dot frees parts of some layouts twice in gvFreeLayout, and the child ends here anyway.
+  return 0;
+}
+
+// Graphviz draws in a child process, so that a fault of its own in a layout that it cannot
+// route is a message of ours and not an abort of vemoc.
+bool DrawInChild(const std::string& dot, const char* format, std::string* out, std::string* error) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) {
+    *error = std::string("cannot start Graphviz: ") + std::strerror(errno);
+    return false;
+  }
+  // Graphviz's plugins and the fonts are loaded once here, on a graph too small to fault, and
+  // not again in every child.
+  static const bool warm = [] {
+    Agraph_t* g = agmemread("digraph { a [label=\"\xE3\x81\x82\"] }");
+    if (g == nullptr) return false;
+    if (gvLayout(Context(), g, "dot") == 0) {
+      char* data = nullptr;
+      unsigned int length = 0;
+      if (gvRenderData(Context(), g, "svg", &data, &length) == 0 && data != nullptr)
+        gvFreeRenderData(data);
+      gvFreeLayout(Context(), g);
+    }
+    agclose(g);
+    return true;
+  }();
+  (void)warm;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    *error = std::string("cannot start Graphviz: ") + std::strerror(errno);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(pipe_fds[0]);
+    _exit(DrawTo(pipe_fds[1], dot, format));  // no exit handlers of the parent's
+  }
+  close(pipe_fds[1]);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    *error =
+        std::string("Graphviz failed while drawing the map (") + strsignal(WTERMSIG(status)) + ")";
+    return false;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    *error = WIFEXITED(status) && WEXITSTATUS(status) == kNoLayout
+                 ? "Graphviz could not lay out the map"
+                 : std::string("Graphviz cannot draw ") + format;
+    return false;
+  }
+  *out = std::move(bytes);
+  return true;
 }
 
 }  // namespace
@@ -168,25 +261,7 @@ bool RenderSceneMap(const SceneMap& map, const std::string& title, MapFormat for
     *out = dot;
     return true;
   }
-  GVC_t* gvc = Context();
-  Agraph_t* g = agmemread(dot.c_str());
-  if (g == nullptr || gvLayout(gvc, g, "dot") != 0) {
-    if (g != nullptr) agclose(g);
-    *error = "Graphviz could not lay out the map";
-    return false;
-  }
-  char* data = nullptr;
-  unsigned int length = 0;
-  const char* name = format == MapFormat::Svg ? "svg" : "png:cairo";
-  bool drawn = gvRenderData(gvc, g, name, &data, &length) == 0 && data != nullptr;
-  if (drawn)
-    out->assign(data, length);
-  else
-    *error = std::string("Graphviz cannot draw ") + name;
-  if (data != nullptr) gvFreeRenderData(data);
-  gvFreeLayout(gvc, g);
-  agclose(g);
-  return drawn;
+  return DrawInChild(dot, format == MapFormat::Svg ? "svg" : "png:cairo", out, error);
 }
 
 }  // namespace vemo

@@ -139,6 +139,11 @@ bool ProjectFileChangedOnDisk() {
   return now.regular && now != Known().identity;
 }
 
+bool IsProjectFile(const std::string& path) {
+  const std::string project = FullPath(gCurFile);
+  return !project.empty() && SameFile(path, project);
+}
+
 Report SaveProject() {
   Report report;
   std::string path = FullPath(gCurFile);

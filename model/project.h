@@ -25,6 +25,11 @@ std::string ProjectText();
 std::string ProjectText(const ScenarioSettings& settings, const SceneArray& scenes, int16_t twips_x,
                         int16_t twips_y);
 
+// Whether writing `path` (CP932) would replace the project file read, FullPath(gCurFile), under
+// any name: the same name, a hard link or a symbolic link to it. What is made from the project
+// (its script, its map) is never written there.
+bool IsProjectFile(const std::string& path);
+
 // Reads FullPath(gCurFile) into the model. On any failure the report is not ok and says why, the
 // model is left empty (as NewProject makes it) and gCurFile is cleared. The caller shows the
 // report's messages, or lists them.

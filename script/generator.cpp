@@ -7,6 +7,7 @@
 #include "base/textfile.h"
 #include "model/numtext.h"
 #include "model/paths.h"
+#include "model/project.h"
 #include "rules/scene.h"
 
 namespace vemo {
@@ -204,10 +205,10 @@ ScriptReport GenerateScript(const std::optional<std::string>& output) {
   ScriptReport report;
   if (!CanGenerate(report)) return report;
   std::string path = output ? *output : ScriptFilePath();
-  std::string project = FullPath(gCurFile);
+  const std::string project = FullPath(gCurFile);
   // A project named like its script (game.MRL), or an output that is the project file under any
   // name: writing would replace the scenario with its script.
-  if (!project.empty() && SameFile(path, project)) {
+  if (IsProjectFile(path)) {
     report.Say("Miralファイルの書き込み先がプロジェクトファイルそのものなので、書き込みません。\n" +
                    Cp932ToShown(path) + "\n" + Cp932ToShown(project),
                GENERATOR_TITLE);

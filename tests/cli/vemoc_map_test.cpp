@@ -6,9 +6,14 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <vector>
 
+#include "map/layout.h"
+#include "map/scenemap.h"
 #include "support/tempdir.h"
 #include "support/vemocrun.h"
 
@@ -125,6 +130,93 @@ TEST_F(VemocMap, AFaultyJumpIsARedStubWithTheGeneratorsMessage) {
   std::string svg = ReadBytes(dir.File("faulty.svg"));
   EXPECT_NE(svg.find("シーン 1のゾーン 2のジャンプ先がありません。"), std::string::npos);
   EXPECT_NE(svg.find("#d01010"), std::string::npos);
+}
+
+// A project of one scene with a picture named `picture` and the title `title`.
+std::string OneSceneProject(const std::string& title, const std::string& picture) {
+  return "(Vemo)*\r\n\"" + title +
+         "\"\r\n\"\"\r\n\"\"\r\n 0 \r\n\"\",\"\"\r\n\"\",\"\"\r\n 1 ,\".\",\"" + picture +
+         "\"\r\n 2 ,\".\",\"b.bmp\"\r\n 0 , 1 ,\"\",\"\", 0 , 0 , 0 , 0 , 2 \r\n 9999 \r\n";
+}
+
+TEST_F(VemocMap, NeverReplacesTheProjectItReads) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> setup;
+    const char* args;
+  } cases[] = {
+      {"a symbolic link to the project",
+       [](const TempDir& d) { fs::create_symlink("g.vem", d.File("g.dot")); },
+       "map g.vem -o g.dot"},
+      {"a hard link to the project",
+       [](const TempDir& d) { fs::create_hard_link(d.File("g.vem"), d.File("g.svg")); },
+       "map g.vem -o g.svg"},
+      {"the project itself, named like a map",
+       [](const TempDir& d) { fs::copy_file(d.File("g.vem"), d.File("p.png")); },
+       "map p.png -o p.png"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    const std::string project = OneSceneProject("T", "a.bmp");
+    WriteBytes(d.File("g.vem"), project);
+    c.setup(d);
+    Outcome run = vemo::testing::RunVemoc(d, c.args);
+    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_NE(run.err.find("is the project file itself"), std::string::npos) << c.what << run.err;
+    for (const auto& file : fs::directory_iterator(d.path())) {
+      if (fs::is_symlink(file.path())) continue;
+      EXPECT_EQ(ReadBytes(file.path().string()), project) << c.what << ": " << file.path();
+    }
+  }
+}
+
+// Every text of an SVG file: element text and attribute values, as an XML parser reads them.
+std::vector<QString> SvgTexts(const std::string& svg, std::string* error) {
+  std::vector<QString> texts;
+  QXmlStreamReader xml(QByteArray::fromStdString(svg));
+  while (!xml.atEnd()) {
+    const auto token = xml.readNext();
+    if (token == QXmlStreamReader::StartElement)
+      for (const auto& a : xml.attributes()) texts.push_back(a.value().toString());
+    else if (token == QXmlStreamReader::Characters)
+      texts.push_back(xml.text().toString());
+  }
+  if (xml.hasError()) *error = xml.errorString().toStdString();
+  return texts;
+}
+
+bool Holds(const std::vector<QString>& texts, const QString& wanted) {
+  return std::find(texts.begin(), texts.end(), wanted) != texts.end();
+}
+
+TEST_F(VemocMap, TheSvgIsWellFormedAndShowsEveryNameAsItIs) {
+  // Markup, entities and Graphviz's own escapes in the title and in picture names.
+  const std::string title =
+      "</text><script>x</script>&amp;&#x3C;&#1;&#xD800;]]>--><!--\\N\\G\\L\\l\\ &";
+  const std::string picture = "<img>&#34; a&lt;b>\\N\\G\\E\\T\\H\\L\\.bmp";
+  WriteBytes(dir.File("h.vem"), OneSceneProject(title, picture));
+  Outcome run = vemoc("map h.vem -o h.svg");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string error;
+  std::vector<QString> texts = SvgTexts(ReadBytes(dir.File("h.svg")), &error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(Holds(texts, QString::fromStdString(title))) << "the title, literally";
+  EXPECT_TRUE(Holds(texts, QString::fromStdString(picture))) << "the tool tip, literally";
+
+  // What no project file holds but a title may: control characters, a lone surrogate (as
+  // UTF-8 would write it) and bytes that are no UTF-8 at all.
+  vemo::SceneArray scenes{};
+  scenes[1].Picture = {"d", "a.bmp"};
+  const vemo::SceneMap map = vemo::BuildSceneMap(scenes, {});
+  std::string svg;
+  ASSERT_TRUE(vemo::RenderSceneMap(map, "a\x01\x1f\x7f\xC2\x85\xED\xA0\x80\xFF\xC3z",
+                                   vemo::MapFormat::Svg, &svg, &error))
+      << error;
+  texts = SvgTexts(svg, &error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(
+      Holds(texts, QString::fromUtf8("a\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDz")));
 }
 
 }  // namespace
