@@ -43,9 +43,33 @@ GVC_t* Context() {
   return context;
 }
 
+// A graph of Graphviz's, closed once, with its layout freed first when it has one.
+class GraphHandle {
+ public:
+  explicit GraphHandle(Agraph_t* graph) : graph_(graph) {}
+  GraphHandle(GraphHandle&& other) noexcept
+      : graph_(std::exchange(other.graph_, nullptr)), laid_out_(other.laid_out_) {}
+  GraphHandle& operator=(GraphHandle&&) = delete;
+  ~GraphHandle() {
+    if (graph_ == nullptr) return;
+    if (laid_out_) gvFreeLayout(Context(), graph_);
+    agclose(graph_);
+  }
+  Agraph_t* get() const { return graph_; }
+  bool LayOut() {
+    laid_out_ = gvLayout(Context(), graph_, "dot") == 0;
+    return laid_out_;
+  }
+
+ private:
+  Agraph_t* graph_;
+  bool laid_out_ = false;
+};
+
 // Lays `dot` out and draws it in `format`, the bytes written to `fd`; the exit status of the
 // child that does it.
 int DrawTo(int fd, const std::string& dot, const char* format) {
+  // No GraphHandle: this graph is never freed (see below).
   GVC_t* gvc = Context();
   Agraph_t* g = agmemread(dot.c_str());
   if (g == nullptr || gvLayout(gvc, g, "dot") != 0) return kNoLayout;
@@ -74,16 +98,14 @@ bool DrawInChild(const std::string& dot, const char* format, std::string* out, s
   // Graphviz's plugins and the fonts are loaded once here, on a graph too small to fault, and
   // not again in every child.
   static const bool warm = [] {
-    Agraph_t* g = agmemread("digraph { a [label=\"\xE3\x81\x82\"] }");
-    if (g == nullptr) return false;
-    if (gvLayout(Context(), g, "dot") == 0) {
-      char* data = nullptr;
-      unsigned int length = 0;
-      if (gvRenderData(Context(), g, "svg", &data, &length) == 0 && data != nullptr)
-        gvFreeRenderData(data);
-      gvFreeLayout(Context(), g);
-    }
-    agclose(g);
+    Agraph_t* read = agmemread("digraph { a [label=\"\xE3\x81\x82\"] }");
+    if (read == nullptr) return false;
+    GraphHandle g(read);
+    char* data = nullptr;
+    unsigned int length = 0;
+    if (g.LayOut() && gvRenderData(Context(), g.get(), "svg", &data, &length) == 0 &&
+        data != nullptr)
+      gvFreeRenderData(data);
     return true;
   }();
   (void)warm;
@@ -127,16 +149,24 @@ bool DrawInChild(const std::string& dot, const char* format, std::string* out, s
   return true;
 }
 
-}  // namespace
+// The map as the editor's graph: a node per scene and per stub, one line for all the kinds of
+// jump between the same two scenes (a tenth of the edges for dot when every slot jumps on),
+// labels left out.
+struct MapGraph {
+  GraphHandle graph{agopen(const_cast<char*>("map"), Agdirected, nullptr)};
+  std::vector<Agnode_t*> nodes;
+  std::vector<std::pair<int16_t, std::size_t>> owners;  // per node: its scene, or a stub's edge
+  std::vector<Agedge_t*> lines;
+  std::vector<int> line_size;        // drawn edges per line
+  std::vector<std::size_t> line_of;  // per drawn edge: its line
+  std::vector<int> place;            // per drawn edge: its place among its line's
+};
 
-MapLayout LayOutSceneMap(const SceneMap& map) {
-  MapLayout layout;
-  layout.Edges = DrawnEdges(map);
-  if (map.Scenes.empty()) return layout;
+MapGraph BuildGraph(const SceneMap& map, const std::vector<DrawnEdge>& edges) {
   // Built through the API, not read from DOT text: parsing and looking up attributes by name
   // cost Graphviz several times what the layout itself does.
-  GVC_t* gvc = Context();
-  Agraph_t* g = agopen(const_cast<char*>("map"), Agdirected, nullptr);
+  MapGraph m;
+  Agraph_t* g = m.graph.get();
   auto attr = [g](int kind, const char* name, const char* value) {
     return agattr(g, kind, const_cast<char*>(name), const_cast<char*>(value));
   };
@@ -148,31 +178,29 @@ MapLayout LayOutSceneMap(const SceneMap& map) {
   attr(AGNODE, "fixedsize", "true");
   attr(AGNODE, "label", "");
   Agsym_t* constraint = attr(AGEDGE, "constraint", "true");
+  auto set = [](void* object, Agsym_t* symbol, const char* value) {
+    agxset(object, symbol, const_cast<char*>(value));
+  };
 
   std::array<Agnode_t*, MAX_SCENE + 1> scenes{};
-  std::vector<std::pair<int16_t, std::size_t>> owners;  // per Graphviz node: scene or stub edge
-  std::vector<Agnode_t*> nodes;
   for (const MapScene& scene : map.Scenes) {
     const std::string name = NodeId(scene.Number);
     scenes[scene.Number] = agnode(g, const_cast<char*>(name.c_str()), 1);
-    nodes.push_back(scenes[scene.Number]);
-    owners.push_back({scene.Number, 0});
+    m.nodes.push_back(scenes[scene.Number]);
+    m.owners.push_back({scene.Number, 0});
   }
-  const std::vector<bool> ranking = RankingEdges(map, layout.Edges);
-  // The kinds of jump between the same two scenes are laid out as one line and drawn side by
-  // side: a tenth of the edges for dot when every slot jumps on.
-  std::vector<Agedge_t*> lines;
+  const std::vector<bool> ranking = RankingEdges(map, edges);
   std::map<std::pair<int16_t, int16_t>, std::size_t> line_of_pair;
-  std::vector<std::size_t> line_of(layout.Edges.size());
-  std::vector<int> place(layout.Edges.size()), line_size;
-  for (std::size_t i = 0; i < layout.Edges.size(); ++i) {
-    const DrawnEdge& edge = layout.Edges[i];
+  m.line_of.resize(edges.size());
+  m.place.resize(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const DrawnEdge& edge = edges[i];
     if (edge.Valid) {
-      auto [it, added] = line_of_pair.try_emplace({edge.From, edge.To}, lines.size());
+      auto [it, added] = line_of_pair.try_emplace({edge.From, edge.To}, m.lines.size());
       if (!added) {
-        line_of[i] = it->second;
-        place[i] = line_size[it->second]++;
-        if (ranking[i]) agxset(lines[it->second], constraint, const_cast<char*>("true"));
+        m.line_of[i] = it->second;
+        m.place[i] = m.line_size[it->second]++;
+        if (ranking[i]) set(m.lines[it->second], constraint, "true");
         continue;
       }
     }
@@ -180,77 +208,88 @@ MapLayout LayOutSceneMap(const SceneMap& map) {
     if (to == nullptr) {
       const std::string name = StubId(map.Edges[edge.Jumps.front()]);
       to = agnode(g, const_cast<char*>(name.c_str()), 1);
-      agxset(to, shape, const_cast<char*>("point"));
-      agxset(to, width, const_cast<char*>(kStubSize));
-      agxset(to, height, const_cast<char*>(kStubSize));
-      nodes.push_back(to);
-      owners.push_back({0, i});
+      set(to, shape, "point");
+      set(to, width, kStubSize);
+      set(to, height, kStubSize);
+      m.nodes.push_back(to);
+      m.owners.push_back({0, i});
     }
     Agedge_t* e = agedge(g, scenes[edge.From], to, nullptr, 1);
-    if (!ranking[i]) agxset(e, constraint, const_cast<char*>("false"));
-    line_of[i] = lines.size();
-    place[i] = 0;
-    lines.push_back(e);
-    line_size.push_back(1);
+    if (!ranking[i]) set(e, constraint, "false");
+    m.line_of[i] = m.lines.size();
+    m.lines.push_back(e);
+    m.line_size.push_back(1);
   }
-  if (gvLayout(gvc, g, "dot") != 0) {
+  return m;
+}
+
+// The middle of a curve: its middle piece at its half, or the end of the piece before the
+// middle when the pieces are even.
+MapPoint MiddleOf(const std::vector<MapPoint>& curve) {
+  const std::size_t pieces = (curve.size() - 1) / 3;
+  if (pieces == 0) return curve.front();
+  const MapPoint* p = &curve[(pieces - 1) / 2 * 3];
+  const double t = pieces % 2 == 1 ? 0.5 : 1.0;
+  const double u = 1 - t;
+  auto mix = [&](double a, double b, double c, double d) {
+    return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+  };
+  return {mix(p[0].X, p[1].X, p[2].X, p[3].X), mix(p[0].Y, p[1].Y, p[2].Y, p[3].Y)};
+}
+
+// Drawn edge `edge` along its line's spline, moved `side` places across the line's chord, so
+// that the kinds of jump between two scenes run side by side and their labels stand one above
+// the other; in the map's points, y growing downwards.
+LaidEdge ReadLine(std::size_t edge, const bezier& bz, const boxf& bb, double side) {
+  double nx = 1, ny = 0;
+  const double dx = bz.list[bz.size - 1].x - bz.list[0].x,
+               dy = bz.list[bz.size - 1].y - bz.list[0].y;
+  if (const double length = std::hypot(dx, dy); length > 1) {
+    nx = -dy / length;
+    ny = dx / length;
+  }
+  auto at = [&](pointf p) {
+    return MapPoint{p.x - bb.LL.x + nx * side * kLineGap, bb.UR.y - p.y - ny * side * kLineGap};
+  };
+  LaidEdge line;
+  line.Edge = edge;
+  for (int k = 0; k < bz.size; ++k) line.Curve.push_back(at(bz.list[k]));
+  line.Arrow = bz.eflag != 0;
+  if (line.Arrow) line.ArrowTip = at(bz.ep);
+  line.LabelAt = MiddleOf(line.Curve);
+  line.LabelAt.Y += side * kLabelGap;
+  return line;
+}
+
+}  // namespace
+
+MapLayout LayOutSceneMap(const SceneMap& map) {
+  MapLayout layout;
+  layout.Edges = DrawnEdges(map);
+  if (map.Scenes.empty()) return layout;
+  MapGraph graph = BuildGraph(map, layout.Edges);
+  if (!graph.graph.LayOut()) {
     layout.Error = "Graphviz could not lay out the map";
-    agclose(g);
     return layout;
   }
-  const boxf bb = GD_bb(g);
+  const boxf bb = GD_bb(graph.graph.get());
   layout.Width = bb.UR.x - bb.LL.x;
   layout.Height = bb.UR.y - bb.LL.y;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    Agnode_t* n = nodes[i];
-    pointf c = ND_coord(n);
-    layout.Nodes.push_back({owners[i].first,
-                            owners[i].second,
+  for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
+    Agnode_t* n = graph.nodes[i];
+    const pointf c = ND_coord(n);
+    layout.Nodes.push_back({graph.owners[i].first,
+                            graph.owners[i].second,
                             {c.x - bb.LL.x, bb.UR.y - c.y},
                             ND_width(n) * 72,
                             ND_height(n) * 72});
   }
   for (std::size_t i = 0; i < layout.Edges.size(); ++i) {
-    const splines* spl = ED_spl(lines[line_of[i]]);
-    if (spl == nullptr || spl->size == 0) continue;
-    const bezier& bz = spl->list[0];
-    if (bz.size < 1) continue;
-    // Side by side across the line's chord, labels one above the other.
-    const double side = place[i] - (line_size[line_of[i]] - 1) / 2.0;
-    double nx = 1, ny = 0;
-    const double dx = bz.list[bz.size - 1].x - bz.list[0].x,
-                 dy = bz.list[bz.size - 1].y - bz.list[0].y;
-    if (const double length = std::hypot(dx, dy); length > 1) {
-      nx = -dy / length;
-      ny = dx / length;
-    }
-    auto at = [&](pointf p) {
-      return MapPoint{p.x - bb.LL.x + nx * side * kLineGap, bb.UR.y - p.y - ny * side * kLineGap};
-    };
-    LaidEdge line;
-    line.Edge = i;
-    for (int k = 0; k < bz.size; ++k) line.Curve.push_back(at(bz.list[k]));
-    line.Arrow = bz.eflag != 0;
-    if (line.Arrow) line.ArrowTip = at(bz.ep);
-    // The middle of the curve: the middle piece at its half, or the end of the piece before
-    // the middle when the pieces are even.
-    const std::size_t pieces = (line.Curve.size() - 1) / 3;
-    if (pieces > 0) {
-      const MapPoint* p = &line.Curve[(pieces - 1) / 2 * 3];
-      const double t = pieces % 2 == 1 ? 0.5 : 1.0;
-      const double u = 1 - t;
-      auto mix = [&](double a, double b, double c, double d) {
-        return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
-      };
-      line.LabelAt = {mix(p[0].X, p[1].X, p[2].X, p[3].X), mix(p[0].Y, p[1].Y, p[2].Y, p[3].Y)};
-    } else {
-      line.LabelAt = line.Curve.front();
-    }
-    line.LabelAt.Y += side * kLabelGap;
-    layout.Lines.push_back(std::move(line));
+    const splines* spl = ED_spl(graph.lines[graph.line_of[i]]);
+    if (spl == nullptr || spl->size == 0 || spl->list[0].size < 1) continue;
+    const double side = graph.place[i] - (graph.line_size[graph.line_of[i]] - 1) / 2.0;
+    layout.Lines.push_back(ReadLine(i, spl->list[0], bb, side));
   }
-  gvFreeLayout(gvc, g);
-  agclose(g);
   return layout;
 }
 
