@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsItem>
@@ -15,6 +16,7 @@
 #include <QPainterPathStroker>
 #include <QStaticText>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -46,6 +48,9 @@ const QColor kTimer(0x1f, 0x4f, 0xbf);
 const QColor kZone(0x30, 0x30, 0x30);
 const QColor kBackground(0xf4, 0xf4, 0xf0);
 constexpr int kSceneKey = 0;
+// The longest slice of the user-interface thread that drawing a new layout takes before it lets
+// other events in.
+constexpr qint64 kSliceNs = 300000;
 // Below this zoom a label of 10 pixels is under 4 on the screen: not drawn at all.
 constexpr double kLabelsFrom = 0.4;
 
@@ -71,6 +76,17 @@ QPen EdgePen(const DrawnEdge& edge) {
 QString EdgeTip(const DrawnEdge& edge) { return Text(edge.Valid ? edge.Label : edge.Fault); }
 
 QPointF At(const MapPoint& p) { return {p.X, p.Y}; }
+
+// The application's font at 10 or 12 pixels, made once.
+const QFont& Font(int pixels) {
+  static const auto make = [](int size) {
+    QFont font;
+    font.setPixelSize(size);
+    return font;
+  };
+  static const QFont small = make(10), large = make(12);
+  return pixels == 10 ? small : large;
+}
 
 QRectF NodeBox(const LaidNode& node) {
   return QRectF(node.Centre.X - node.Width / 2, node.Centre.Y - node.Height / 2, node.Width,
@@ -98,6 +114,8 @@ class SceneItem : public QGraphicsItem {
     setToolTip(Text(Cp932ToUtf8Lossy(FullPath(scene.Picture))));
     name_.setText(Text("シーン" + NumberText(scene.Number)));
     marks_.setText(Text(SceneMarks(scene)));
+    name_.prepare(QTransform(), Font(12));
+    marks_.prepare(QTransform(), Font(10));
     update();
     return true;
   }
@@ -136,22 +154,18 @@ class SceneItem : public QGraphicsItem {
       p->setBrush(Qt::NoBrush);
       p->drawRect(thumb.adjusted(8, 4, -8, -4));
     }
-    QFont font = p->font();
-    font.setPixelSize(12);
-    p->setFont(font);
+    p->setFont(Font(12));
     p->setPen(scene_.Reachable ? QColor(Qt::black) : QColor(0x60, 0x60, 0x60));
     QRectF name(box.left(), thumb.bottom() + 1, box.width(), 15);
     DrawCentred(p, name_, name);
-    font.setPixelSize(10);
-    p->setFont(font);
+    p->setFont(Font(10));
     p->setPen(scene_.Start ? kStart : QColor(0x50, 0x50, 0x50));
     DrawCentred(p, marks_, QRectF(box.left(), name.bottom(), box.width(), 13));
   }
 
  private:
   // A text laid out once and kept: painting only places it.
-  static void DrawCentred(QPainter* p, QStaticText& text, const QRectF& in) {
-    text.prepare(QTransform(), p->font());
+  static void DrawCentred(QPainter* p, const QStaticText& text, const QRectF& in) {
     const QSizeF size = text.size();
     p->drawStaticText(in.center() - QPointF(size.width() / 2, size.height() / 2), text);
   }
@@ -191,22 +205,32 @@ class LineItem : public QGraphicsItem {
       head_ << tip << tip - d * 8 + n * 3.5 << tip - d * 8 - n * 3.5;
     else
       bar_ = QLineF(tip + n * 6, tip - n * 6);
-    QPainterPathStroker stroker;
-    stroker.setWidth(6);
-    shape_ = stroker.createStroke(path_);
-    shape_.addPolygon(head_);
-    if (!edge.Valid) {
-      QPainterPath bar(bar_.p1());
-      bar.lineTo(bar_.p2());
-      shape_.addPath(stroker.createStroke(bar));
-    }
-    if (stub) shape_.addEllipse(At(*stub), 5, 5);
+    bounds_ = path_.controlPointRect().united(head_.boundingRect());
+    if (!edge.Valid) bounds_ |= QRectF(bar_.p1(), bar_.p2()).normalized();
+    if (stub) bounds_ |= QRectF(At(*stub) - QPointF(5, 5), QSizeF(10, 10));
+    bounds_.adjust(-4, -4, 4, 4);
+    shape_ = {};
     setToolTip(EdgeTip(edge));
     update();
     return true;
   }
-  QRectF boundingRect() const override { return shape_.boundingRect().adjusted(-3, -3, 3, 3); }
-  QPainterPath shape() const override { return shape_; }
+  QRectF boundingRect() const override { return bounds_; }
+  // Stroked only when the mouse asks (a tool tip, a click): most lines are never pointed at.
+  QPainterPath shape() const override {
+    if (shape_.isEmpty()) {
+      QPainterPathStroker stroker;
+      stroker.setWidth(6);
+      shape_ = stroker.createStroke(path_);
+      shape_.addPolygon(head_);
+      if (!edge_.Valid) {
+        QPainterPath bar(bar_.p1());
+        bar.lineTo(bar_.p2());
+        shape_.addPath(stroker.createStroke(bar));
+      }
+      if (stub_) shape_.addEllipse(At(*stub_), 5, 5);
+    }
+    return shape_;
+  }
   void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
     p->setRenderHint(QPainter::Antialiasing);
     p->setPen(pen_);
@@ -232,7 +256,9 @@ class LineItem : public QGraphicsItem {
   LaidEdge line_;
   std::optional<MapPoint> stub_;
   QPen pen_;
-  QPainterPath path_, shape_;
+  QPainterPath path_;
+  mutable QPainterPath shape_;
+  QRectF bounds_;
   QPolygonF head_;
   QLineF bar_;
 };
@@ -246,9 +272,9 @@ class LabelItem : public QGraphicsItem {
     const QString text = Text(edge.Label).split('\n').join(", ");
     // Beside the line, on its right as it runs, so that the labels of a jump there and one back
     // do not cover each other.
-    QFont font;
-    font.setPixelSize(10);
-    const QSizeF size = QFontMetricsF(font).size(0, text);
+    const QFont& font = Font(10);
+    static const QFontMetricsF metrics(font);
+    const QSizeF size = metrics.size(0, text);
     QPointF centre = At(line.LabelAt);
     QLineF chord(At(line.Curve.front()), At(line.Curve.back()));
     if (chord.length() > 1) {
@@ -262,7 +288,6 @@ class LabelItem : public QGraphicsItem {
     prepareGeometryChange();
     text_.setText(text);
     text_.setTextFormat(Qt::PlainText);
-    text_.prepare(QTransform(), font);
     font_ = font;
     box_ = box;
     colour_ = colour;
@@ -292,6 +317,8 @@ MapView::MapView(QWidget* parent) : QGraphicsView(parent) {
   setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
   setBackgroundBrush(kBackground);
+  // A new layout moves most items: one repaint of the view costs less than the region of each.
+  setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 }
 
 void MapView::Zoom(double factor) {
@@ -390,6 +417,8 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window) {
   setWindowTitle(QString::fromUtf8("シナリオマップ"));
   resize(640, 560);
   scene_ = new QGraphicsScene(this);
+  // Most items move with every layout: an index would be rebuilt each time for nothing.
+  scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
   viewMap = new MapView(this);
   viewMap->setScene(scene_);
   lblBanner = new QLabel(this);
@@ -452,18 +481,66 @@ void frmMap::Refresh() {
 void frmMap::LayoutReady(std::uint64_t number, std::shared_ptr<const MapLayout> layout) {
   // A layout of a map that has changed since is drawn no more: the newest one follows.
   if (number != waiting_) return;
+  if (!applying_.layout) {
+    applying_.place = RememberPlace();
+    // The old drawing stays on the screen until the new one is complete.
+    viewMap->viewport()->setUpdatesEnabled(false);
+  } else {
+    // A newer layout while one is being drawn: the items done so far are simply updated again.
+    for (auto& [n, item] : applying_.scenes) scenes_[n] = item;
+    for (auto& [key, drawn] : applying_.lines) lines_[key] = drawn;
+  }
+  applying_.layout = std::move(layout);
+  applying_.map = map_;
+  applying_.next = 0;
+  applying_.scenes.clear();
+  applying_.lines.clear();
+  applying_.stubs.clear();
+  for (const LaidNode& node : applying_.layout->Nodes)
+    if (node.Scene == 0) applying_.stubs[node.Edge] = node.Centre;
+  DrawSome();
+}
+
+void frmMap::DrawSome() {
+  if (!applying_.layout) return;
+  const MapLayout& layout = *applying_.layout;
+  const std::size_t nodes = layout.Nodes.size(), total = nodes + layout.Lines.size();
+  // A slice of the items at a time, so that no event keeps the window from answering.
+  QElapsedTimer slice;
+  slice.start();
+  while (applying_.next < total) {
+    const std::size_t i = applying_.next++;
+    if (i < nodes)
+      DrawScene(layout.Nodes[i]);
+    else
+      DrawLine(layout, layout.Lines[i - nodes]);
+    if (i % 16 == 15 && slice.nsecsElapsed() > kSliceNs) {
+      QTimer::singleShot(0, this, &frmMap::DrawSome);
+      return;
+    }
+  }
+  // What the new layout does not hold any more goes.
+  for (auto& [n, item] : scenes_) delete item;
+  for (auto& [key, drawn] : lines_) {
+    delete drawn.line;
+    delete drawn.label;
+  }
+  scenes_ = std::move(applying_.scenes);
+  lines_ = std::move(applying_.lines);
+  layout_ = *applying_.layout;
+  drawn_ = std::move(applying_.map);
+  applying_.layout.reset();
   waiting_ = 0;
-  const Place place = RememberPlace();
-  layout_ = *layout;
-  drawn_ = map_;
-  Draw();
+  scene_->setSceneRect(-20, -20, layout_.Width + 40, layout_.Height + 40);
   ShowBanner();
   if (fit_) {
     fit_ = false;
     viewMap->Fit();
   } else {
-    RestorePlace(place);
+    RestorePlace(applying_.place);
   }
+  viewMap->viewport()->setUpdatesEnabled(true);
+  viewMap->viewport()->update();
 }
 
 QRectF frmMap::NodeRect(int16_t n) const {
@@ -501,71 +578,51 @@ void frmMap::RestorePlace(const Place& place) {
   viewMap->centerOn(now);
 }
 
-void frmMap::Draw() {
-  scene_->setSceneRect(-20, -20, layout_.Width + 40, layout_.Height + 40);
-  DrawScenes();
-  DrawLines();
-}
-
-void frmMap::DrawScenes() {
+void frmMap::DrawScene(const LaidNode& node) {
   // A box that did not change is kept as it is, its thumbnail with it.
-  std::map<int16_t, SceneItem*> kept;
-  for (const LaidNode& node : layout_.Nodes) {
-    const MapScene* info = node.Scene != 0 ? drawn_.Find(node.Scene) : nullptr;
-    if (info == nullptr) continue;
-    SceneItem*& item = scenes_[node.Scene];
-    if (item == nullptr) {
-      item = new SceneItem;
-      scene_->addItem(item);
-    }
-    item->Set(*info, QSizeF(node.Width, node.Height));
-    item->setPos(At(node.Centre));
-    if (!item->HasPicture()) {
-      const QString file = NativeFile(info->Picture);
-      const QSize size(THUMB_WIDTH, THUMB_HEIGHT);
-      QPixmap picture;
-      if (ThumbnailLoader::Instance()->Cached(file, size, &picture))
-        item->SetPicture(picture);
-      else
-        ThumbnailLoader::Instance()->Request(file, size);
-    }
-    kept[node.Scene] = item;
-    scenes_.erase(node.Scene);
+  const MapScene* info = node.Scene != 0 ? applying_.map.Find(node.Scene) : nullptr;
+  if (info == nullptr) return;
+  SceneItem* item = nullptr;
+  if (auto it = scenes_.find(node.Scene); it != scenes_.end()) {
+    item = it->second;
+    scenes_.erase(it);
+  } else {
+    item = new SceneItem;
+    scene_->addItem(item);
   }
-  for (auto& [n, item] : scenes_) delete item;
-  scenes_ = std::move(kept);
+  applying_.scenes[node.Scene] = item;
+  item->Set(*info, QSizeF(node.Width, node.Height));
+  item->setPos(At(node.Centre));
+  if (!item->HasPicture()) {
+    const QString file = NativeFile(info->Picture);
+    const QSize size(THUMB_WIDTH, THUMB_HEIGHT);
+    QPixmap picture;
+    if (ThumbnailLoader::Instance()->Cached(file, size, &picture))
+      item->SetPicture(picture);
+    else
+      ThumbnailLoader::Instance()->Request(file, size);
+  }
 }
 
-void frmMap::DrawLines() {
-  std::map<std::size_t, MapPoint> stubs;  // drawn edge to its stub's place
-  for (const LaidNode& node : layout_.Nodes)
-    if (node.Scene == 0) stubs[node.Edge] = node.Centre;
-  std::map<LineKey, DrawnLine> kept;
-  for (const LaidEdge& laid : layout_.Lines) {
-    const DrawnEdge& edge = layout_.Edges[laid.Edge];
-    const int16_t slot = edge.Valid ? 0 : drawn_.Edges[edge.Jumps.front()].Slot;
-    const LineKey key{edge.From, edge.To, static_cast<int>(edge.Kind), edge.Valid, slot};
-    if (kept.count(key) != 0) continue;  // never expected: one line per drawn edge
-    DrawnLine drawn{};
-    if (auto it = lines_.find(key); it != lines_.end()) {
-      drawn = it->second;
-      lines_.erase(it);
-    } else {
-      drawn = {new LineItem, new LabelItem};
-      scene_->addItem(drawn.line);
-      scene_->addItem(drawn.label);
-    }
-    std::optional<MapPoint> stub;
-    if (auto it = stubs.find(laid.Edge); it != stubs.end()) stub = it->second;
-    drawn.line->Set(edge, laid, stub);
-    drawn.label->Set(edge, laid);
-    kept[key] = drawn;
+void frmMap::DrawLine(const MapLayout& layout, const LaidEdge& laid) {
+  const DrawnEdge& edge = layout.Edges[laid.Edge];
+  const int16_t slot = edge.Valid ? 0 : applying_.map.Edges[edge.Jumps.front()].Slot;
+  const LineKey key{edge.From, edge.To, static_cast<int>(edge.Kind), edge.Valid, slot};
+  if (applying_.lines.count(key) != 0) return;  // never expected: one line per drawn edge
+  DrawnLine drawn{};
+  if (auto it = lines_.find(key); it != lines_.end()) {
+    drawn = it->second;
+    lines_.erase(it);
+  } else {
+    drawn = {new LineItem, new LabelItem};
+    scene_->addItem(drawn.line);
+    scene_->addItem(drawn.label);
   }
-  for (auto& [key, drawn] : lines_) {
-    delete drawn.line;
-    delete drawn.label;
-  }
-  lines_ = std::move(kept);
+  std::optional<MapPoint> stub;
+  if (auto it = applying_.stubs.find(laid.Edge); it != applying_.stubs.end()) stub = it->second;
+  drawn.line->Set(edge, laid, stub);
+  drawn.label->Set(edge, laid);
+  applying_.lines[key] = drawn;
 }
 
 void frmMap::ShowBanner() {
@@ -582,8 +639,9 @@ void frmMap::ShowSceneMenu(int16_t n, QPoint global) {
 
 void frmMap::PictureReady(const QString& file, QSize size, const QPixmap& picture) {
   if (size != QSize(THUMB_WIDTH, THUMB_HEIGHT)) return;
-  for (auto& [n, item] : scenes_)
-    if (NativeFile(item->Scene().Picture) == file) item->SetPicture(picture);
+  for (auto* scenes : {&scenes_, &applying_.scenes})
+    for (auto& [n, item] : *scenes)
+      if (NativeFile(item->Scene().Picture) == file) item->SetPicture(picture);
 }
 
 void frmMap::ChooseScene(int16_t n) {

@@ -64,7 +64,8 @@ class frmMap : public QWidget {
   void Refresh();
   // The map of the model as the window last read it.
   const SceneMap& Map() const { return map_; }
-  // The layout drawn now: of Map() once LayoutPending() is false.
+  // The layout drawn now: of Map() once LayoutPending() is false (a new one is drawn a slice at
+  // a time, and counts as pending until it is complete).
   const MapLayout& Layout() const { return layout_; }
   bool LayoutPending() const { return waiting_ != 0; }
   // Where scene n stands on the map drawn (scene coordinates); null when it is not on it.
@@ -91,9 +92,9 @@ class frmMap : public QWidget {
   void LayoutReady(std::uint64_t number, std::shared_ptr<const MapLayout> layout);
   Place RememberPlace() const;
   void RestorePlace(const Place& place);
-  void Draw();
-  void DrawScenes();
-  void DrawLines();
+  void DrawSome();
+  void DrawScene(const LaidNode& node);
+  void DrawLine(const MapLayout& layout, const LaidEdge& laid);
   void ShowBanner();
   void ShowSceneMenu(int16_t n, QPoint global);
   void ChooseScene(int16_t n);
@@ -112,6 +113,17 @@ class frmMap : public QWidget {
     LabelItem* label = nullptr;
   };
   std::map<LineKey, DrawnLine> lines_;
+  // A layout being drawn, a slice of its items at a time: the items done so far, taken out of
+  // scenes_ and lines_, which keep those not reached yet.
+  struct Applying {
+    std::shared_ptr<const MapLayout> layout;
+    SceneMap map;
+    std::size_t next = 0;
+    Place place;
+    std::map<int16_t, SceneItem*> scenes;
+    std::map<LineKey, DrawnLine> lines;
+    std::map<std::size_t, MapPoint> stubs;
+  } applying_;
   int listener_ = 0;
 };
 

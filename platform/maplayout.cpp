@@ -1,5 +1,7 @@
 #include "platform/maplayout.h"
 
+#include <pthread.h>
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <string>
@@ -74,6 +76,7 @@ int MapLayouter::LayoutsStartedForTesting() const {
 }
 
 void MapLayouter::Work() {
+  pthread_setname_np(pthread_self(), "vemo-map");  // for whoever looks at the threads
   for (;;) {
     std::pair<std::uint64_t, SceneMap> job;
     {

@@ -35,4 +35,19 @@ inline void BuildFullScenario(const std::string& dir, const std::string& picture
   }
 }
 
+// The full scenario with every slot a jump: each scene on to the next, as the full scenario's
+// targets go (chained), or each slot to a scene of its own (scattered), which no layered drawing
+// keeps tidy.
+inline void EverySlotAJump(const std::string& dir, bool scattered,
+                           const std::string& picture = "") {
+  BuildFullScenario(dir, picture);
+  for (int n = 1; n <= MAX_SCENE; ++n)
+    for (int k = 0; k <= MAX_ZONE; ++k) {
+      Zone& zone = gScenes[n].Zones[k];
+      zone.Command = CMD_JUMP;
+      zone.Material = {};
+      if (scattered) zone.Jump = static_cast<int16_t>((n * 7 + k * 13) % MAX_SCENE + 1);
+    }
+}
+
 }  // namespace vemo

@@ -10,28 +10,19 @@
 namespace vemo {
 namespace {
 
-// The full scenario with every slot a jump: each scene on to the next, as the full scenario's
-// targets go, or each slot to a scene of its own, which no layered drawing keeps tidy.
-void EverySlotAJump(bool scattered) {
+void FullMap(bool scattered) {
   testing::TempDir dir;
-  BuildFullScenario(dir.path());
-  for (int n = 1; n <= MAX_SCENE; ++n)
-    for (int k = 0; k <= MAX_ZONE; ++k) {
-      Zone& zone = gScenes[n].Zones[k];
-      zone.Command = CMD_JUMP;
-      zone.Material = {};
-      if (scattered) zone.Jump = static_cast<int16_t>((n * 7 + k * 13) % MAX_SCENE + 1);
-    }
+  EverySlotAJump(dir.path(), scattered);
 }
 
 void BM_MapOfFullScenario(benchmark::State& state) {
-  EverySlotAJump(state.range(0) != 0);
+  FullMap(state.range(0) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(BuildSceneMap(gScenes, gSettings));
 }
 BENCHMARK(BM_MapOfFullScenario)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MapLayoutOfFullScenario(benchmark::State& state) {
-  EverySlotAJump(state.range(0) != 0);
+  FullMap(state.range(0) != 0);
   LayOutSceneMap(BuildSceneMap(gScenes, gSettings));  // Graphviz reads its plugins once
   for (auto _ : state) {
     MapLayout layout = LayOutSceneMap(BuildSceneMap(gScenes, gSettings));

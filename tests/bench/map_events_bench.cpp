@@ -1,0 +1,154 @@
+// The longest single event of the event loop while the scene map of the full scenario (every
+// slot a jump) is opened and follows an edit: how long the editor stays frozen at worst. Each
+// action is posted to the loop and the loop runs until the map shows the newest layout.
+// Usage: map_events_bench [--smoke]   (--smoke: a few runs, for the test suite)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/full_scenario.h"
+#include "edit/edit.h"
+#include "forms/frmmain.h"
+#include "forms/frmmap.h"
+#include "forms/frmsetti.h"
+#include "platform/application.h"
+#include "platform/thumbnails.h"
+#include "support/tempdir.h"
+#include "tests/bench/timingapp.h"
+
+namespace vemo {
+namespace {
+
+TimingApplication* App() { return static_cast<TimingApplication*>(qApp); }
+
+bool gTimedOut = false;
+
+// Runs the loop until the map (when open) shows the layout of the model and every thumbnail has
+// come, then lets the last paint through.
+void Settle() {
+  QTimer tick;
+  tick.start(5);
+  QElapsedTimer timer;
+  timer.start();
+  auto busy = [] {
+#if __has_include("platform/maplayout.h")
+    const frmMap* map = frmMap::Current();
+    if (map != nullptr && map->LayoutPending()) return true;
+#endif
+    return !ThumbnailLoader::Instance()->idle();
+  };
+  while (busy()) {
+    if (timer.elapsed() > 60000) {
+      gTimedOut = true;
+      break;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QCoreApplication::processEvents();
+}
+
+double Longest(const std::function<void()>& action) {
+  App()->Reset();
+  QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+  Settle();
+  return App()->LongestMs();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void OpenMap() { frmMap::ShowWindow(); }
+void CloseMap() {
+  delete frmMap::Current();
+  QCoreApplication::processEvents();
+}
+
+// One edit as the main window makes it: scene 1's first click zone jumps elsewhere.
+void EditAJump() {
+  static int step = 0;
+  const int16_t target = static_cast<int16_t>(2 + step++ % 50);
+  Edit("ジャンプ先", 1, [target] { gScenes[1].Zones[1].Jump = target; });
+}
+
+struct Figures {
+  double open = 0, edit_with_map = 0, edit_without = 0;
+};
+
+Figures Measure(const testing::TempDir& dir, bool scattered, int runs) {
+  EverySlotAJump(dir.path(), scattered, "scene.bmp");
+  ModelReplaced();
+  if (frmMain* main = MainWindow()) main->RefreshSceneLists();
+  Settle();
+  // Once before measuring: the module, Graphviz's plugins and the thumbnails are made at their
+  // first use.
+  Longest(OpenMap);
+  CloseMap();
+  Figures f;
+  std::vector<double> open, with_map, without;
+  for (int i = 0; i < runs; ++i) {
+    open.push_back(Longest(OpenMap));
+    with_map.push_back(Longest(EditAJump));
+    CloseMap();
+    without.push_back(Longest(EditAJump));
+  }
+  f.open = Median(open);
+  f.edit_with_map = Median(with_map);
+  f.edit_without = Median(without);
+  return f;
+}
+
+void Target(const char* what, double value, double limit) {
+  std::printf("%-72s %8.3f x (target %g) %s\n", what, value, limit,
+              value <= limit ? "met" : "NOT met");
+}
+
+}  // namespace
+}  // namespace vemo
+
+int main(int argc, char** argv) {
+  using namespace vemo;
+  const bool smoke = argc > 1 && std::string(argv[1]) == "--smoke";
+  testing::TempDir dir;
+  qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(dir.File("cache")));
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  TimingApplication app(argc, argv);
+  SetUpApplication(app);
+  QImage image(640, 480, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  image.save(QString::fromStdString(dir.File("scene.bmp")), "BMP");
+  auto window = std::make_unique<frmMain>();
+  window->Load("");
+  window->show();
+  const int runs = smoke ? 1 : 9;
+  const Figures chained = Measure(dir, false, runs);
+  const Figures scattered = Measure(dir, true, runs);
+
+  std::printf("\nscene map of the full scenario, every slot a jump: longest single event, ms\n");
+  std::printf("%-12s %10s %16s %16s\n", "jumps", "opening", "edit, map open", "edit, no map");
+  for (const auto& [what, f] : {std::pair{"chained", chained}, std::pair{"scattered", scattered}})
+    std::printf("%-12s %10.2f %16.2f %16.2f\n", what, f.open, f.edit_with_map, f.edit_without);
+  std::printf("\n");
+  Target("an edit with the scattered map open against one with no map open",
+         scattered.edit_with_map / scattered.edit_without, 1.5);
+  Target("opening the map on the scattered scenario against the chained one",
+         scattered.open / chained.open, 1.5);
+
+  CloseMap();
+  window.reset();
+  frmSetting::DestroyInstance();
+  if (gTimedOut) {
+    std::fprintf(stderr, "the map never settled\n");
+    return 1;
+  }
+  return 0;
+}
