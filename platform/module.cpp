@@ -12,8 +12,12 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // Graphviz, opened through the map module, measures text through Pango, whose fontconfig
-// patterns outlive the process's end; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// patterns outlive the process's end; and the dot layout of Graphviz 2.42 drops some splines of
+// a dense map (every slot a jump) that its own gvFreeLayout misses. Neither is ours to free. The
+// library has no frame pointers, so its stacks end at its allocator: that is what is named.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:gmalloc\n";
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 

@@ -148,13 +148,11 @@ if [ $have_repro = 1 ]; then
     play --events "@$tmp/clicks.txt" clicks.vem
   check "vemoc play clicks.vem with 1,200 clicks from a file is no loop" "" \
     "$(tail -n 1 "$tmp/out" 2>/dev/null)" bash -c '[ "$(wc -l <"$0")" -gt 1200 ] && ! grep -q loop "$0"' "$tmp/out"
-  layout="the layout's double free is mended on another branch"
   for o in svg png; do
-    vemoc_row "map mapcrash.vem -o .$o" "0|2" "m.$o" "$layout" -- map mapcrash.vem -o "m.$o"
+    vemoc_row "map mapcrash.vem -o .$o" "0" "m.$o" "" -- map mapcrash.vem -o "m.$o"
   done
   vemoc_row "map inj.vem -o .svg" "0" "inj.svg" "" -- map inj.vem -o inj.svg
-  check "vemoc map inj.vem -o .svg is well-formed XML" \
-    "the SVG's escaping is mended on another branch" "not well-formed" \
+  check "vemoc map inj.vem -o .svg is well-formed XML" "" "not well-formed" \
     python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$W/inj.svg"
   rm -f "$W/inj.svg"
 else
