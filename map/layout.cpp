@@ -95,20 +95,8 @@ bool DrawInChild(const std::string& dot, const char* format, std::string* out, s
     *error = std::string("cannot start Graphviz: ") + std::strerror(errno);
     return false;
   }
-  // Graphviz's plugins and the fonts are loaded once here, on a graph too small to fault, and
-  // not again in every child.
-  static const bool warm = [] {
-    Agraph_t* read = agmemread("digraph { a [label=\"\xE3\x81\x82\"] }");
-    if (read == nullptr) return false;
-    GraphHandle g(read);
-    char* data = nullptr;
-    unsigned int length = 0;
-    if (g.LayOut() && gvRenderData(Context(), g.get(), "svg", &data, &length) == 0 &&
-        data != nullptr)
-      gvFreeRenderData(data);
-    return true;
-  }();
-  (void)warm;
+  // Nothing of Graphviz runs here before the fork: Pango measures text with worker threads that a
+  // child would inherit as waiting but not running, and the child would wait for them forever.
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) {
