@@ -19,34 +19,10 @@
 #include "model/scenario.h"
 #include "platform/application.h"
 #include "support/tempdir.h"
+#include "tests/bench/timingapp.h"
 
 namespace vemo {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Times every event at the top of its delivery; events sent from inside it count as part of it.
-class TimingApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-  bool notify(QObject* receiver, QEvent* event) override {
-    if (depth_ > 0) return QApplication::notify(receiver, event);
-    ++depth_;
-    const Clock::time_point start = Clock::now();
-    const bool result = QApplication::notify(receiver, event);
-    longest_ = std::max(longest_, Clock::now() - start);
-    --depth_;
-    return result;
-  }
-  void Reset() { longest_ = {}; }
-  double LongestMs() const { return Ms(longest_); }
-
- private:
-  int depth_ = 0;
-  Clock::duration longest_{};
-};
 
 TimingApplication* App() { return static_cast<TimingApplication*>(qApp); }
 
