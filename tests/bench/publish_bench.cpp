@@ -41,7 +41,6 @@ void Write(const std::string& path, const std::string& bytes) {
 
 using testing::Put16;
 using testing::Put32;
-using testing::Put32Be;
 
 // A song of `seconds` at 120 beats a minute as a band would play it: a melody in eighths, a bass
 // in quarters, chords of strings held for a bar and a drum kit, each song in its own key.
@@ -85,14 +84,7 @@ std::string Song(int index, int seconds) {
     now = e.tick;
     track += e.bytes;
   }
-  testing::VarLen(track, 0);
-  track += std::string("\xff\x2f\x00", 3);
-  std::string s = "MThd";
-  Put32Be(s, 6);
-  s += std::string("\0\0\0\1\x01\xe0", 6);
-  s += "MTrk";
-  Put32Be(s, static_cast<uint32_t>(track.size()));
-  return s + track;
+  return testing::MidiFile(track);
 }
 
 // A scene as an illustrator draws it: a sky in a gradient, hills, a few shapes and a caption.

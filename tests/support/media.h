@@ -71,6 +71,19 @@ inline void VarLen(std::string& s, uint32_t v) {
   s += bytes;
 }
 
+// A MIDI file of one track (480 ticks a beat) holding the events of `track`; the end of the track
+// is added.
+inline std::string MidiFile(std::string track) {
+  VarLen(track, 0);
+  track += std::string("\xff\x2f\x00", 3);
+  std::string s = "MThd";
+  Put32Be(s, 6);
+  s += std::string("\0\0\0\1\x01\xe0", 6);
+  s += "MTrk";
+  Put32Be(s, static_cast<uint32_t>(track.size()));
+  return s + track;
+}
+
 // A song of one voice that plays notes for `seconds` (120 beats a minute, 480 ticks a beat)
 // and then ends.
 inline std::string Song(double seconds) {
@@ -87,15 +100,7 @@ inline std::string Song(double seconds) {
     track += static_cast<char>(60 + i);
     track += '\0';
   }
-  VarLen(track, 0);
-  track += "\xff\x2f";
-  track += '\0';
-  std::string s = "MThd";
-  Put32Be(s, 6);
-  s += std::string("\0\0\0\1\x01\xe0", 6);
-  s += "MTrk";
-  Put32Be(s, static_cast<uint32_t>(track.size()));
-  return s + track;
+  return MidiFile(track);
 }
 
 }  // namespace vemo::testing
