@@ -43,7 +43,8 @@ vemo_check_format() {
   return 1
 }
 
-vemo_jobs() { nproc 2>/dev/null || echo 2; }
+# VEMO_JOBS limits the build and the tests on a shared machine.
+vemo_jobs() { echo "${VEMO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # The folders of the program, bottom up: a folder's includes may reach only the folders before
 # it (and itself). A new folder takes its place here, or the check names it.
