@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vemo {
@@ -218,6 +219,16 @@ void Correct(int16_t scene, const std::function<void()>& change) {
 void ModelReplaced() {
   ClearHistory();
   Tell(0);
+}
+
+void StartFreshScenario(FilePath file) {
+  NewProject();
+  gCurFile = std::move(file);
+  gCurScene = 1;
+  gCurZone = 0;
+  ModelReplaced();
+  // What the listeners showed of the new scenario is no change of it.
+  gDirty = false;
 }
 
 int AddModelListener(std::function<void(int16_t scene)> listener) {

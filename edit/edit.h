@@ -41,6 +41,12 @@ void MarkChanged();
 // its own. Undo of the last step takes it back too, so that the model is again as before it.
 void Correct(int16_t scene, const std::function<void()>& change);
 
+// The one way to start a fresh scenario (start-up, New, the tests): the model as NewProject
+// makes it, under the name `file` (none by default; a name given for a file that does not exist
+// yet stays, for Save), scene 1 and its on-entry slot current, no history and nothing changed.
+// Every listener hears that the model was replaced.
+void StartFreshScenario(FilePath file = {});
+
 // After New and Open: the model is another scenario, so the history starts empty and every
 // listener hears 0.
 void ModelReplaced();

@@ -498,24 +498,21 @@ void frmMain::BringBackPictureWindow() {
 
 void frmMain::Load(const std::string& startup_argument) {
   ReadScreenTwips();
-  SplitPath(startup_argument);
-  if (gCurFile.Name.empty()) {
-    NewProject();
-  } else {
-    // A file that does not exist yet starts an empty scenario under its name; Save creates it.
-    if (!PathExists(FullPath(gCurFile)))
-      NewProject();
-    else
-      Show(LoadProject());
-  }
-  ModelReplaced();
   cmbCommand->clear();
   for (const char* text : kCommandTexts) cmbCommand->addItem(Text(text));
   cmbZone->clear();
   for (int i = 1; i <= 9; ++i)
     cmbZone->addItem(Text("ゾーン") + QString::fromStdString(NumberText(i)));
-  gCurScene = 1;
-  gCurZone = 0;
+  SplitPath(startup_argument);
+  if (gCurFile.Name.empty() || !PathExists(FullPath(gCurFile))) {
+    // A file that does not exist yet starts an empty scenario under its name; Save creates it.
+    StartFreshScenario(gCurFile);
+  } else {
+    Show(LoadProject());
+    gCurScene = 1;
+    gCurZone = 0;
+    ModelReplaced();
+  }
   RefreshSceneLists();
   gDirty = false;
   DiscardRecovery();
@@ -863,12 +860,7 @@ bool frmMain::SavePromptAllowsToGoOn() {
 
 void frmMain::New() {
   if (!SavePromptAllowsToGoOn()) return;
-  gCurFile.Name.clear();
-  gCurFile.Dir.clear();
-  NewProject();
-  ModelReplaced();
-  gCurScene = 1;
-  gCurZone = 0;
+  StartFreshScenario();
   RefreshSceneLists();
   gDirty = false;
   DiscardRecovery();

@@ -62,6 +62,22 @@ struct ScenarioSettings {
 // Indexed 1 to MAX_SCENE; element 0 is never used.
 using SceneArray = std::array<Scene, MAX_SCENE + 1>;
 
+// Who writes each global; everybody else only reads it (tests set up any of them).
+//
+//   gScenes, gSettings   the loaders (model/project.cpp, vemoc's import), NewProject,
+//                        ClearScenes, Edit, Correct, Undo and Redo; a window changes them only
+//                        inside an Edit, but the main window puts them back when a recovery
+//                        copy does not load
+//   gDirty               Edit, Undo, Redo, MarkChanged, NewProject (so the loaders too),
+//                        StartFreshScenario and the main window's file commands
+//   gCurScene, gCurZone  the windows (the main window alone today) and StartFreshScenario
+//   gCurFile             the open and save protocol: the file dialog (frmFile) sets it, the
+//                        loaders clear it when a file cannot be loaded, SplitPath sets it from a
+//                        path given on the command line, StartFreshScenario and the main
+//                        window's file commands (New, Save As, a recovery copy) set or clear it
+//   gFileMode            whoever opens the file dialog (the main window's Open and Save As)
+//   gFileCancelled       the file dialog
+//   gTwipsPerPixelX/Y    start-up: the editor from the screen, vemoc from --twips
 extern ScenarioSettings gSettings;
 extern SceneArray gScenes;
 extern FilePath gCurFile;

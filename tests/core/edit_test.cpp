@@ -141,6 +141,33 @@ TEST_F(EditTest, TheHistoryKeepsTheNewestStepsAndStartsEmptyOnReplace) {
   EXPECT_EQ(gScenes[9].Picture.Name, "p.bmp");
 }
 
+TEST_F(EditTest, AFreshScenarioIsEmptyUnchangedWithoutHistoryAndAtSceneOne) {
+  const Model empty = Model::Take();
+  gCurFile = {"d", "old.vem"};
+  gCurScene = 4;
+  gCurZone = 11;
+  Edit("a", 4, [] { gScenes[4].Picture = {"d", "p.bmp"}; });
+  Edit("b", EDIT_SETTINGS, [] { gSettings.NoPath = 0; });
+  ASSERT_TRUE(Undo());
+  // Showing the new scenario counts as a change: it must not count for the fresh one.
+  const int shows = AddModelListener([](int16_t) { MarkChanged(); });
+  heard.clear();
+  StartFreshScenario();
+  RemoveModelListener(shows);
+  EXPECT_EQ(Model::Take(), empty);
+  EXPECT_EQ(gCurFile, FilePath{});
+  EXPECT_EQ(gCurScene, 1);
+  EXPECT_EQ(gCurZone, 0);
+  EXPECT_FALSE(CanUndo());
+  EXPECT_FALSE(CanRedo());
+  EXPECT_FALSE(gDirty);
+  EXPECT_EQ(heard, (std::vector<int16_t>{0}));
+
+  // A name given for a file that does not exist yet is kept for Save.
+  StartFreshScenario({"d", "new.vem"});
+  EXPECT_EQ(gCurFile, (FilePath{"d", "new.vem"}));
+}
+
 TEST_F(EditTest, CorrectionsAreNoStepsButUndoTakesThemBackWithTheStepBefore) {
   Correct(4, [] { Slot(4, 11).X1 = 1; });
   EXPECT_FALSE(CanUndo());

@@ -11,17 +11,12 @@
 namespace vemo::testing {
 
 inline void ResetGlobals() {
-  NewProject();
-  gCurFile = {};
+  SetHistoryLimit(DEFAULT_HISTORY_STEPS);
+  StartFreshScenario();
   gFileMode = FILE_MODE_OPEN;
   gFileCancelled = false;
-  gDirty = false;
-  gCurScene = 1;
-  gCurZone = 0;
   gTwipsPerPixelX = 15;
   gTwipsPerPixelY = 15;
-  SetHistoryLimit(DEFAULT_HISTORY_STEPS);
-  ClearHistory();
   SetPrompts(nullptr);
 }
 
