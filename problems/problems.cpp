@@ -1,0 +1,203 @@
+#include "problems/problems.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <string_view>
+
+#include "base/cp932.h"
+#include "base/material.h"
+#include "base/textfile.h"
+#include "model/numtext.h"
+#include "model/paths.h"
+#include "rules/rules.h"
+
+namespace vemo {
+
+namespace {
+
+std::string Shown(const FilePath& p) { return Cp932ToShown(FullPath(p)); }
+
+std::string Place(int scene, int zone) {
+  std::string where = "シーン" + NumberText(scene);
+  if (zone >= 0) where += " ゾーン" + NumberText(zone);
+  return where;
+}
+
+class Finder {
+ public:
+  Finder(const SceneArray& scenes, const ScenarioSettings& settings, const FileProbe& probe)
+      : scenes_(scenes), settings_(settings), probe_(probe) {}
+
+  std::vector<Problem> Run() {
+    const FilePath* sounds[] = {&settings_.ZoneSound, &settings_.OutOfZoneSound};
+    const char* sound_names[] = {"ゾーン内のクリック音", "ゾーン外のクリック音"};
+    for (int i = 0; i < 2; ++i)
+      if (!sounds[i]->Name.empty())
+        CheckFile(0, -1, sound_names[i], *sounds[i], KIND_WAVE, "WAVEファイル");
+
+    if (scenes_[1].Picture.Name.empty()) Add(1, -1, "画像がないため、Miralが生成できません。");
+
+    const auto reached = ReachableScenes(scenes_);
+    for (int16_t n = 1; n <= MAX_SCENE; ++n) {
+      const Scene& scene = scenes_[n];
+      if (scene.Picture.Name.empty()) continue;
+      CheckFile(n, -1, "画像", scene.Picture, KIND_BITMAP, "ビットマップ");
+      if (!reached[n] && n != 1) Add(n, -1, "シーン 1からどのジャンプでも来られません。");
+      for (int16_t k = 0; k <= MAX_ZONE; ++k) CheckSlot(n, k, scene.Zones[k]);
+    }
+    if (settings_.NoPath != 0) FindSameNames();
+    return std::move(out_);
+  }
+
+ private:
+  void Add(int16_t scene, int16_t zone, const std::string& text) {
+    const std::string where = scene == 0 ? std::string("設定") : Place(scene, zone);
+    out_.push_back({scene, zone, where + ": " + text});
+  }
+
+  // A material that should exist on disk and be of the given kind.
+  void CheckFile(int16_t scene, int16_t zone, const char* what, const FilePath& p, int16_t kind,
+                 const char* kind_name) {
+    const std::string w(what);
+    if (p.Name.empty()) {
+      Add(scene, zone, w + "が指定されていません。");
+      return;
+    }
+    const bool kind_named = MaterialKind(p.Name) == kind;
+    if (!kind_named) Add(scene, zone, w + "が" + kind_name + "ではありません: " + Shown(p));
+    switch (probe_(FullPath(p))) {
+      case FileState::Missing:
+        Add(scene, zone, w + "が見つかりません: " + Shown(p));
+        break;
+      case FileState::NotRegular:
+        Add(scene, zone, w + "が通常のファイルではありません: " + Shown(p));
+        break;
+      case FileState::HoldsMidi:
+        // Named as a WAVE file, it is a MIDI file, which the WAVE player refuses.
+        if (kind_named && kind == KIND_WAVE)
+          Add(scene, zone, w + "がWAVEファイルではなくMIDIファイルです: " + Shown(p));
+        break;
+      case FileState::HoldsWave:
+        if (kind_named && kind == KIND_MIDI)
+          Add(scene, zone, w + "がMIDIファイルではなくWAVEファイルです: " + Shown(p));
+        break;
+      case FileState::Unknown:
+      case FileState::Regular:
+        break;
+    }
+  }
+
+  void CheckSlot(int16_t n, int16_t k, const Zone& z) {
+    if (z.Command == CMD_NONE) return;
+    switch (z.Command) {
+      case CMD_JUMP:
+        if (!IsValidJumpTarget(scenes_, z.Jump))
+          Add(n, k, "ジャンプ先のシーン" + NumberText(z.Jump) + "がありません。");
+        break;
+      case CMD_MIDI:
+        CheckFile(n, k, "素材", z.Material, KIND_MIDI, "MIDIファイル");
+        break;
+      case CMD_WAVE:
+        CheckFile(n, k, "素材", z.Material, KIND_WAVE, "WAVEファイル");
+        break;
+      case CMD_END:
+        break;
+      default:
+        Add(n, k, "コマンド番号" + NumberText(z.Command) + "が 0 から 4 の範囲にありません。");
+    }
+    if (k >= 1 && k <= 10 && !(z.X1 < z.X2 && z.Y1 < z.Y2)) Add(n, k, "クリックする矩形が空です。");
+    if (k == ZONE_TIMER && (z.X1 < 1 || z.X1 > 600))
+      Add(n, k, "待ち時間の値" + NumberText(z.X1) + "が 1 から 600 の範囲にありません。");
+  }
+
+  // A material as the script names it, where it is named first.
+  struct Use {
+    int16_t Scene, Zone;
+    const char* What;
+    const FilePath* File;
+  };
+
+  // Without paths the script names a material by its name alone; the run time finds files with
+  // the case rules of its own system, so "PIC.BMP" and "pic.bmp" are one name to it.
+  void FindSameNames() {
+    std::vector<Use> uses;
+    bool zone_sound = false, any_scene = false;
+    for (int16_t n = 1; n <= MAX_SCENE; ++n) {
+      const Scene& scene = scenes_[n];
+      if (scene.Picture.Name.empty()) continue;  // no function in the script
+      any_scene = true;
+      uses.push_back({n, -1, "画像", &scene.Picture});
+      for (int16_t k = 0; k <= MAX_ZONE; ++k) {
+        const Zone& z = scene.Zones[k];
+        if ((z.Command == CMD_MIDI || z.Command == CMD_WAVE) && !z.Material.Name.empty())
+          uses.push_back({n, k, "素材", &z.Material});
+        // The zone sound sounds before every click-zone command but a WAVE file.
+        if (k >= 1 && k <= 10 && z.Command != CMD_NONE && z.Command != CMD_WAVE) zone_sound = true;
+      }
+    }
+    if (!any_scene) return;
+    std::vector<Use> all;
+    if (zone_sound && !settings_.ZoneSound.Name.empty())
+      all.push_back({0, -1, "ゾーン内のクリック音", &settings_.ZoneSound});
+    if (!settings_.OutOfZoneSound.Name.empty())
+      all.push_back({0, -1, "ゾーン外のクリック音", &settings_.OutOfZoneSound});
+    all.insert(all.end(), uses.begin(), uses.end());
+
+    // The distinct files of each name, in the order they are first named.
+    std::map<std::string, std::vector<const Use*>> files;
+    for (const Use& use : all) {
+      std::vector<const Use*>& named = files[AsciiLower(use.File->Name)];
+      bool known = false;
+      for (const Use* before : named) known = known || SameFile(*before->File, *use.File);
+      if (known) continue;
+      if (!named.empty()) {
+        const Use& first = *named.front();
+        const std::string first_place = first.Scene == 0 ? "設定" : Place(first.Scene, first.Zone);
+        Add(use.Scene, use.Zone,
+            "パスを書かない設定では、" + std::string(use.What) + " " + Shown(*use.File) + " は" +
+                first_place + "の" + first.What + " " + Shown(*first.File) + " と同じ " +
+                Cp932ToShown(use.File->Name) +
+                " と書かれ、別のフォルダの同じ名前のファイルと区別できません。");
+      }
+      named.push_back(&use);
+    }
+  }
+
+  // Windows folders name one file in any case; native ones are this system's, case kept.
+  static bool SameFile(const FilePath& a, const FilePath& b) {
+    const std::string fa = FullPath(a), fb = FullPath(b);
+    if (fa == fb) return true;
+    return IsWindowsFolder(a.Dir) && IsWindowsFolder(b.Dir) && AsciiLower(fa) == AsciiLower(fb);
+  }
+
+  const SceneArray& scenes_;
+  const ScenarioSettings& settings_;
+  const FileProbe& probe_;
+  std::vector<Problem> out_;
+};
+
+}  // namespace
+
+FileState ProbeMaterialFile(const std::string& cp932_path) {
+  std::string native;
+  struct stat st;
+  if (!NativePath(cp932_path, &native) || ::stat(native.c_str(), &st) != 0)
+    return FileState::Missing;
+  if (!S_ISREG(st.st_mode)) return FileState::NotRegular;
+  std::string head, error;
+  if (!ReadNativeMaterialHead(native, Material::Wave, 12, &head, &error))
+    return FileState::Regular;  // cannot be read now: the players say why
+  const std::string_view h(head);
+  if (h.starts_with("MThd")) return FileState::HoldsMidi;
+  if (h.size() >= 12 && h.starts_with("RIFF") && h.substr(8, 4) == "WAVE")
+    return FileState::HoldsWave;
+  return FileState::Regular;
+}
+
+std::vector<Problem> FindProblems(const SceneArray& scenes, const ScenarioSettings& settings,
+                                  const FileProbe& probe) {
+  return Finder(scenes, settings, probe).Run();
+}
+
+}  // namespace vemo
