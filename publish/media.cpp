@@ -217,11 +217,18 @@ bool BrowserMedia::Wave(const std::string& bytes, std::string* out, bool* conver
     *error = sf_strerror(nullptr);
     return false;
   }
+  // The decoder pads the last block of an ADPCM file with silence; its fact chunk says where
+  // the sound ends.
+  WaveFacts facts;
+  sf_count_t left = CheckWave(bytes, &facts) == SoundFault::None && facts.Frames < info.frames
+                        ? facts.Frames
+                        : info.frames;
   std::vector<short> block(static_cast<std::size_t>(4096) *
                            static_cast<std::size_t>(info.channels));
-  for (;;) {
-    sf_count_t frames = sf_readf_short(source.file, block.data(), 4096);
+  while (left > 0) {
+    sf_count_t frames = sf_readf_short(source.file, block.data(), std::min<sf_count_t>(4096, left));
     if (frames <= 0) break;
+    left -= frames;
     if (sf_writef_short(written.file, block.data(), frames) != frames) {
       *error = sf_strerror(written.file);
       return false;

@@ -283,9 +283,11 @@ std::string MarkerText(const std::set<std::string>& names) {
 
 }  // namespace
 
-std::string PlayerPage(std::string_view page, std::string_view title_utf8) {
+namespace {
+
+std::string HtmlEscaped(std::string_view text) {
   std::string escaped;
-  for (char c : title_utf8) {
+  for (char c : text) {
     switch (c) {
       case '&':
         escaped += "&amp;";
@@ -306,11 +308,23 @@ std::string PlayerPage(std::string_view page, std::string_view title_utf8) {
         escaped += c;
     }
   }
+  return escaped;
+}
+
+// Every token of the page replaced, never what a replacement brought in.
+void ReplaceAll(std::string* out, std::string_view token, const std::string& with) {
+  for (std::size_t at = out->find(token); at != std::string::npos;
+       at = out->find(token, at + with.size()))
+    out->replace(at, token.size(), with);
+}
+
+}  // namespace
+
+std::string PlayerPage(std::string_view page, std::string_view title_utf8,
+                       std::string_view first_picture) {
   std::string out(page);
-  const std::string token = "@TITLE@";
-  for (std::size_t at = out.find(token); at != std::string::npos;
-       at = out.find(token, at + escaped.size()))
-    out.replace(at, token.size(), escaped);
+  ReplaceAll(&out, "@FIRST_PICTURE@", HtmlEscaped(first_picture));
+  ReplaceAll(&out, "@TITLE@", HtmlEscaped(title_utf8));
   return out;
 }
 
@@ -467,7 +481,10 @@ PublishReport Publish(const PublishRequest& r) {
   std::string page;
   for (const PlayerFile& f : PlayerFiles()) {
     if (std::string_view(f.name) == "index.html") {
-      page = PlayerPage(f.bytes, Cp932ToUtf8Lossy(r.settings.Title));
+      const FilePath first = DescribeScene(r.scenes, r.settings, 1, r.twips_x, r.twips_y).Picture;
+      const Source* picture = source_of(FullPath(first), true);
+      page = PlayerPage(f.bytes, Cp932ToUtf8Lossy(r.settings.Title),
+                        picture ? picture->published : std::string());
       files[f.name] = &page;
     }
   }

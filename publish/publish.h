@@ -75,8 +75,10 @@ std::string ScenarioScript(
     const std::function<std::string(const std::string& path, Material kind)>& name_of,
     const std::function<void(const std::string& path, int* width, int* height)>& size_of);
 
-// The player's page with the title put in, HTML-escaped.
-std::string PlayerPage(std::string_view page, std::string_view title_utf8);
+// The player's page with the title and the published name of scene 1's picture put in (so that
+// the browser fetches it beside the scripts), HTML-escaped.
+std::string PlayerPage(std::string_view page, std::string_view title_utf8,
+                       std::string_view first_picture);
 
 // The folder rule. Whether `folder` may be published into: it does not exist, is an empty
 // folder, or holds the marker (its listed files then come back in *listed).

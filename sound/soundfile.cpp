@@ -102,6 +102,7 @@ SoundFault CheckWave(std::string_view b, WaveFacts* facts) {
     return SoundFault::NotWave;
   bool have_format = false, have_data = false;
   int samples_per_block = 0;
+  long long fact_frames = -1;
   // Chunks follow each other, each padded to an even size; the RIFF size is not trusted.
   for (std::size_t at = 12; at + 8 <= b.size() && !have_data;) {
     const std::string_view id = b.substr(at, 4);
@@ -121,6 +122,8 @@ SoundFault CheckWave(std::string_view b, WaveFacts* facts) {
         f.Encoding = Le16(b, body + 24);  // the sub-format's first two bytes are its tag
       }
       have_format = true;
+    } else if (id == "fact" && within >= 4) {
+      fact_frames = Le32(b, body);
     } else if (id == "data") {
       if (!have_format) return SoundFault::Damaged;
       f.DataBytes = static_cast<long long>(within);
@@ -150,6 +153,8 @@ SoundFault CheckWave(std::string_view b, WaveFacts* facts) {
       const int most = (f.BlockAlign - header) * 2 / f.Channels + 2;
       if (samples_per_block < 1 || samples_per_block > most) samples_per_block = most;
       f.Frames = (blocks + (f.DataBytes % f.BlockAlign != 0)) * samples_per_block;
+      // The last block is padded: the fact chunk says where the sound really ends.
+      if (fact_frames >= 0 && fact_frames < f.Frames) f.Frames = fact_frames;
       break;
     }
     default:

@@ -45,8 +45,8 @@ struct WaveFacts {
   int Rate = 0;
   int Bits = 0;
   int BlockAlign = 0;
-  long long DataBytes = 0;  // within the file, whatever the chunk claims
-  long long Frames = 0;
+  long long DataBytes = 0;     // within the file, whatever the chunk claims
+  long long Frames = 0;        // of a compressed encoding, as its fact chunk says when it does
   long long DecodedBytes = 0;  // at MIX_RATE, MIX_FRAME_BYTES
 };
 

@@ -378,6 +378,16 @@
       this.images = new Map();
     }
 
+    // The page's own element of scene 1's picture, already on its way, or nothing.
+    adopt(n, img) {
+      const scene = this.scenes[n];
+      if (!img || !scene || img.getAttribute('src') !== scene.picture) return;
+      img.removeAttribute('id');
+      img.width = scene.width;
+      img.height = scene.height;
+      this.images.set(n, img);
+    }
+
     get(n) {
       let img = this.images.get(n);
       if (!img) {
@@ -505,9 +515,10 @@
   }
 
   class LivePlay {
-    constructor(data, from) {
+    constructor(data, from, first) {
       // The first picture before anything else: what the page waits for is its loading.
       this.pictures = new Pictures(data.scenes);
+      if (from === 1) this.pictures.adopt(1, first);
       this.pictures.get(from);
       this.data = data;
       this.from = from;
@@ -746,6 +757,9 @@
   }
 
   function main() {
+    // Taken out at once; the live play puts it back as scene 1's picture in the same frame.
+    const first = document.getElementById('first');
+    if (first) first.remove();
     const data = window.VEMO_SCENARIO;
     if (!data || typeof data.scenes !== 'object') {
       message('scenario.js を読み込めません。');
@@ -763,7 +777,7 @@
       message(cannotStartText(request.from));
       return;
     }
-    new LivePlay(data, request.from);
+    new LivePlay(data, request.from, first);
   }
 
   main();

@@ -4,7 +4,8 @@ shows one image of the same size: a scenario of 100 scenes of 640 x 480 with eve
 published with the real vemoc, loaded from file:// and from a local web server. The time of a
 page is from the start of its navigation to the animation frame in which its picture is loaded
 and in the document (a probe put into every document before its own scripts run); the figure
-is the median of RUNS loads, the two pages loaded in turn.
+is the median of RUNS loads, the two pages loaded in turn. The page's own markup brings scene 1's
+picture, so the time until the player's start screen stands over it is shown beside.
 
 usage: page_bench.py VEMOC [RUNS]"""
 
@@ -26,8 +27,12 @@ PROBE = """
 (() => {
   const look = () => {
     const img = document.querySelector('img');
-    if (img && img.isConnected && img.complete && img.naturalWidth > 0) {
+    if (window.__vemoShown === undefined && img && img.isConnected && img.complete &&
+        img.naturalWidth > 0)
       window.__vemoShown = performance.now();
+    if (window.__vemoShown !== undefined &&
+        (document.getElementById('start') || !document.querySelector('script'))) {
+      window.__vemoStart = performance.now();
       return;
     }
     requestAnimationFrame(look);
@@ -61,10 +66,12 @@ def make_project(folder):
 
 
 def shown_ms(b, url):
+    """When the first picture was shown, and when the start screen was (the baseline: the same)."""
     b.driver.get("about:blank")
     b.driver.get(url)
-    b.wait("window.__vemoShown !== undefined", timeout=30, what=url)
-    return b.js("return window.__vemoShown")
+    b.wait("window.__vemoStart !== undefined && window.__vemoShown !== undefined", timeout=30,
+           what=url)
+    return b.js("return [window.__vemoShown, window.__vemoStart]")
 
 
 def main():
@@ -106,9 +113,12 @@ def main():
                     pair = [("index.html", page), ("baseline.html", base)]
                     for name, times in (pair if i % 2 else pair[::-1]):
                         times.append(shown_ms(b, origin + name))
-                p, e = statistics.median(page), statistics.median(base)
+                p = statistics.median(t[0] for t in page)
+                s = statistics.median(t[1] for t in page)
+                e = statistics.median(t[0] for t in base)
                 print("%-7s the page shows scene 1 in %.1f ms, an empty page its image in %.1f ms:"
-                      " ratio %.2f (target 1.5; medians of %d loads)" % (label, p, e, p / e, runs))
+                      " ratio %.2f (target 1.5; medians of %d loads); the start screen over it in"
+                      " %.1f ms (%.2f)" % (label, p, e, p / e, runs, s, s / e))
     finally:
         if server:
             server.shutdown()

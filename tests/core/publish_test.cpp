@@ -77,10 +77,13 @@ TEST(ScenarioScript, KeepsEveryCoordinateExactAndEscapesTheTitle) {
   EXPECT_NE(script.find("\"width\": 640, \"height\": 480"), std::string::npos);
 }
 
-TEST(PlayerPage, PutsTheTitleInEscaped) {
-  EXPECT_EQ(PlayerPage("<title>@TITLE@</title><h1>@TITLE@</h1>", "<&>\"'"),
+TEST(PlayerPage, PutsTheTitleAndTheFirstPictureInEscaped) {
+  EXPECT_EQ(PlayerPage("<title>@TITLE@</title><h1>@TITLE@</h1>", "<&>\"'", ""),
             "<title>&lt;&amp;&gt;&quot;&#39;</title><h1>&lt;&amp;&gt;&quot;&#39;</h1>");
-  EXPECT_EQ(PlayerPage("@TITLE@", "@TITLE@"), "@TITLE@");
+  EXPECT_EQ(PlayerPage("@TITLE@", "@TITLE@", ""), "@TITLE@");
+  EXPECT_EQ(PlayerPage("<link href=\"@FIRST_PICTURE@\"><title>@TITLE@</title>", "@FIRST_PICTURE@",
+                       "pictures/0123.png"),
+            "<link href=\"pictures/0123.png\"><title>@FIRST_PICTURE@</title>");
 }
 
 }  // namespace

@@ -83,11 +83,24 @@ TEST(SoundFile, AdpcmFramesComeFromTheSamplesOfEachBlock) {
   // IMA ADPCM, mono, 256-byte blocks of 505 samples.
   std::string fmt = Le(0x11, 2) + Le(1, 2) + Le(22050, 4) + Le(11100, 4) + Le(256, 2) + Le(4, 2) +
                     Le(2, 2) + Le(505, 2);
-  std::string body =
-      "WAVEfmt " + Le(fmt.size(), 4) + fmt + "data" + Le(512, 4) + std::string(512, '\0');
-  WaveFacts facts;
-  EXPECT_EQ(CheckWave("RIFF" + Le(body.size(), 4) + body, &facts), SoundFault::None);
-  EXPECT_EQ(facts.Frames, 2 * 505);
+  const auto file = [&](const std::string& fact) {
+    std::string body =
+        "WAVEfmt " + Le(fmt.size(), 4) + fmt + fact + "data" + Le(512, 4) + std::string(512, '\0');
+    return "RIFF" + Le(body.size(), 4) + body;
+  };
+  // The fact chunk ends the sound inside the padded last block; a larger claim is not believed.
+  const struct {
+    std::string fact;
+    long long frames;
+  } cases[] = {{"", 2 * 505},
+               {"fact" + Le(4, 4) + Le(800, 4), 800},
+               {"fact" + Le(4, 4) + Le(5000, 4), 2 * 505},
+               {"fact" + Le(2, 4) + "xx", 2 * 505}};
+  for (const auto& c : cases) {
+    WaveFacts facts;
+    EXPECT_EQ(CheckWave(file(c.fact), &facts), SoundFault::None);
+    EXPECT_EQ(facts.Frames, c.frames) << c.fact.size();
+  }
 }
 
 TEST(SoundFile, AMidiIsAStandardMidiFileWithNotesNoDenserThanASong) {

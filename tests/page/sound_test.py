@@ -80,7 +80,7 @@ def main():
             x, y = b.picture_point(20, 15)
             b.click_at(x, y)
             length = played(b, "effect", "the published ADPCM WAVE")
-            if abs(length - ADPCM_MS / 1000) > 0.05:
+            if abs(length - ADPCM_MS / 1000) > 0.01:
                 raise AssertionError("the WAVE lasts %.3f s, not %.3f s" % (length, ADPCM_MS / 1000))
             print("ok: %s (format %d) plays, %.3f s" % (wav, fmt, length))
     finally:
