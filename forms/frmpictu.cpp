@@ -1,16 +1,19 @@
 #include "forms/frmpictu.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -64,6 +67,16 @@ QRect ToLogical(const QRect& pixels, const QWidget* w) {
       .toAlignedRect();
 }
 
+// The widget pixels that an area of bitmap pixels covers wholly.
+QRect ToLogicalInside(const QRect& pixels, const QWidget* w) {
+  const qreal ratio = w->devicePixelRatioF();
+  const int left = static_cast<int>(std::ceil(pixels.x() / ratio));
+  const int top = static_cast<int>(std::ceil(pixels.y() / ratio));
+  const int right = static_cast<int>(std::floor((pixels.x() + pixels.width()) / ratio));
+  const int bottom = static_cast<int>(std::floor((pixels.y() + pixels.height()) / ratio));
+  return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
 // An edge dragged beyond what the project file reads back would save a file that can no longer
 // be opened.
 int16_t ToField(int value, int factor) { return ClampStoredCoordinate(value, factor); }
@@ -111,10 +124,37 @@ PictureImage::PictureImage(frmPicture* form) : QWidget(form), form_(form) {
 
 void PictureImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.setClipRegion(event->region());
+  QRegion region = event->region();
+  // Only a paint into the window is spread, not one into a grab or a print.
+  QBackingStore* store = backingStore();
+  const bool into_window = store && painter.paintEngine() &&
+                           painter.paintEngine()->paintDevice() == store->paintDevice();
+  if (into_window) {
+    if (spread_next_) {
+      spread_next_ = false;
+      unpainted_ = region;
+    }
+    if (const QRegion due = unpainted_ & region; !due.isEmpty()) {
+      // The top rows of what is left, within the budget.
+      const QRect left = due.boundingRect();
+      const qreal ratio = devicePixelRatioF();
+      const int rows = std::max(
+          1, static_cast<int>(SPREAD_PIXELS / (ratio * ratio) / std::max(1, left.width())));
+      const QRegion band = due & QRect(left.left(), left.top(), left.width(), rows);
+      region = (region - due) | band;
+      unpainted_ -= band;
+    }
+    if (!unpainted_.isEmpty() && !band_due_) {
+      band_due_ = true;
+      QTimer::singleShot(0, this, &PictureImage::PaintNextBand);
+    }
+  }
+  painter.setClipRegion(region);
   if (form_->unreadableFile().isEmpty()) {
-    // Ground for the fraction of a pixel that a scaled window has beyond the bitmap.
-    painter.fillRect(event->rect(), Qt::white);
+    // Ground only where the bitmap does not cover: the fraction of a pixel that a scaled window
+    // has beyond it, or all while there is none yet. Each pass over a screen of pixels counts.
+    const QRect covered = ToLogicalInside(form_->picture().rect(), this);
+    for (const QRect& r : region.subtracted(covered)) painter.fillRect(r, Qt::white);
   } else {
     painter.fillRect(rect(), QColor(255, 255, 255));
     painter.setPen(Qt::black);
@@ -127,9 +167,10 @@ void PictureImage::paintEvent(QPaintEvent* event) {
   if (form_->unreadableFile().isEmpty()) {
     // Only what is exposed: a picture larger than the screen is mostly out of view.
     const qreal ratio = devicePixelRatioF();
-    const QRect exposed = QRectF(event->rect().x() * ratio, event->rect().y() * ratio,
-                                 event->rect().width() * ratio, event->rect().height() * ratio)
-                              .toAlignedRect();
+    const QRect shown = region.boundingRect();
+    const QRect exposed =
+        QRectF(shown.x() * ratio, shown.y() * ratio, shown.width() * ratio, shown.height() * ratio)
+            .toAlignedRect();
     painter.drawImage(exposed.topLeft(), form_->picture(), exposed);
   }
   painter.setBrush(Qt::NoBrush);
@@ -147,6 +188,11 @@ void PictureImage::paintEvent(QPaintEvent* event) {
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   for (const Shape* s : form_->Handles())
     if (s->Visible) painter.fillRect(PixelRect(*s), Qt::white);
+}
+
+void PictureImage::PaintNextBand() {
+  band_due_ = false;
+  if (!unpainted_.isEmpty()) update(unpainted_);
 }
 
 void PictureImage::mousePressEvent(QMouseEvent* event) {
@@ -281,8 +327,9 @@ void frmPicture::ShowPicture(const QImage& image, const QString& name) {
                          ? QSize(static_cast<int>(std::ceil(picture_.width() / ratio)),
                                  static_cast<int>(std::ceil(picture_.height() / ratio)))
                          : imgPicture->size();
-  imgPicture->setFixedSize(size);
   const QSize client = ClientSizeFor(size);
+  if (client != this->size() && isVisible()) imgPicture->SpreadNextPaint();
+  imgPicture->setFixedSize(size);
   scrPicture->setGeometry(QRect(QPoint(0, 0), client));
   setFixedSize(client);
   imgPicture->update();

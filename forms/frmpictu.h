@@ -2,12 +2,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
 
-class QRegion;
 class QScrollArea;
 
 namespace vemo {
@@ -28,7 +28,16 @@ class frmPicture;
 class PictureImage : public QWidget {
   Q_OBJECT
  public:
+  // Device pixels painted at most in one event by the first paint of a new size.
+  static constexpr int SPREAD_PIXELS = 160 * 1024;
+
   explicit PictureImage(frmPicture* form);
+  // The next paint into the window paints in bands, one an event: the window has a new size,
+  // whose backing store the system first has to provide page by page (most of the cost of a
+  // screen-sized paint).
+  void SpreadNextPaint() { spread_next_ = true; }
+  // A first paint is still being spread.
+  bool Spreading() const { return !unpainted_.isEmpty(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -37,7 +46,13 @@ class PictureImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void PaintNextBand();
+
   frmPicture* form_;
+  bool spread_next_ = false;
+  bool band_due_ = false;
+  // What the spread paint has yet to paint, in widget coordinates.
+  QRegion unpainted_;
 };
 
 // The text of scene n in the main window's scene list: "シーン", the number text and, when the

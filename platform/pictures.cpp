@@ -29,6 +29,15 @@ Store& TheStore() {
   return *store;
 }
 
+// Kept in the form that windows paint by copying rows: a paletted bitmap would be converted
+// again at every paint, on the user-interface thread.
+QImage DecodeForScreen(const QString& file) {
+  QImage image = ReadScenePicture(file);
+  if (!image.isNull() && image.format() != QImage::Format_RGB32)
+    image.convertTo(QImage::Format_RGB32);
+  return image;
+}
+
 qsizetype CostOf(const QImage& image) {
   return image.isNull() ? 1 : std::max<qsizetype>(1, image.sizeInBytes());
 }
@@ -90,7 +99,7 @@ void PictureCache::Request(const QString& file) {
     const bool made = !job->cancelled;
     if (made) {
       stamp = StampOf(job->file);
-      image = ReadScenePicture(job->file);
+      image = DecodeForScreen(job->file);
       ++link->decodes;
     }
     std::lock_guard lock(link->mutex);
@@ -127,7 +136,7 @@ QImage PictureCache::Take(const QString& file) {
   QImage image;
   if (Cached(file, &image)) return image;
   const FileStamp stamp = StampOf(file);
-  image = ReadScenePicture(file);
+  image = DecodeForScreen(file);
   ++link_->decodes;
   Keep(file, stamp, image);
   return image;

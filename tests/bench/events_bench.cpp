@@ -2,7 +2,8 @@
 // and its folder chooser: how long the editor stays frozen at worst. Every action is posted to
 // the loop as the platform would deliver it, and the loop runs until the window shows all its
 // thumbnails. The folders are made here, in a temporary folder, from hard links.
-// Usage: events_bench [--smoke]   (--smoke: tiny folders, for the test suite)
+// Usage: events_bench [--smoke | --scenes]   (--smoke: tiny folders, for the test suite;
+//        --scenes: only choosing scenes in the main window)
 #include <unistd.h>
 
 #include <QApplication>
@@ -350,12 +351,31 @@ void Target(const char* what, double value, double limit, const char* unit = "x"
               value <= limit ? "met" : "NOT met");
 }
 
+void PrintScenes(const SceneFigures& scenes, const QString& large_size) {
+  std::printf(
+      "choosing a scene of the full scenario, longest event until its picture is shown: %s %.2f "
+      "ms, 400 x 300 %.2f ms\nresident memory with the small / the large scene shown: %.1f / "
+      "%.1f MB; the picture window %d x %d on a screen of %d x %d\n\n",
+      large_size.toUtf8().constData(), scenes.big, scenes.small, scenes.resident_small_mb,
+      scenes.resident_big_mb, scenes.window.width(), scenes.window.height(), scenes.screen.width(),
+      scenes.screen.height());
+  Target("choosing the large scene against a small one, longest event", scenes.big / scenes.small,
+         1.5);
+  Target("the picture window within the screen",
+         scenes.window.width() <= scenes.screen.width() &&
+                 scenes.window.height() <= scenes.screen.height()
+             ? 1
+             : 2,
+         1, "(1 = yes)");
+}
+
 }  // namespace
 }  // namespace vemo
 
 int main(int argc, char** argv) {
   using namespace vemo;
   const bool smoke = argc > 1 && std::string(argv[1]) == "--smoke";
+  const bool scenes_only = argc > 1 && std::string(argv[1]) == "--scenes";
   testing::TempDir dir;
   // Thumbnails go to caches of this run, never to the user's.
   FreshCache(dir);
@@ -366,6 +386,11 @@ int main(int argc, char** argv) {
   const Sizes sizes =
       smoke ? Sizes{5, 50, 3, {400, 300}, {120, 90}, 10, 100, 2, 2, 5}
             : Sizes{500, 50000, 45, {4000, 3000}, {120, 90}, 1000, 50000, 20, 10, 100};
+  if (scenes_only) {
+    ChooseScenes(dir, sizes.large);  // once for the fonts, styles and threads
+    PrintScenes(ChooseScenes(dir, sizes.large), "4000 x 3000");
+    return 0;
+  }
   const QString empty = MakeSubfolders(dir.File("empty"), 0);
   std::printf("making the folders in %s ...\n", dir.path().c_str());
   const QString large = MakeBitmaps(dir.File("large"), sizes.large_count, sizes.large);
@@ -414,13 +439,6 @@ int main(int argc, char** argv) {
       "%.2f ms; reading and sorting it once: %.2f ms\n\n",
       sizes.many_files, rows[3].enter, rows[3].enter_event, rows[3].read_once);
 
-  std::printf(
-      "choosing a scene of the full scenario, longest event until its picture is shown: %s %.2f "
-      "ms, 400 x 300 %.2f ms\nresident memory with the small / the large scene shown: %.1f / "
-      "%.1f MB; the picture window %d x %d on a screen of %d x %d\n\n",
-      large_size.toUtf8().constData(), scenes.big, scenes.small, scenes.resident_small_mb,
-      scenes.resident_big_mb, scenes.window.width(), scenes.window.height(), scenes.screen.width(),
-      scenes.screen.height());
   const Figures& big = rows[0];
   const Figures& small = rows[1];
   const double big_worst = std::max(
@@ -437,14 +455,7 @@ int main(int argc, char** argv) {
   Target("opening the many files, longest event against reading and sorting them once",
          f50k.enter / f50k.read_once, 0.5);
   Target("entering many subfolders against few", dirs_many.enter / dirs_few.enter, 60);
-  Target("choosing the large scene against a small one, longest event", scenes.big / scenes.small,
-         1.5);
-  Target("the picture window within the screen",
-         scenes.window.width() <= scenes.screen.width() &&
-                 scenes.window.height() <= scenes.screen.height()
-             ? 1
-             : 2,
-         1, "(1 = yes)");
+  PrintScenes(scenes, large_size);
   Target("large bitmaps: reopened window, first page against first showing",
          big.reopen_ms / big.first_ms, 0.1);
   Target("large bitmaps: next run, first page against first showing", big.restart_ms / big.first_ms,

@@ -479,5 +479,51 @@ TEST_F(PictureOnItsWay, APictureLargerThanTheScreenScrollsInAWindowThatFitsIt) {
   EXPECT_FALSE(down->isVisible());
 }
 
+// A window of a new size has a new backing store, which the system provides page by page: its
+// first paint goes in bands, one an event, until the window is whole.
+TEST_F(PictureOnItsWay, TheFirstPaintOfANewSizeIsSpreadOverEventsAndCompletes) {
+  const QSize big = form->screen()->availableGeometry().size() + QSize(200, 200);
+  NewPicture(1, big, Qt::darkCyan);
+  ShowScene(1);
+  Arrived(form);
+  Watcher watcher;
+  form->imgPicture->installEventFilter(&watcher);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->imgPicture->Spreading()) << "painted whole in one event";
+  // A grab meanwhile is whole all the same: only the window's own paint is spread.
+  const QImage grabbed = form->imgPicture->grab().toImage();
+  EXPECT_EQ(grabbed.pixelColor(grabbed.width() / 2, grabbed.height() - 1), QColor(Qt::darkCyan));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->imgPicture->Spreading(); }, 5000));
+  QCoreApplication::processEvents();
+  form->imgPicture->removeEventFilter(&watcher);
+  const QRect view(form->imgPicture->mapFrom(form->scrPicture->viewport(), QPoint(0, 0)),
+                   form->scrPicture->viewport()->size());
+  EXPECT_TRUE(watcher.painted.contains(view));
+  const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+  ASSERT_FALSE(shown.isNull());
+  for (int y : {0, view.height() / 2, view.height() - 1})
+    EXPECT_EQ(shown.pixelColor(view.width() / 2, y), QColor(Qt::darkCyan)) << "row " << y;
+
+  // The same size again has the same backing store: one paint.
+  NewPicture(1, big, Qt::darkMagenta);
+  ShowScene(1);
+  Arrived(form);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->imgPicture->Spreading());
+}
+
+// A paletted bitmap would be converted again at every paint on the window's thread.
+TEST_F(PictureOnItsWay, APalettedBitmapIsKeptInTheFormThatPaintsByCopying) {
+  QImage paletted(64, 48, QImage::Format_Indexed8);
+  paletted.setColorTable({qRgb(200, 30, 30), qRgb(30, 200, 30)});
+  paletted.fill(1);
+  ASSERT_TRUE(paletted.save(QString::fromStdString(dir.File("paletted.bmp")), "BMP"));
+  gScenes[2].Picture = {dir.path(), "paletted.bmp"};
+  ShowScene(2);
+  Arrived(form);
+  EXPECT_EQ(form->picture().format(), QImage::Format_RGB32);
+  EXPECT_EQ(form->picture().pixelColor(5, 5), QColor(30, 200, 30));
+}
+
 }  // namespace
 }  // namespace vemo
