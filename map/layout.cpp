@@ -1,11 +1,14 @@
 #include "map/layout.h"
 
 #include <gvc.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +36,11 @@ constexpr double kLabelGap = 12;
 // Exit statuses of the child that draws.
 constexpr int kNoLayout = 3;
 constexpr int kNotDrawn = 4;
+
+// The longest a child may draw: the full scenario takes well under a second as PNG, so only a
+// graph that Graphviz cannot finish gets near it.
+std::chrono::milliseconds gDrawLimit = kMapDrawLimit;
+bool gChildHangs = false;
 
 GVC_t* Context() {
   // Made once: the first context reads the plugin list, which costs more than a layout.
@@ -107,20 +115,41 @@ bool DrawInChild(const std::string& dot, const char* format, std::string* out, s
   }
   if (child == 0) {
     close(pipe_fds[0]);
+    while (gChildHangs) pause();
     _exit(DrawTo(pipe_fds[1], dot, format));  // no exit handlers of the parent's
   }
   close(pipe_fds[1]);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + gDrawLimit;
   std::string bytes;
   char buffer[65536];
+  bool late = false;
   for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd wait{pipe_fds[0], POLLIN, 0};
+    const int ready = left > 0 ? poll(&wait, 1, static_cast<int>(left)) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      late = true;
+      break;
+    }
     const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   close(pipe_fds[0]);
+  // A child that has not finished by the deadline is ended: a graph must not hang vemoc.
+  if (late) kill(child, SIGKILL);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (late) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", gDrawLimit.count() / 1000.0);
+    *error = std::string("Graphviz did not finish the map within ") + seconds + " seconds";
+    return false;
   }
   if (WIFSIGNALED(status)) {
     *error =
@@ -279,6 +308,11 @@ MapLayout LayOutSceneMap(const SceneMap& map) {
     layout.Lines.push_back(ReadLine(i, spl->list[0], bb, side));
   }
   return layout;
+}
+
+void SetDrawLimitForTesting(std::chrono::milliseconds limit, bool child_hangs) {
+  gDrawLimit = limit;
+  gChildHangs = child_hangs;
 }
 
 bool RenderSceneMap(const SceneMap& map, const std::string& title, MapFormat format,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -205,6 +208,32 @@ TEST(MapLayout, DrawsTheKindsOfJumpBetweenTwoScenesSideBySide) {
       EXPECT_GE(std::abs(p.Curve[0].X - q.Curve[0].X), 4.9) << a << " " << b;
       EXPECT_GE(std::abs(p.LabelAt.Y - q.LabelAt.Y), 11.9) << "labels overlap " << a << " " << b;
     }
+}
+
+// A child that Graphviz never lets finish is ended at the limit, and said so; a map drawn in
+// time is not cut short by the limit.
+TEST(MapLayout, AChildThatNeverFinishesIsEndedAtTheLimit) {
+  SceneArray scenes{};
+  for (int n = 1; n <= 2; ++n) scenes[n].Picture = {"d", "p.bmp"};
+  scenes[1].Zones[1] = Jump(2);
+  const SceneMap map = BuildSceneMap(scenes, {});
+  std::string out, error;
+  SetDrawLimitForTesting(std::chrono::milliseconds(300), true);
+  const auto start = std::chrono::steady_clock::now();
+  const bool drawn = RenderSceneMap(map, "t", MapFormat::Svg, &out, &error);
+  const auto took = std::chrono::steady_clock::now() - start;
+  SetDrawLimitForTesting(kMapDrawLimit, false);
+  EXPECT_FALSE(drawn);
+  EXPECT_EQ(error, "Graphviz did not finish the map within 0.3 seconds");
+  EXPECT_EQ(out, "");
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "the child is gone";
+  EXPECT_EQ(errno, ECHILD);
+
+  SetDrawLimitForTesting(std::chrono::milliseconds(20000), false);
+  EXPECT_TRUE(RenderSceneMap(map, "t", MapFormat::Svg, &out, &error)) << error;
+  SetDrawLimitForTesting(kMapDrawLimit, false);
+  EXPECT_NE(out.find("</svg>"), std::string::npos);
 }
 
 }  // namespace
