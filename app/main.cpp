@@ -11,6 +11,7 @@
 #include "forms/frmfold.h"
 #include "forms/frmmain.h"
 #include "forms/frmmap.h"
+#include "forms/frmprob.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/project.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     vemo::frmSetting::DestroyInstance();
     delete vemo::frmSozai::Current();
     delete vemo::frmMap::Current();
+    delete vemo::frmProblems::Current();
     vemo::frmFolder::DestroyInstance();
   }
   vemo::SetPrompts(nullptr);

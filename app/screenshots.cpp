@@ -19,6 +19,7 @@
 #include "forms/frmfold.h"
 #include "forms/frmmain.h"
 #include "forms/frmmap.h"
+#include "forms/frmprob.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/scenario.h"
@@ -93,11 +94,14 @@ void SaveDialogs(const QString& dir) {
   frmSetting* setting = frmSetting::ShowDialog();
   frmAbout* about = frmAbout::ShowBox(MainWindow());
   frmMap* map = frmMap::ShowWindow();
-  QTimer::singleShot(kSettleMs, [dir, setting, about, map] {
+  frmProblems* problems = frmProblems::ShowWindow();
+  QTimer::singleShot(kSettleMs, [dir, setting, about, map, problems] {
     Save(setting, dir);
     Save(about, dir);
     Save(map, dir);
+    Save(problems, dir);
     map->close();
+    problems->close();
     setting->reject();
     about->close();
     if (frmSozai* sozai = frmSozai::Current())

@@ -26,6 +26,7 @@
 #include "forms/frmmap.h"
 #include "forms/frmpictu.h"
 #include "forms/frmplay.h"
+#include "forms/frmprob.h"
 #include "forms/frmpublish.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
@@ -337,6 +338,7 @@ void frmMain::BuildMenus() {
   mnView->addSeparator()->setObjectName("mn03");
   mnPicture = item(mnView, "mnPicture", "ピクチャーウィンドウ(&W)");
   mnMap = item(mnView, "mnMap", "シナリオマップ(&M)", QKeySequence(Qt::CTRL | Qt::Key_M));
+  mnProblems = item(mnView, "mnProblems", "問題の一覧(&L)");
   mnHelp = menu("mnHelp", "ヘルプ(&H)");
   mnAbout = item(mnHelp, "mnAbout", "Vemoについて(&A)...");
   connect(mnNew, &QAction::triggered, this, &frmMain::New);
@@ -353,6 +355,7 @@ void frmMain::BuildMenus() {
   connect(mnSetting, &QAction::triggered, this, &frmMain::ShowSettings);
   connect(mnAbout, &QAction::triggered, this, &frmMain::ShowAbout);
   connect(mnMap, &QAction::triggered, this, [] { frmMap::ShowWindow(); });
+  connect(mnProblems, &QAction::triggered, this, [] { frmProblems::ShowWindow(); });
   connect(mnPicture, &QAction::triggered, this, &frmMain::BringBackPictureWindow);
   connect(mnUndo, &QAction::triggered, this, &frmMain::UndoStep);
   connect(mnPlay, &QAction::triggered, this, [this] { TestPlay(1); });
@@ -406,15 +409,20 @@ void frmMain::ShowStep(bool (*take)(EditPlace*)) {
   if (!take(&place)) return;
   if (!(gSettings == settings)) frmSetting::ReloadIfOpen();
   // The scene and slot of the step, shown as when the author chooses them.
-  gCurScene = place.Scene;
+  ShowSlot(place.Scene, place.Zone);
+}
+
+void frmMain::ShowSlot(int16_t scene, int16_t zone) {
+  if (scene < 1 || scene > MAX_SCENE) return;
+  gCurScene = scene;
   cmbScene->setCurrentIndex(gCurScene - 1);
   ChooseScene(gCurScene - 1);
   if (gScenes[gCurScene].Picture.Name.empty()) return;
-  if (place.Zone >= 1 && place.Zone <= 9) {
+  if (zone >= 1 && zone <= 9) {
     ChooseCondition(1);
-    cmbZone->setCurrentIndex(place.Zone - 1);
+    cmbZone->setCurrentIndex(zone - 1);
     ChooseZone();
-  } else if (place.Zone == ZONE_TIMER) {
+  } else if (zone == ZONE_TIMER) {
     ChooseCondition(2);
   }
 }

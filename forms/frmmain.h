@@ -53,6 +53,9 @@ class frmMain : public QMainWindow {
   // are shown.
   void UndoStep();
   void RedoStep();
+  // Scene `scene` as choosing it in the scene list shows it, then slot `zone` (0 to MAX_ZONE; -1
+  // or a slot the controls cannot show leaves the entry command shown).
+  void ShowSlot(int16_t scene, int16_t zone);
   void DeletePicture();
   // Makes the picture window redraw the current scene and slot, if it is shown.
   void ActivatePictureWindow();
@@ -112,6 +115,7 @@ class frmMain : public QMainWindow {
   QAction *mnUndo, *mnRedo;
   QAction *mnPlay, *mnPlayHere;
   QAction* mnMap;
+  QAction* mnProblems;
   QAction* mnPublish;
   QAction* mnPicture;
   // The notice at the foot; hidden unless ShowNotice shows it.

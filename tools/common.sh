@@ -51,12 +51,14 @@ vemo_jobs() { echo "${VEMO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 VEMO_LAYERS=(base sound model rules problems edit recovery script play map platform publish forms cli app)
 # The windows that may include another window's header, each with why: the main window starts
 # and shows every other window; the folder chooser writes the materials window's folder label and
-# the materials window opens the chooser; the map shows a scene through the main window.
+# the materials window opens the chooser; the map and the list of problems show a scene through
+# the main window.
 VEMO_FORM_SEAMS=(
   "frmmain -> *"
   "frmfold -> frmsozai"
   "frmsozai -> frmfold"
   "frmmap -> frmmain"
+  "frmprob -> frmmain"
 )
 
 # Names every include that runs upward or sideways between windows; non-zero when there is one.

@@ -74,9 +74,11 @@ class MapWindow : public MainWindowTest {
 
 TEST_F(MapWindow, OpensFromTheViewMenuWithABoxPerSceneInUse) {
   StartOnScenario();
-  // After the documented items of the view menu, with its own shortcut.
+  // After the documented items of the view menu, with its own shortcut; only the list of
+  // problems comes after it.
   QList<QAction*> items = window->mnView->actions();
-  EXPECT_EQ(items.indexOf(window->mnMap), items.size() - 1);
+  EXPECT_EQ(items.indexOf(window->mnMap), items.size() - 2);
+  EXPECT_EQ(items.indexOf(window->mnProblems), items.size() - 1);
   EXPECT_LT(items.indexOf(window->mnSetting), items.indexOf(window->mnMap));
   EXPECT_EQ(window->mnMap->text(), QString::fromUtf8("シナリオマップ(&M)"));
   EXPECT_EQ(window->mnMap->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));

@@ -16,6 +16,7 @@
 #include "forms/frmfile.h"
 #include "forms/frmmain.h"
 #include "forms/frmmap.h"
+#include "forms/frmprob.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
 #include "model/scenario.h"
@@ -43,6 +44,7 @@ class MainWindowTest : public ::testing::Test {
     frmSetting::DestroyInstance();
     delete frmSozai::Current();
     delete frmMap::Current();
+    delete frmProblems::Current();
     QDir::setCurrent(old_current);
   }
 
