@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -74,6 +75,7 @@ const char kStepTime[] = "待ち時間の変更";
 const char kUndo[] = "元に戻す";
 const char kRedo[] = "やり直し";
 const int kRecoveryNoticeMs = 10000;
+const int kScriptNoticeMs = 6000;
 
 // What a slot keeps when its command becomes `entry`: only a material that suits the command,
 // and a jump target within the scenes.
@@ -454,8 +456,29 @@ void frmMain::PlaceMaterialsWindow(frmSozai* sozai) {
   QPoint place = documented;
   if (QRect(documented, sozai->size() + margins).intersects(outer))
     place.setY(outer.top() + outer.height());
+  // On a small screen that place is partly off it, thumbnails and scroll bar included: the
+  // window goes to the foot of the screen, beside the main window where it fits there (so that
+  // the drop targets at the main window's foot stay clear), and is made smaller only when the
+  // screen cannot hold it whole.
+  const QRect screen = this->screen()->availableGeometry();
+  // Its own frame once the window manager has framed it; until then one like the main window's.
+  const bool framed = sozai->frameGeometry() != sozai->geometry();
+  const QSize own = framed ? sozai->frameGeometry().size() - sozai->size() : margins;
+  if (!screen.contains(QRect(place, sozai->size() + own))) {
+    sozai->resize(sozai->width() - std::max(0, sozai->width() + own.width() - screen.width()),
+                  sozai->height() - std::max(0, sozai->height() + own.height() - screen.height()));
+    const QSize frame = sozai->size() + own;
+    place = QPoint(outer.left() + outer.width(), screen.bottom() + 1 - frame.height());
+    if (!screen.contains(QRect(place, frame))) place.setX(documented.x());
+    place.setX(std::clamp(place.x(), screen.left(), screen.right() + 1 - frame.width()));
+  }
   MoveFrame(sozai, place);
   placed_sozai_ = framed_ ? nullptr : sozai;
+  if (!framed) {
+    // Its frame may be larger than the main window's: measured again once it is known.
+    unframed_sozai_ = sozai;
+    sozai->installEventFilter(this);
+  }
 }
 
 void frmMain::moveEvent(QMoveEvent* event) {
@@ -772,6 +795,16 @@ void frmMain::DeletePicture() {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Move:
+      if (watched == unframed_sozai_ &&
+          unframed_sozai_->frameGeometry() != unframed_sozai_->geometry()) {
+        frmSozai* sozai = unframed_sozai_;
+        unframed_sozai_ = nullptr;
+        sozai->removeEventFilter(this);
+        if (!screen()->availableGeometry().contains(sozai->frameGeometry()))
+          PlaceMaterialsWindow(sozai);
+      }
+      break;
     case QEvent::Paint:
       if (watched == centralWidget() && !start_scheduled_) {
         start_scheduled_ = true;
@@ -1009,7 +1042,13 @@ void frmMain::Generate() {
   // The dialog may hold settings not yet taken: the script waits for it, after the check of
   // scene 1, which is said first.
   if (!gScenes[1].Picture.Name.empty() && frmSetting::BringToFrontIfOpen()) return;
-  Show(GenerateScript());
+  const ScriptReport report = GenerateScript();
+  Show(report);
+  // The script lands beside the project, or in the current folder: say where.
+  if (report.result != GenerateResult::NotWritten)
+    ShowNotice(Text("Miralファイルを書き込みました。\n") +
+                   QString::fromStdString(Cp932ToShown(ScriptFilePath())),
+               kScriptNoticeMs);
 }
 
 void frmMain::ShowSettings() {

@@ -168,6 +168,7 @@ class frmMain : public QMainWindow {
   bool framed_ = false;
   QPointer<frmPicture> startup_picture_;
   QPointer<frmSozai> placed_sozai_;
+  QPointer<frmSozai> unframed_sozai_;
   QPointer<RecoveryKeeper> recovery_;
   QTimer* notice_timer_ = nullptr;
   bool LoadLeftCopy(const LeftCopy& left);

@@ -493,6 +493,46 @@ TEST_F(Commands, GenerateOfAnUntitledScenarioWritesVemoMrlInTheFolderTheDialogLa
     EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
 }
 
+// Where the script went is said at the foot of the window, without a box; nothing written, no
+// notice.
+TEST_F(Commands, GenerateSaysWhereTheScriptWentAtTheFootOfTheWindow) {
+  struct Case {
+    const char* what;
+    std::function<void(frmMain&)> prepare;
+    bool written;
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"written", [](frmMain&) {}, true, 0},
+      {"written with a jump without a target",
+       [](frmMain&) {
+         Slot(1, ZONE_TIMER).Command = CMD_JUMP;
+         Slot(1, ZONE_TIMER).Jump = 7;
+       },
+       true, 1},
+      {"scene 1 without a picture", [](frmMain&) { gScenes[1].Picture = FilePath{}; }, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+    gCurFile = {dir.path(), "notice.vem"};
+    ASSERT_TRUE(SaveProject());
+    gDirty = false;
+    c.prepare(*window);
+    prompts.messages.clear();
+    window->cmdMiral->click();
+    EXPECT_EQ(prompts.messages.size(), c.messages) << "only the documented messages, as boxes";
+    EXPECT_EQ(window->lblNotice->isVisible(), c.written);
+    if (!c.written) continue;
+    EXPECT_TRUE(window->lblNotice->text().contains(QString::fromStdString(dir.File("notice.MRL"))))
+        << window->lblNotice->text().toStdString();
+    const QRect client = window->centralWidget()->rect();
+    EXPECT_TRUE(client.contains(window->lblNotice->geometry()));
+    EXPECT_GT(window->lblNotice->geometry().top(), client.height() / 2) << "at the foot";
+  }
+}
+
 TEST_F(Commands, AWholeSessionFromNothingToAScriptAndBack) {
   Start();
   // Two scenes with pictures.

@@ -1,11 +1,17 @@
 // Where the windows stand on a real X display, with or without a window manager: every place is
 // measured on the outer frame. Run by wm_test.sh, which starts the display.
+#include <QAction>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
+#include "forms/frmfold.h"
 #include "forms/frmpictu.h"
 #include "model/project.h"
 #include "platform/twips.h"
@@ -107,6 +113,66 @@ TEST_F(Placement, TheMaterialsWindowStaysClearOfTheMainWindowsFrame) {
       << "main " << ::testing::PrintToString(window->frameGeometry()) << ", materials "
       << ::testing::PrintToString(sozai->frameGeometry());
   EXPECT_EQ(expect_frames, Framed(sozai));
+}
+
+// Run on a small screen too (1024 x 600): every window of the editor, opened from the menus,
+// stands whole on the screen, frame included, and so do the materials window's cells and bar.
+TEST_F(Placement, EveryWindowStandsWithinTheScreen) {
+  const QRect screen = window->screen()->availableGeometry();
+  auto within = [&](const QWidget* w) {
+    return (!expect_frames || Framed(w)) && screen.contains(w->frameGeometry());
+  };
+  auto report = [&](const QWidget* w) {
+    return w->objectName().toStdString() + " " + ::testing::PrintToString(w->frameGeometry()) +
+           " on " + ::testing::PrintToString(screen);
+  };
+  // Five materials: more than one row of cells, so the scroll bar shows.
+  frmFolder::Instance()->dirFolder->setPath(QString::fromStdString(dir.path()));
+  for (QMenu* menu : {window->mnView, window->mnHelp})
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator() && action->isEnabled() && action != window->mnPlayHere)
+        action->trigger();
+  std::vector<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->objectName().isEmpty()) shown.push_back(w);
+  EXPECT_GE(shown.size(), 7u) << "main, picture, materials, settings, play, map, about";
+  for (QWidget* w : shown) {
+    EXPECT_TRUE(WaitFor([&] { return within(w); })) << report(w);
+  }
+
+  frmSozai* sozai = frmSozai::Current();
+  ASSERT_NE(sozai, nullptr);
+  EXPECT_FALSE(sozai->frameGeometry().intersects(window->frameGeometry()))
+      << "the main window's drop targets stay clear: " << report(sozai);
+  EXPECT_TRUE(WaitFor([&] { return sozai->hscWork->isVisible(); }))
+      << "five materials are more than one row of cells";
+  std::vector<QWidget*> parts{sozai->hscWork};
+  for (QWidget* cell : sozai->ImgObject)
+    if (cell->isVisible()) parts.push_back(cell);
+  EXPECT_GE(parts.size(), 2u);
+  for (QWidget* part : parts) {
+    const QRect global(part->mapToGlobal(QPoint(0, 0)), part->size());
+    EXPECT_TRUE(screen.contains(global))
+        << part->objectName().toStdString() << " " << ::testing::PrintToString(global);
+  }
+
+  // The modal dialogs, each seen from inside its own event loop.
+  int dialogs = 0;
+  auto check_modal = [&] {
+    ++dialogs;
+    QWidget* dialog = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+      dialog = QApplication::activeModalWidget();
+      return dialog && within(dialog);
+    })) << (dialog ? report(dialog) : std::string("no dialog"));
+    if (dialog) dialog->close();
+  };
+  QTimer::singleShot(0, check_modal);
+  sozai->cmdReference->click();
+  gDirty = false;
+  frmFile::SetRunnerForTesting([&](frmFile&) { check_modal(); });
+  window->Open();
+  EXPECT_EQ(dialogs, 2) << "the folder chooser and the open dialog";
 }
 
 }  // namespace
