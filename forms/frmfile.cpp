@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/prompts.h"
+#include "base/textfile.h"
 #include "model/scenario.h"
 #include "platform/application.h"
 #include "platform/folders.h"
@@ -93,9 +95,16 @@ frmFile::frmFile(QWidget* parent) : QDialog(parent) {
   for (const auto& type : kTypes) cmbType->addItem(type.text);
   cmbType->setCurrentIndex(0);
   OnTypeChosen(0);
-  // The lists open at the process's current folder, which the last dialog left where it was.
-  drvDrive->setDrive(CurrentFolder());
-  if (!dirDir->setPath(CurrentFolder())) dirDir->setPath(drvDrive->drive());
+  // The lists open at the folder of the project being edited, an untitled one's at the
+  // process's current folder, which the last dialog left where it was.
+  QString start = CurrentFolder();
+  std::string native;
+  std::error_code error;
+  if (!gCurFile.Dir.empty() && NativePath(gCurFile.Dir, &native) &&
+      std::filesystem::is_directory(native, error))
+    start = ShownName(native);
+  drvDrive->setDrive(start);
+  if (!dirDir->setPath(start)) dirDir->setPath(drvDrive->drive());
   OnFolderChanged(dirDir->path());
   txtFile->setFocus();
 

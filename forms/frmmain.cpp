@@ -40,6 +40,7 @@
 #include "platform/controls.h"
 #include "platform/dragdata.h"
 #include "platform/folders.h"
+#include "platform/recentfiles.h"
 #include "platform/recoverykeeper.h"
 #include "platform/twips.h"
 #include "recovery/recovery.h"
@@ -76,6 +77,8 @@ const char kUndo[] = "元に戻す";
 const char kRedo[] = "やり直し";
 const int kRecoveryNoticeMs = 10000;
 const int kScriptNoticeMs = 6000;
+// The widest entry of the recent files; a longer path loses its middle.
+const int kRecentWidth = 480;
 
 // What a slot keeps when its command becomes `entry`: only a material that suits the command,
 // and a jump target within the scenes.
@@ -321,6 +324,12 @@ void frmMain::BuildMenus() {
   // Beside the documented items: the scenario as a web page.
   mnPublish = item(mnScinario, "mnPublish", "Webページとして書き出し(&W)...");
   mnScinario->addSeparator()->setObjectName("mn01");
+  // Beside the documented items: the projects opened or saved last, filled when the menu opens.
+  mnRecent = mnScinario->addMenu(Text("最近使ったファイル(&R)"));
+  mnRecent->setObjectName("mnRecent");
+  mnRecent->menuAction()->setObjectName("mnRecent");
+  mnRecent->setToolTipsVisible(true);
+  mnScinario->addSeparator()->setObjectName("mn04");
   mnExit = item(mnScinario, "mnExit", "終了(&X)");
   // Beside the documented menus: undo and redo of the author's steps.
   mnEdit = menu("mnEdit", "編集(&E)");
@@ -353,6 +362,7 @@ void frmMain::BuildMenus() {
     if (!frmSetting::BringToFrontIfOpen()) frmPublish::Start(this);
   });
   connect(mnExit, &QAction::triggered, this, &QWidget::close);
+  connect(mnScinario, &QMenu::aboutToShow, this, &frmMain::FillRecentMenu);
   connect(mnSozai, &QAction::triggered, this, &frmMain::ShowMaterialsWindow);
   connect(mnSetting, &QAction::triggered, this, &frmMain::ShowSettings);
   connect(mnAbout, &QAction::triggered, this, &frmMain::ShowAbout);
@@ -539,7 +549,7 @@ void frmMain::Load(const std::string& startup_argument) {
     // A file that does not exist yet starts an empty scenario under its name; Save creates it.
     StartFreshScenario(gCurFile);
   } else {
-    Show(LoadProject());
+    if (Show(LoadProject())) RememberProject(FullPath(gCurFile));
     gCurScene = 1;
     gCurZone = 0;
     ModelReplaced();
@@ -916,16 +926,50 @@ void frmMain::Open() {
     gDirty = false;
     return;
   }
+  LoadChosenFile();
+}
+
+void frmMain::LoadChosenFile() {
   // The unsaved work of the scenario being left was discarded or saved by now.
   DiscardRecovery();
   // A copy of this very file that a crashed editor left is newer than the file.
   if (OfferRecovery(FullPath(gCurFile), true)) return;
-  Show(LoadProject());
+  if (Show(LoadProject())) RememberProject(FullPath(gCurFile));
   ModelReplaced();
   RefreshSceneLists();
   frmSetting::ReloadIfOpen();
   gDirty = false;
   DiscardRecovery();
+}
+
+void frmMain::FillRecentMenu() {
+  mnRecent->clear();
+  const std::vector<std::string> paths = RecentProjects();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    QString shown = Shown(paths[i]);
+    QAction* a = mnRecent->addAction(
+        QString("&%1 ").arg(i + 1) +
+        fontMetrics().elidedText(shown, Qt::ElideMiddle, kRecentWidth).replace('&', "&&"));
+    a->setObjectName(QString("mnRecent%1").arg(i + 1));
+    a->setToolTip(shown);
+    connect(a, &QAction::triggered, this, [this, path = paths[i]] { OpenRecent(path); });
+  }
+  mnRecent->setEnabled(!paths.empty());
+}
+
+void frmMain::OpenRecent(const std::string& path) {
+  // Said before the save question: there is nothing to open.
+  if (!PathExists(path)) {
+    ForgetProject(path);
+    Tell(
+        "ファイルが見つかりません。最近使ったファイルの一覧から外しました。\n" + Cp932ToShown(path),
+        VEMO_TITLE);
+    return;
+  }
+  if (!SavePromptAllowsToGoOn()) return;
+  gCurFile = {};
+  SplitPath(path);
+  LoadChosenFile();
 }
 
 bool frmMain::Save() {
@@ -936,6 +980,7 @@ bool frmMain::Save() {
   if (!Show(SaveProject())) return false;
   gDirty = false;
   DiscardRecovery();
+  RememberProject(FullPath(gCurFile));
   return true;
 }
 
@@ -952,6 +997,7 @@ bool frmMain::SaveAs() {
   gDirty = false;
   DiscardRecovery();
   UpdateTitle();
+  RememberProject(FullPath(gCurFile));
   return true;
 }
 

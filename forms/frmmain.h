@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <string>
 
 class QAction;
 class QComboBox;
@@ -63,6 +64,9 @@ class frmMain : public QMainWindow {
   // The commands of the menus and the button row.
   void New();
   void Open();
+  // Opens a recent project (CP932 path); one that no longer exists is said so and forgotten.
+  void OpenRecent(const std::string& path);
+  void FillRecentMenu();
   // Both return whether the scenario was written; a failed or cancelled save leaves it marked
   // as changed and the title as it was.
   bool Save();
@@ -111,6 +115,8 @@ class frmMain : public QMainWindow {
   LineControl *Line1, *Line2, *Line3, *Line4;
 
   QMenu *mnScinario, *mnEdit, *mnView, *mnHelp;
+  // The recent files, below the file menu's commands; an entry opens its project as Open does.
+  QMenu* mnRecent;
   QAction *mnNew, *mnOpen, *mnSave, *mnSaveAs, *mnMiral, *mnExit, *mnSozai, *mnSetting, *mnAbout;
   QAction *mnUndo, *mnRedo;
   QAction *mnPlay, *mnPlayHere;
@@ -145,6 +151,8 @@ class frmMain : public QMainWindow {
   // The question before New and Open (with Cancel): false when the command must stop, because
   // the author cancelled or asked to save and the save did not happen.
   bool SavePromptAllowsToGoOn();
+  // Open's end, for the file in gCurFile.
+  void LoadChosenFile();
   void SetSceneEntry(int n);
   // The controls of command `entry` for the current slot, which already holds it.
   void ShowCommand(int entry);

@@ -142,7 +142,8 @@ dpkg-deb -x "$deb" "$root/unpacked"
 # and the editor finds its modules beside itself: the map of the sample is laid out.
 mkdir "$root/shots" "$root/sample"
 cp "$source"/examples/* "$root/sample/"
-errors=$(cd "$root/sample" && XDG_CACHE_HOME="$root/cache" VEMO_SCREENSHOTS="$root/shots" \
+errors=$(cd "$root/sample" && XDG_CACHE_HOME="$root/cache" XDG_STATE_HOME="$root/state" \
+  XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" VEMO_SCREENSHOTS="$root/shots" \
   QT_QPA_PLATFORM=offscreen timeout 60 "$root/unpacked/usr/bin/vemo" sample.vem 2>&1 >/dev/null) ||
   fail "the packaged editor fails: $errors"
 [ -f "$root/shots/frmMap.png" ] || fail "the packaged editor shows no map: $errors"

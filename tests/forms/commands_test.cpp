@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include "forms/frmpictu.h"
 #include "model/project.h"
 #include "platform/messagebox.h"
+#include "platform/recentfiles.h"
 #include "script/generator.h"
 #include "tests/forms/maintest.h"
 
@@ -464,15 +466,18 @@ TEST_F(Commands, ANameWithAFolderPartOpensAndSavesInThatFolder) {
     EXPECT_EQ(gScenes[1].Picture, (FilePath{sub, "pic.bmp"}));
     EXPECT_TRUE(window->PictureWindow()->isVisible());
   }
-  // Saved under a name with a folder part: into that folder, with its folders as they are.
+  // Saved under a name with a folder part: into that folder, with its folders as they are. The
+  // dialog opens at the project's folder, and stays there.
+  const std::string other = dir.File("other");
+  std::filesystem::create_directory(other);
   Start();
   FileDialogChooses("sub/p.vem");
   window->Open();
-  FileDialogChooses("sub/copy.vem");
+  FileDialogChooses("../other/copy.vem");
   window->SaveAs();
-  EXPECT_EQ(gCurFile, (FilePath{sub, "copy.vem"}));
-  EXPECT_NE(ReadBytes(sub + "/copy.vem").find("\"" + sub + "\",\"pic.bmp\""), std::string::npos);
-  EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.path())) << "the dialog's folder stays";
+  EXPECT_EQ(gCurFile, (FilePath{other, "copy.vem"}));
+  EXPECT_NE(ReadBytes(other + "/copy.vem").find("\"" + sub + "\",\"pic.bmp\""), std::string::npos);
+  EXPECT_EQ(QDir::currentPath(), QString::fromStdString(sub)) << "the dialog's folder stays";
 }
 
 TEST_F(Commands, GenerateOfAnUntitledScenarioWritesVemoMrlInTheFolderTheDialogLastShowed) {
@@ -491,6 +496,183 @@ TEST_F(Commands, GenerateOfAnUntitledScenarioWritesVemoMrlInTheFolderTheDialogLa
   EXPECT_TRUE(ReadBytes(there + "/VEMO.MRL").starts_with("// Created by VEMO95.9\r\n"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
+}
+
+class RecentFiles : public Commands {
+ protected:
+  void SetUp() override {
+    Commands::SetUp();
+    // The settings live as long as the test program: each test starts with an empty list.
+    for (const std::string& path : RecentProjects()) ForgetProject(path);
+  }
+  // The entries of the recent files as the file menu shows them when it opens.
+  QStringList Entries() {
+    emit window->mnScinario->aboutToShow();
+    QStringList shown;
+    for (QAction* a : window->mnRecent->actions()) shown << a->toolTip();
+    return shown;
+  }
+  QString Path(const char* name) { return QString::fromStdString(dir.File(name)); }
+  void SaveAsNew(const char* name) {
+    FileDialogChooses(name);
+    ASSERT_TRUE(window->SaveAs());
+  }
+};
+
+TEST_F(RecentFiles, SitBeforeExitAndKeepTheDocumentedItemsAndKeys) {
+  Start();
+  QStringList items;
+  for (QAction* a : window->mnScinario->actions()) items << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(items, (QStringList{U("新規作成(&N)"), U("開く(&O)..."), U("保存(&S)"),
+                                U("名前をつけて保存(&A)..."), "-", U("Miral作成(&T)"),
+                                U("Webページとして書き出し(&W)..."), "-",
+                                U("最近使ったファイル(&R)"), "-", U("終了(&X)")}));
+  EXPECT_EQ(Entries(), QStringList{});
+  EXPECT_FALSE(window->mnRecent->isEnabled()) << "greyed while empty";
+}
+
+TEST_F(RecentFiles, SurviveARestartNewestFirstEachOnceAtMostEight) {
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  SaveAsNew("one.vem");
+  SaveAsNew("two.vem");
+  ASSERT_TRUE(window->Save());
+  FileDialogChooses("one.vem");
+  window->Open();
+  EXPECT_EQ(Entries(), (QStringList{Path("one.vem"), Path("two.vem")}));
+  EXPECT_TRUE(window->mnRecent->isEnabled());
+  EXPECT_EQ(window->mnRecent->actions()[0]->text(), "&1 " + Path("one.vem"));
+
+  // The next run has them, from the settings on disk; starting on a file counts as opening it.
+  const std::string settings = qgetenv("XDG_CONFIG_HOME").toStdString() + "/vemo/vemo.conf";
+  EXPECT_NE(ReadBytes(settings).find(dir.File("two.vem")), std::string::npos);
+  window.reset();
+  Start(dir.File("two.vem"));
+  EXPECT_EQ(Entries(), (QStringList{Path("two.vem"), Path("one.vem")}));
+  window.reset();
+  Start();
+  EXPECT_EQ(Entries(), (QStringList{Path("two.vem"), Path("one.vem")}));
+
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  const char* names[] = {"p1.vem", "p2.vem", "p3.vem", "p4.vem", "p5.vem",
+                         "p6.vem", "p7.vem", "p8.vem", "p9.vem"};
+  for (const char* name : names) SaveAsNew(name);
+  QStringList newest;
+  for (int i = 8; i >= 1; --i) newest << Path(names[i]);
+  EXPECT_EQ(Entries(), newest);
+}
+
+TEST_F(RecentFiles, AnEntryOpensItsProjectAndAMissingOneIsSaidAndForgotten) {
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  SaveAsNew("kept.vem");
+  SaveAsNew("gone.vem");
+  window->New();
+  ASSERT_EQ(Entries().size(), 2);
+  prompts.messages.clear();
+  window->mnRecent->actions()[1]->trigger();
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(gCurFile, (FilePath{dir.path(), "kept.vem"}));
+  EXPECT_EQ(window->windowTitle(), U("ｖＥｍｏ (kept.vem)"));
+  EXPECT_EQ(gScenes[1].Picture.Name, "a.bmp");
+  EXPECT_FALSE(gDirty);
+  EXPECT_EQ(Entries(), (QStringList{Path("kept.vem"), Path("gone.vem")}));
+
+  // Unsaved changes are asked about first; Cancel stops.
+  Pick(window->cmbScene, 3);
+  prompts.answers = {Answer::Cancel};
+  window->mnRecent->actions()[1]->trigger();
+  EXPECT_EQ(prompts.messages, std::vector<Message>{kAskSaveOrCancel});
+  EXPECT_EQ(gCurFile, (FilePath{dir.path(), "kept.vem"}));
+
+  std::filesystem::remove(dir.File("gone.vem"));
+  prompts.messages.clear();
+  window->mnRecent->actions()[1]->trigger();
+  ASSERT_EQ(prompts.messages.size(), 1u) << "no save question: there is nothing to open";
+  EXPECT_EQ(prompts.messages[0].text,
+            "ファイルが見つかりません。最近使ったファイルの一覧から外しました。\n" +
+                dir.File("gone.vem"));
+  EXPECT_EQ(gCurFile, (FilePath{dir.path(), "kept.vem"})) << "the scenario shown stays";
+  EXPECT_EQ(Entries(), QStringList{Path("kept.vem")});
+}
+
+// The desktop's list of recently used files gets each project once, and keeps what other
+// programs put there; a list that is not one is left as it is.
+TEST_F(RecentFiles, TheDesktopsRecentlyUsedListGetsTheProjectOnceAndKeepsTheRest) {
+  const std::string data = dir.File("data");
+  std::filesystem::create_directory(data);
+  const QByteArray old_data = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data));
+  const std::string list = data + "/recently-used.xbel";
+  auto bookmarks = [&](const std::string& href) {
+    std::string xml = ReadBytes(list);
+    int n = 0;
+    for (std::size_t at = 0; (at = xml.find("href=\"" + href + "\"", at)) != std::string::npos;
+         ++at)
+      ++n;
+    return n;
+  };
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  SaveAsNew("my (1).vem");
+  const std::string href = "file://" + dir.File("my%20(1).vem");
+  EXPECT_EQ(bookmarks(href), 1);
+  EXPECT_EQ(std::filesystem::status(list).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(bookmarks(href), 1) << ReadBytes(list);
+  EXPECT_NE(ReadBytes(list).find("name=\"vemo\""), std::string::npos);
+  EXPECT_NE(ReadBytes(list).find("count=\"2\""), std::string::npos) << ReadBytes(list);
+  EXPECT_NE(ReadBytes(list).find("application/x-vemo-project"), std::string::npos);
+
+  // Another program's entries and comments stay.
+  const std::string theirs =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<xbel version=\"1.0\" xmlns:bookmark=\"http://www.freedesktop.org/standards/"
+      "desktop-bookmarks\" xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+      "  <!-- kept -->\n"
+      "  <bookmark href=\"file:///home/u/a%20b.txt\" added=\"2024-01-01T00:00:00Z\" "
+      "modified=\"2024-01-01T00:00:00Z\" visited=\"2024-01-01T00:00:00Z\">\n"
+      "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"text/plain\"/>"
+      "<bookmark:applications><bookmark:application name=\"editor\" exec=\"&apos;editor "
+      "%u&apos;\" modified=\"2024-01-01T00:00:00Z\" count=\"3\"/></bookmark:applications>"
+      "</metadata></info>\n  </bookmark>\n</xbel>\n";
+  WriteBytes(list, theirs);
+  ASSERT_TRUE(window->Save());
+  const std::string after = ReadBytes(list);
+  for (const char* kept : {"<!-- kept -->", "href=\"file:///home/u/a%20b.txt\"", "name=\"editor\"",
+                           "count=\"3\"", "exec=\"'editor %u'\""})
+    EXPECT_NE(after.find(kept), std::string::npos) << kept << "\n" << after;
+  EXPECT_EQ(bookmarks(href), 1);
+
+  // Not a list of the desktop's: left byte for byte.
+  for (const std::string& other : {std::string("<xbel version=\"1.0\"><bookmark"),
+                                   std::string("<html></html>"), std::string("\x89PNG")}) {
+    WriteBytes(list, other);
+    ASSERT_TRUE(window->Save());
+    EXPECT_EQ(ReadBytes(list), other);
+  }
+  qputenv("XDG_DATA_HOME", old_data);
+}
+
+// The open/save dialog opens at the folder of the project being edited.
+TEST_F(RecentFiles, TheFileDialogOpensAtTheProjectsFolder) {
+  const std::string there = dir.File("there");
+  std::filesystem::create_directory(there);
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  SaveAsNew("there/p.vem");
+  QString opened_at;
+  frmFile::SetRunnerForTesting([&](frmFile& d) {
+    opened_at = d.dirDir->path();
+    d.cmdCancel->click();
+  });
+  window->Open();
+  EXPECT_EQ(opened_at, QString::fromStdString(there));
+  prompts.answers = {Answer::No};
+  window->New();
+  window->Open();
+  EXPECT_EQ(opened_at, QString::fromStdString(there)) << "untitled: where the last one was left";
 }
 
 // Where the script went is said at the foot of the window, without a box; nothing written, no

@@ -33,9 +33,12 @@ int main(int argc, char** argv) {
   ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseMouseBetweenTests);
   // Listing the tests at build time needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  // Thumbnails the windows make go to a cache of this run, never to the user's.
-  vemo::testing::TempDir cache;
+  // Thumbnails the windows make go to a cache of this run, and the recent files to settings of
+  // this run, never to the user's.
+  vemo::testing::TempDir cache, config, data;
   qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path()));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path()));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path()));
   QApplication app(argc, argv);
   vemo::SetUpApplication(app);
   int status = RUN_ALL_TESTS();

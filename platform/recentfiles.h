@@ -1,0 +1,19 @@
+// The projects the author opened or saved last, newest first, for the file menu. They are kept in
+// the editor's settings (QSettings: $XDG_CONFIG_HOME/vemo/vemo.conf), so that the next run has
+// them too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vemo {
+
+inline constexpr int MAX_RECENT_PROJECTS = 8;
+
+// Full paths in the model's CP932 form, each once, at most MAX_RECENT_PROJECTS.
+std::vector<std::string> RecentProjects();
+// Puts path first; an entry already there moves up instead of being listed twice.
+void RememberProject(const std::string& path);
+void ForgetProject(const std::string& path);
+
+}  // namespace vemo
