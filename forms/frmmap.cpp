@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -49,8 +51,10 @@ const QColor kZone(0x30, 0x30, 0x30);
 const QColor kBackground(0xf4, 0xf4, 0xf0);
 constexpr int kSceneKey = 0;
 // The longest slice of the user-interface thread that drawing a new layout takes before it lets
-// other events in.
-constexpr qint64 kSliceNs = 300000;
+// other events in: well under what an edit of the scenario itself takes.
+constexpr qint64 kSliceNs = 100000;
+// The longest the slices run one after the other before the thread waits.
+constexpr qint64 kWorkNs = 2000000;
 // Below this zoom a label of 10 pixels is under 4 on the screen: not drawn at all.
 constexpr double kLabelsFrom = 0.4;
 
@@ -88,12 +92,38 @@ const QFont& Font(int pixels) {
   return pixels == 10 ? small : large;
 }
 
+// The size of a line's label, measured once for each text: the labels of a map repeat a few
+// texts many times.
+QSizeF LabelSize(const QString& text) {
+  static QHash<QString, QSizeF> sizes;
+  static const QFontMetricsF metrics(Font(10));
+  auto it = sizes.constFind(text);
+  if (it != sizes.constEnd()) return *it;
+  if (sizes.size() > 4096) sizes.clear();
+  return *sizes.insert(text, metrics.size(0, text));
+}
+
 QRectF NodeBox(const LaidNode& node) {
   return QRectF(node.Centre.X - node.Width / 2, node.Centre.Y - node.Height / 2, node.Width,
                 node.Height);
 }
 
 }  // namespace
+
+// A few dozen items of one layer. After every change the scene goes through each of its
+// top-level items, and through the children only of those whose children changed: one item per
+// line, label and scene at the top would cost it a pass over thousands of them for every slice
+// of a new layout.
+class MapGroup : public QGraphicsItem {
+ public:
+  static constexpr int kSize = 64;
+  explicit MapGroup(double z) {
+    setFlag(ItemHasNoContents);
+    setZValue(z);
+  }
+  QRectF boundingRect() const override { return {}; }
+  void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+};
 
 // A scene: its picture small, its name and its marks, drawn like the DOT text's box.
 class SceneItem : public QGraphicsItem {
@@ -273,8 +303,7 @@ class LabelItem : public QGraphicsItem {
     // Beside the line, on its right as it runs, so that the labels of a jump there and one back
     // do not cover each other.
     const QFont& font = Font(10);
-    static const QFontMetricsF metrics(font);
-    const QSizeF size = metrics.size(0, text);
+    const QSizeF size = LabelSize(text);
     QPointF centre = At(line.LabelAt);
     QLineF chord(At(line.Curve.front()), At(line.Curve.back()));
     if (chord.length() > 1) {
@@ -329,13 +358,114 @@ void MapView::Zoom(double factor) {
 }
 
 void MapView::Fit() {
+  if (scene() != nullptr) Fit(scene()->itemsBoundingRect());
+}
+
+void MapView::Fit(const QRectF& all) {
   if (scene() == nullptr) return;
   resetTransform();
-  const QRectF all = scene()->itemsBoundingRect();
   scene()->setSceneRect(all.adjusted(-20, -20, 20, 20));
   fitInView(all.adjusted(-10, -10, 10, 10), Qt::KeepAspectRatio);
   // Never larger than life: a small map stays at its own size.
   if (transform().m11() > 1) resetTransform();
+}
+
+bool MapView::Fits(const Frame& frame) const {
+  return !frame.image.isNull() && frame.size == viewport()->size() &&
+         frame.image.devicePixelRatio() == viewport()->devicePixelRatioF() &&
+         frame.transform == viewportTransform();
+}
+
+// The painter as QGraphicsView::paintEvent sets it up.
+void MapView::Prepare(QPainter* painter) const {
+  painter->setRenderHints(painter->renderHints(), false);
+  painter->setRenderHints(renderHints(), true);
+  if (isTransformed()) painter->setWorldTransform(viewportTransform());
+}
+
+void MapView::StartFrame(std::vector<QGraphicsItem*> order) {
+  order_ = std::move(order);
+  painted_ = 0;
+  painting_ = true;
+  begun_ = false;
+}
+
+void MapView::BeginFrame() {
+  const qreal ratio = viewport()->devicePixelRatioF();
+  const QSize size = viewport()->size();
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
+  // The image of the picture before last is painted over again: a new one of a few MB would
+  // fault in every page of it. Opaque, as the window's own: showing it is a copy.
+  if (next_.image.size() != pixels) next_.image = QImage(pixels, QImage::Format_RGB32);
+  next_.image.setDevicePixelRatio(ratio);
+  next_.size = size;
+  next_.transform = viewportTransform();
+  // What the viewport's own background and the view's background brush make of it.
+  next_.image.fill(viewport()->palette().brush(viewport()->backgroundRole()).color());
+  QPainter painter(&next_.image);
+  Prepare(&painter);
+  painter.save();
+  drawBackground(&painter, mapToScene(viewport()->rect()).boundingRect());
+  painter.restore();
+  painted_ = 0;
+  begun_ = true;
+}
+
+bool MapView::PaintSome(const QElapsedTimer& slice, qint64 budget) {
+  if (!painting_) return true;
+  // The background first, in a slice of its own; again when the view moved meanwhile.
+  if (!begun_ || next_.size != viewport()->size() || next_.transform != viewportTransform()) {
+    BeginFrame();
+    return false;
+  }
+  QPainter painter(&next_.image);
+  Prepare(&painter);
+  const QTransform view = viewportTransform();
+  const bool transformed = isTransformed();
+  const QRect shown(QPoint(0, 0), next_.size);
+  QStyleOptionGraphicsItem option;
+  // Each item as the scene paints it: its own transform after the view's, the painter's state
+  // kept around it.
+  while (painted_ < order_.size()) {
+    QGraphicsItem* item = order_[painted_++];
+    QTransform transform = item->sceneTransform();
+    if (transformed) transform *= view;
+    // Left out where the scene leaves it out: outside the viewport by more than 2 pixels.
+    const QRect bounds =
+        transform.mapRect(item->boundingRect()).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (item->isVisible() && bounds.intersects(shown)) {
+      painter.save();
+      painter.setWorldTransform(transform);
+      item->paint(&painter, &option, viewport());
+      painter.restore();
+    }
+    if (painted_ < order_.size() && slice.nsecsElapsed() > budget) return false;
+  }
+  painter.save();
+  drawForeground(&painter, mapToScene(viewport()->rect()).boundingRect());
+  painter.restore();
+  painter.end();
+  std::swap(shown_, next_);
+  CancelFrame();
+  viewport()->update();
+  return true;
+}
+
+void MapView::CancelFrame() {
+  order_.clear();
+  painted_ = 0;
+  painting_ = false;
+}
+
+void MapView::paintEvent(QPaintEvent* event) {
+  // The picture of the items as they are, or as they were until the one of their change is
+  // complete.
+  if (Fits(shown_)) {
+    QPainter painter(viewport());
+    painter.drawImage(QPointF(0, 0), shown_.image);
+    return;
+  }
+  QGraphicsView::paintEvent(event);
 }
 
 int16_t MapView::SceneAt(QPoint at) const {
@@ -410,7 +540,7 @@ frmMap* frmMap::ShowWindow() {
 
 frmMap* frmMap::Current() { return gMap; }
 
-frmMap::frmMap() : QWidget(nullptr, Qt::Window) {
+frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const MapLayout>()) {
   gMap = this;
   setObjectName("frmMap");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -453,7 +583,11 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window) {
   // Every edit shows as soon as it is laid out while the window is on the screen; a hidden
   // window catches up when it is shown.
   listener_ = AddModelListener([this](int16_t) {
-    if (isVisible()) Refresh();
+    if (!isVisible() || refresh_due_) return;
+    refresh_due_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (refresh_due_) Refresh();
+    });
   });
 }
 
@@ -469,6 +603,7 @@ void frmMap::showEvent(QShowEvent* event) {
 }
 
 void frmMap::Refresh() {
+  refresh_due_ = false;
   SceneMap map = BuildSceneMap(gScenes, gSettings);
   // A zone drag or a sound changes nothing on the map: no new layout for it.
   if (built_ && map == map_) return;
@@ -480,16 +615,26 @@ void frmMap::Refresh() {
 
 void frmMap::LayoutReady(std::uint64_t number, std::shared_ptr<const MapLayout> layout) {
   // A layout of a map that has changed since is drawn no more: the newest one follows.
-  if (number != waiting_) return;
-  if (!applying_.layout) {
-    applying_.place = RememberPlace();
-    // The old drawing stays on the screen until the new one is complete.
-    viewMap->viewport()->setUpdatesEnabled(false);
-  } else {
+  if (number != waiting_) return MapLayouter::Instance()->Discard(std::move(layout));
+  viewMap->CancelFrame();
+  if (step_ == Step::Items) {
     // A newer layout while one is being drawn: the items done so far are simply updated again.
     for (auto& [n, item] : applying_.scenes) scenes_[n] = item;
     for (auto& [key, drawn] : applying_.lines) lines_[key] = drawn;
+  } else if (step_ == Step::Idle || step_ == Step::Gather || step_ == Step::Frame) {
+    // Once placed, the view stands on layout_; before, it still stands where it was.
+    applying_.place = RememberPlace();
   }
+  // The old drawing stays on the screen until the new one is complete.
+  viewMap->viewport()->setUpdatesEnabled(false);
+  if (!sized_) {
+    // The first drawing: the scene is as large as the map from the start, so that adding items
+    // does not measure every item again.
+    scene_->setSceneRect(-20, -20, layout->Width + 40, layout->Height + 40);
+    sized_ = true;
+  }
+  drawing_ = number;
+  step_ = Step::Items;
   applying_.layout = std::move(layout);
   applying_.map = map_;
   applying_.next = 0;
@@ -498,66 +643,159 @@ void frmMap::LayoutReady(std::uint64_t number, std::shared_ptr<const MapLayout> 
   applying_.stubs.clear();
   for (const LaidNode& node : applying_.layout->Nodes)
     if (node.Scene == 0) applying_.stubs[node.Edge] = node.Centre;
-  DrawSome();
+  DrawAgain();
+}
+
+void frmMap::DrawAgain() {
+  if (again_) return;
+  again_ = true;
+  // After a few milliseconds of slices the thread waits a millisecond: one that never waits is
+  // taken off its processor for a whole time slice once it has used one up, in the middle of
+  // whichever event runs then.
+  int wait = 0;
+  if (!working_.isValid()) {
+    working_.start();
+  } else if (working_.nsecsElapsed() > kWorkNs) {
+    wait = 1;
+    working_.invalidate();
+  }
+  QTimer::singleShot(wait, Qt::PreciseTimer, this, [this] {
+    again_ = false;
+    DrawSome();
+  });
 }
 
 void frmMap::DrawSome() {
-  if (!applying_.layout) return;
-  const MapLayout& layout = *applying_.layout;
-  const std::size_t nodes = layout.Nodes.size(), total = nodes + layout.Lines.size();
-  // A slice of the items at a time, so that no event keeps the window from answering.
+  // A slice of the work at a time, so that no event keeps the window from answering.
   QElapsedTimer slice;
   slice.start();
-  while (applying_.next < total) {
-    const std::size_t i = applying_.next++;
-    if (i < nodes)
-      DrawScene(layout.Nodes[i]);
-    else
-      DrawLine(layout, layout.Lines[i - nodes]);
-    if (i % 16 == 15 && slice.nsecsElapsed() > kSliceNs) {
-      QTimer::singleShot(0, this, &frmMap::DrawSome);
-      return;
+  auto spent = [&slice] { return slice.nsecsElapsed() > kSliceNs; };
+  if (step_ == Step::Items) {
+    const MapLayout& layout = *applying_.layout;
+    const std::size_t nodes = layout.Nodes.size(), total = nodes + layout.Lines.size();
+    while (applying_.next < total) {
+      const std::size_t i = applying_.next++;
+      if (i < nodes)
+        DrawScene(layout.Nodes[i]);
+      else
+        DrawLine(layout, layout.Lines[i - nodes]);
+      if (spent()) return DrawAgain();
     }
+    // What the new layout does not hold any more goes.
+    for (auto& [n, item] : scenes_) retiring_.push_back(item);
+    for (auto& [key, drawn] : lines_) {
+      retiring_.push_back(drawn.line);
+      retiring_.push_back(drawn.label);
+    }
+    scenes_ = std::move(applying_.scenes);
+    lines_ = std::move(applying_.lines);
+    applying_.scenes.clear();
+    applying_.lines.clear();
+    MapLayouter::Instance()->Discard(std::exchange(layout_, std::move(applying_.layout)));
+    drawn_ = std::move(applying_.map);
+    step_ = Step::Retire;
+    if (spent()) return DrawAgain();
   }
-  // What the new layout does not hold any more goes.
-  for (auto& [n, item] : scenes_) delete item;
-  for (auto& [key, drawn] : lines_) {
-    delete drawn.line;
-    delete drawn.label;
+  if (step_ == Step::Retire) {
+    while (!retiring_.empty()) {
+      delete retiring_.back();
+      retiring_.pop_back();
+      if (spent()) return DrawAgain();
+    }
+    step_ = Step::Place;
+    return DrawAgain();
   }
-  scenes_ = std::move(applying_.scenes);
-  lines_ = std::move(applying_.lines);
-  layout_ = *applying_.layout;
-  drawn_ = std::move(applying_.map);
-  applying_.layout.reset();
-  waiting_ = 0;
-  scene_->setSceneRect(-20, -20, layout_.Width + 40, layout_.Height + 40);
+  if (step_ == Step::Place) {
+    Place();
+    return DrawAgain();
+  }
+  if (step_ == Step::Gather) {
+    StartFrame();
+    return DrawAgain();
+  }
+  if (step_ == Step::Frame) {
+    if (!viewMap->PaintSome(slice, kSliceNs)) return DrawAgain();
+    step_ = Step::Idle;
+    working_.invalidate();
+    if (waiting_ == drawing_) waiting_ = 0;
+    viewMap->viewport()->setUpdatesEnabled(true);
+  }
+}
+
+void frmMap::Place() {
+  for (auto& groups : groups_)
+    groups.erase(std::remove_if(groups.begin(), groups.end(),
+                                [](QGraphicsItem* group) {
+                                  if (!group->childItems().isEmpty()) return false;
+                                  delete group;
+                                  return true;
+                                }),
+                 groups.end());
+  scene_->setSceneRect(-20, -20, layout_->Width + 40, layout_->Height + 40);
   ShowBanner();
   if (fit_) {
     fit_ = false;
-    viewMap->Fit();
+    viewMap->Fit(ItemsRect());
   } else {
     RestorePlace(applying_.place);
   }
-  viewMap->viewport()->setUpdatesEnabled(true);
-  viewMap->viewport()->update();
+  step_ = Step::Gather;
+}
+
+QRectF frmMap::ItemsRect() const {
+  // What QGraphicsScene::itemsBoundingRect gives, to the last bit: the same rectangles united
+  // in the same order, the topmost item first, without sorting every item of the scene first.
+  QRectF all;
+  for (auto layer = groups_.rbegin(); layer != groups_.rend(); ++layer)
+    for (auto group = layer->rbegin(); group != layer->rend(); ++group) {
+      const QList<QGraphicsItem*> children = (*group)->childItems();
+      for (auto item = children.rbegin(); item != children.rend(); ++item)
+        all |= (*item)->sceneBoundingRect();
+    }
+  return all;
+}
+
+void frmMap::StartFrame() {
+  // Bottom first, as the scene stacks its items: by layer, then in the order they were added.
+  std::vector<QGraphicsItem*> items;
+  items.reserve(scenes_.size() + 2 * lines_.size());
+  for (const auto& groups : groups_)
+    for (QGraphicsItem* group : groups) {
+      const QList<QGraphicsItem*> children = group->childItems();
+      items.insert(items.end(), children.begin(), children.end());
+    }
+  viewMap->StartFrame(std::move(items));
+  step_ = Step::Frame;
+}
+
+void frmMap::Add(QGraphicsItem* item, Layer layer) {
+  // New items go into the newest group of their layer: the scene paints the groups and their
+  // children in the order they were added, as it paints its top-level items.
+  static constexpr double kZ[] = {-1, 1, 2};
+  auto& groups = groups_[static_cast<int>(layer)];
+  if (groups.empty() || groups.back()->childItems().size() >= MapGroup::kSize) {
+    auto* group = new MapGroup(kZ[static_cast<int>(layer)]);
+    scene_->addItem(group);
+    groups.push_back(group);
+  }
+  item->setParentItem(groups.back());
 }
 
 QRectF frmMap::NodeRect(int16_t n) const {
-  for (const LaidNode& node : layout_.Nodes)
+  for (const LaidNode& node : layout_->Nodes)
     if (node.Scene == n) return NodeBox(node);
   return {};
 }
 
-frmMap::Place frmMap::RememberPlace() const {
+frmMap::ViewPlace frmMap::RememberPlace() const {
   // The view keeps its zoom, and the scene nearest its centre stays where it was on the screen
   // even when the new layout moves it.
-  Place place;
+  ViewPlace place;
   place.zoom = viewMap->transform();
   place.centre = viewMap->mapToScene(viewMap->viewport()->rect().center());
   place.shown = viewMap->mapToScene(viewMap->viewport()->rect()).boundingRect();
   double nearest = 0;
-  for (const LaidNode& node : layout_.Nodes) {
+  for (const LaidNode& node : layout_->Nodes) {
     const double d = QLineF(At(node.Centre), place.centre).length();
     if (node.Scene != 0 && (place.anchor == 0 || d < nearest)) {
       place.anchor = node.Scene;
@@ -568,7 +806,7 @@ frmMap::Place frmMap::RememberPlace() const {
   return place;
 }
 
-void frmMap::RestorePlace(const Place& place) {
+void frmMap::RestorePlace(const ViewPlace& place) {
   viewMap->setTransform(place.zoom);
   const QRectF moved = NodeRect(place.anchor);
   const QPointF now = moved.isNull() ? place.centre : moved.center() + place.offset;
@@ -588,7 +826,7 @@ void frmMap::DrawScene(const LaidNode& node) {
     scenes_.erase(it);
   } else {
     item = new SceneItem;
-    scene_->addItem(item);
+    Add(item, Layer::Scenes);
   }
   applying_.scenes[node.Scene] = item;
   item->Set(*info, QSizeF(node.Width, node.Height));
@@ -615,8 +853,8 @@ void frmMap::DrawLine(const MapLayout& layout, const LaidEdge& laid) {
     lines_.erase(it);
   } else {
     drawn = {new LineItem, new LabelItem};
-    scene_->addItem(drawn.line);
-    scene_->addItem(drawn.label);
+    Add(drawn.line, Layer::Lines);
+    Add(drawn.label, Layer::Labels);
   }
   std::optional<MapPoint> stub;
   if (auto it = applying_.stubs.find(laid.Edge); it != applying_.stubs.end()) stub = it->second;
@@ -627,7 +865,7 @@ void frmMap::DrawLine(const MapLayout& layout, const LaidEdge& laid) {
 
 void frmMap::ShowBanner() {
   QString text = Text(map_.Banner);
-  if (!layout_.Error.empty()) text += (text.isEmpty() ? "" : "\n") + Text(layout_.Error);
+  if (!layout_->Error.empty()) text += (text.isEmpty() ? "" : "\n") + Text(layout_->Error);
   lblBanner->setText(text);
   lblBanner->setVisible(!text.isEmpty());
 }
@@ -639,9 +877,18 @@ void frmMap::ShowSceneMenu(int16_t n, QPoint global) {
 
 void frmMap::PictureReady(const QString& file, QSize size, const QPixmap& picture) {
   if (size != QSize(THUMB_WIDTH, THUMB_HEIGHT)) return;
+  bool changed = false;
   for (auto* scenes : {&scenes_, &applying_.scenes})
     for (auto& [n, item] : *scenes)
-      if (NativeFile(item->Scene().Picture) == file) item->SetPicture(picture);
+      if (NativeFile(item->Scene().Picture) == file) {
+        item->SetPicture(picture);
+        changed = true;
+      }
+  // The view's picture is painted again, and shown as it was meanwhile; while a layout is drawn,
+  // its own picture follows anyway.
+  if (!changed || (step_ != Step::Idle && step_ != Step::Frame)) return;
+  StartFrame();
+  DrawAgain();
 }
 
 void frmMap::ChooseScene(int16_t n) {

@@ -2,9 +2,12 @@
 // by Graphviz on a worker thread and kept up to date with every edit.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QGraphicsView>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,19 +29,49 @@ class MapView : public QGraphicsView {
  public:
   explicit MapView(QWidget* parent);
   void Zoom(double factor);
+  // Fits the map into the window: all items, or `all` (the rectangle of all items).
   void Fit();
+  void Fit(const QRectF& all);
   // The scene whose box is at `at` (viewport coordinates), or 0.
   int16_t SceneAt(QPoint at) const;
+
+  // A picture of the viewport painted a slice at a time, the items in `order` (bottom first, as
+  // the scene stacks them), exactly as the view paints them; the view shows it instead of
+  // painting every item while its zoom, place and size stay those it was painted at.
+  void StartFrame(std::vector<QGraphicsItem*> order);
+  // Paints until `slice` has run `budget` nanoseconds; true once the picture is complete and
+  // shown.
+  bool PaintSome(const QElapsedTimer& slice, qint64 budget);
+  void CancelFrame();
+  // Test seams: the picture shown, and the view painting its items again.
+  QImage FrameForTesting() const { return shown_.image; }
+  void DropFrameForTesting() { shown_ = {}; }
 
  signals:
   void sceneDoubleClicked(int16_t scene);
   void sceneMenuRequested(int16_t scene, QPoint global);
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  struct Frame {
+    QImage image;
+    QTransform transform;
+    QSize size;
+  };
+  bool Fits(const Frame& frame) const;
+  void Prepare(QPainter* painter) const;
+  void BeginFrame();
+
+  Frame shown_, next_;
+  std::vector<QGraphicsItem*> order_;
+  std::size_t painted_ = 0;
+  bool painting_ = false, begun_ = false;
 };
 
 class SceneItem;
@@ -60,14 +93,18 @@ class frmMap : public QWidget {
   ~frmMap() override;
 
   // Asks for a layout of the model when its map changed; the drawing shown stays until the
-  // layout arrives, and then keeps the zoom and the place shown.
+  // layout arrives, and then keeps the zoom and the place shown. An edit asks for it in an
+  // event of its own, after the edit's.
   void Refresh();
-  // The map of the model as the window last read it.
-  const SceneMap& Map() const { return map_; }
+  // The map of the model as it is now.
+  const SceneMap& Map() {
+    if (refresh_due_) Refresh();
+    return map_;
+  }
   // The layout drawn now: of Map() once LayoutPending() is false (a new one is drawn a slice at
   // a time, and counts as pending until it is complete).
-  const MapLayout& Layout() const { return layout_; }
-  bool LayoutPending() const { return waiting_ != 0; }
+  const MapLayout& Layout() const { return *layout_; }
+  bool LayoutPending() const { return refresh_due_ || waiting_ != 0 || step_ != Step::Idle; }
   // Where scene n stands on the map drawn (scene coordinates); null when it is not on it.
   QRectF NodeRect(int16_t n) const;
 
@@ -81,7 +118,7 @@ class frmMap : public QWidget {
 
  private:
   // The view's zoom and the scene nearest its middle, to be kept across a new layout.
-  struct Place {
+  struct ViewPlace {
     QTransform zoom;
     QPointF centre, offset;
     QRectF shown;
@@ -89,10 +126,21 @@ class frmMap : public QWidget {
   };
   using LineKey = std::tuple<int16_t, int16_t, int, bool, int16_t>;
 
+  // Drawing a new layout: its items set, those it does not hold deleted, the view placed, and
+  // the view's picture painted, each a slice at a time.
+  enum class Step { Idle, Items, Retire, Place, Gather, Frame };
+  // The layers of items, bottom first.
+  enum class Layer { Lines, Scenes, Labels };
+
   void LayoutReady(std::uint64_t number, std::shared_ptr<const MapLayout> layout);
-  Place RememberPlace() const;
-  void RestorePlace(const Place& place);
+  ViewPlace RememberPlace() const;
+  void RestorePlace(const ViewPlace& place);
   void DrawSome();
+  void DrawAgain();
+  void Place();
+  QRectF ItemsRect() const;
+  void StartFrame();
+  void Add(QGraphicsItem* item, Layer layer);
   void DrawScene(const LaidNode& node);
   void DrawLine(const MapLayout& layout, const LaidEdge& laid);
   void ShowBanner();
@@ -102,9 +150,17 @@ class frmMap : public QWidget {
 
   SceneMap map_;    // asked for
   SceneMap drawn_;  // the map of layout_
-  MapLayout layout_;
-  std::uint64_t waiting_ = 0;  // the layout asked for and not yet arrived
+  std::shared_ptr<const MapLayout> layout_;
+  std::uint64_t waiting_ = 0;  // the layout asked for and not yet drawn
+  std::uint64_t drawing_ = 0;  // the layout being drawn
+  Step step_ = Step::Idle;
+  bool again_ = false;        // a slice is posted
+  bool refresh_due_ = false;  // an edit is still to be read
+  QElapsedTimer working_;     // since the slices last waited
+  std::vector<QGraphicsItem*> retiring_;
+  std::array<std::vector<QGraphicsItem*>, 3> groups_;  // per layer, in the order they were added
   bool built_ = false, fit_ = false;
+  bool sized_ = false;  // the scene has the size of a layout
   int16_t menu_scene_ = 0;
   QGraphicsScene* scene_;
   std::map<int16_t, SceneItem*> scenes_;
@@ -119,7 +175,7 @@ class frmMap : public QWidget {
     std::shared_ptr<const MapLayout> layout;
     SceneMap map;
     std::size_t next = 0;
-    Place place;
+    ViewPlace place;
     std::map<int16_t, SceneItem*> scenes;
     std::map<LineKey, DrawnLine> lines;
     std::map<std::size_t, MapPoint> stubs;

@@ -57,6 +57,15 @@ std::uint64_t MapLayouter::Request(const SceneMap& map) {
   return number;
 }
 
+void MapLayouter::Discard(std::shared_ptr<const MapLayout> layout) {
+  if (!layout) return;
+  {
+    std::lock_guard lock(mutex_);
+    discarded_.push_back(std::move(layout));
+  }
+  wake_.notify_all();
+}
+
 void MapLayouter::HoldForTesting(bool held) {
   {
     std::lock_guard lock(mutex_);
@@ -79,10 +88,18 @@ void MapLayouter::Work() {
   pthread_setname_np(pthread_self(), "vemo-map");  // for whoever looks at the threads
   for (;;) {
     std::pair<std::uint64_t, SceneMap> job;
+    std::vector<std::shared_ptr<const MapLayout>> discarded;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || waiting_; });
+      wake_.wait(lock, [this] { return stopping_ || waiting_ || !discarded_.empty(); });
       if (stopping_) return;
+      discarded.swap(discarded_);
+    }
+    discarded.clear();  // freed here, outside the lock
+    {
+      std::unique_lock lock(mutex_);
+      if (stopping_) return;
+      if (!waiting_) continue;
       job = std::move(*waiting_);
       waiting_.reset();
       ++started_;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "map/graph.h"
 #include "map/scenemap.h"
@@ -25,6 +26,9 @@ class MapLayouter : public QObject {
   // Lays `map` out after the layout that runs now, replacing any map still waiting. Returns the
   // number that ready() carries for it.
   std::uint64_t Request(const SceneMap& map);
+  // Frees a layout no longer drawn on the worker: the thousands of blocks of a large one would
+  // keep the user-interface thread for most of a millisecond.
+  void Discard(std::shared_ptr<const MapLayout> layout);
 
   // Test seams: a held worker takes up the next map waiting and holds it until released, as a
   // long layout would; the layouts taken up and those made.
@@ -43,6 +47,7 @@ class MapLayouter : public QObject {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<std::pair<std::uint64_t, SceneMap>> waiting_;
+  std::vector<std::shared_ptr<const MapLayout>> discarded_;
   std::uint64_t last_number_ = 0;
   bool held_ = false, stopping_ = false;
   int started_ = 0, made_ = 0;

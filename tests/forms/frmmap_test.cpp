@@ -15,10 +15,13 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <utility>
 
+#include "edit/edit.h"
 #include "forms/frmplay.h"
 #include "model/project.h"
 #include "platform/maplayout.h"
+#include "platform/thumbnails.h"
 #include "play/trace.h"
 #include "tests/forms/maintest.h"
 
@@ -312,6 +315,68 @@ TEST_F(MapWindow, ASceneMenuPlaysFromThatSceneOrShowsIt) {
   EXPECT_EQ(window->cmbScene->currentIndex(), 3);
   EXPECT_TRUE(gDirty) << "as the double click and the scene list";
   unsetenv("SDL_AUDIODRIVER");
+}
+
+// After a layout the view shows a picture painted a slice at a time instead of painting every
+// item: it is exactly what painting every item makes, labels shown or left out, thumbnails in.
+TEST_F(MapWindow, ThePictureShownIsExactlyWhatPaintingTheItemsMakes) {
+  StartOnScenario();
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  MapView* view = map->viewMap;
+  auto settled = [map] {
+    return QTest::qWaitFor(
+        [map] { return !map->LayoutPending() && ThumbnailLoader::Instance()->idle(); }, 10000);
+  };
+  const double zooms[] = {1, 0.3, 1.25 * 1.25 * 1.25};
+  int16_t target = 4;
+  for (double zoom : zooms) {
+    view->Zoom(zoom / view->transform().m11());
+    view->centerOn(map->NodeRect(2).center());
+    // An edit: a new layout, and its picture at this zoom.
+    Edit("ジャンプ先", 1, [target] { gScenes[1].Zones[1].Jump = target; });
+    target = target == 4 ? 2 : 4;
+    ASSERT_TRUE(settled());
+    const QImage frame = view->FrameForTesting();
+    ASSERT_FALSE(frame.isNull()) << zoom;
+    const QImage shown = view->viewport()->grab().toImage();
+    EXPECT_EQ(frame.convertToFormat(shown.format()), shown) << zoom;
+    view->DropFrameForTesting();
+    const QImage painted = view->viewport()->grab().toImage();
+    EXPECT_EQ(shown, painted) << "at " << zoom << ", as the view paints its items";
+  }
+}
+
+// An edit made just as the layout of the one before arrives is laid out and drawn next, even
+// when its layout comes only after the drawing of the one before is complete.
+TEST_F(MapWindow, AnEditWhileALayoutIsDrawnIsDrawnNext) {
+  StartOnScenario();
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  MapLayouter* layouter = MapLayouter::Instance();
+  const int started = layouter->LayoutsStartedForTesting();
+  bool edited = false;
+  QObject context;
+  QObject::connect(layouter, &MapLayouter::ready, &context, [&edited, layouter] {
+    if (std::exchange(edited, true)) return;
+    layouter->HoldForTesting(true);
+    Edit("ジャンプ先", 4, [] { gScenes[4].Zones[2].Jump = 1; });
+  });
+  Edit("ジャンプ先", 1, [] { gScenes[1].Zones[1].Jump = 4; });
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return layouter->LayoutsStartedForTesting() == started + 2; }, 10000));
+  auto drawn = [map](int16_t from, int16_t to) {
+    const auto& edges = map->Layout().Edges;
+    return std::any_of(edges.begin(), edges.end(),
+                       [=](const DrawnEdge& e) { return e.From == from && e.To == to; });
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return drawn(1, 4); }, 10000));
+  QTest::qWait(200);  // the first edit's drawing completes meanwhile
+  EXPECT_TRUE(map->LayoutPending()) << "the second edit's layout is still to come";
+  layouter->HoldForTesting(false);
+  ASSERT_TRUE(LaidOut(map));
+  EXPECT_TRUE(drawn(4, 1));
+  EXPECT_EQ(map->Layout().Edges, DrawnEdges(BuildSceneMap(gScenes, gSettings)));
 }
 
 }  // namespace
