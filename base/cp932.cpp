@@ -2,10 +2,13 @@
 
 #include <iconv.h>
 
+#include <array>
+#include <atomic>
 #include <bitset>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace vemo {
 
@@ -106,44 +109,64 @@ std::string Cp932ToUtf8Lossy(std::string_view s) {
 
 namespace {
 
-struct Cp932Table {
-  std::bitset<256> single;
-  std::bitset<65536> pair;
-};
-
-Cp932Table BuildTable() {
-  Cp932Table table;
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
-  auto converts = [cd](const char* bytes, std::size_t size) {
-    char* src = const_cast<char*>(bytes);
-    char buffer[16];
-    char* dst = buffer;
-    std::size_t src_left = size, dst_left = sizeof buffer;
-    bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<std::size_t>(-1) &&
-              src_left == 0;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    return ok;
-  };
-  for (int c = 0; c < 256; ++c) {
-    char byte = static_cast<char>(c);
-    table.single[c] = !IsCp932Lead(static_cast<unsigned char>(c)) && converts(&byte, 1);
-    if (!IsCp932Lead(static_cast<unsigned char>(c))) continue;
-    for (int t = 0; t < 256; ++t) {
-      char pair[2] = {byte, static_cast<char>(t)};
-      table.pair[c * 256 + t] = converts(pair, 2);
+// Which bytes and byte pairs the system's converter takes, asked of it once each. The rows of
+// pairs are asked for at the first use of their lead byte: a project uses a few of the sixty, and
+// asking for all costs a start-up of the editor more than reading the project.
+class Cp932Table {
+ public:
+  Cp932Table() {
+    Converter converter;
+    for (int c = 0; c < 256; ++c) {
+      const char byte = static_cast<char>(c);
+      single_[c] = !IsCp932Lead(static_cast<unsigned char>(c)) && converter.Takes(&byte, 1);
     }
   }
-  iconv_close(cd);
-  return table;
-}
+  bool Single(unsigned char c) const { return single_[c]; }
+  bool Pair(unsigned char lead, unsigned char trail) {
+    if (!made_[lead].load(std::memory_order_acquire)) {
+      std::lock_guard lock(mutex_);
+      if (!made_[lead].load(std::memory_order_relaxed)) {
+        Converter converter;
+        for (int t = 0; t < 256; ++t) {
+          const char pair[2] = {static_cast<char>(lead), static_cast<char>(t)};
+          pairs_[lead][t] = converter.Takes(pair, 2);
+        }
+        made_[lead].store(true, std::memory_order_release);
+      }
+    }
+    return pairs_[lead][trail];
+  }
+
+ private:
+  struct Converter {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    ~Converter() {
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+    bool Takes(const char* bytes, std::size_t size) {
+      if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+      char* src = const_cast<char*>(bytes);
+      char buffer[16];
+      char* dst = buffer;
+      std::size_t src_left = size, dst_left = sizeof buffer;
+      const bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<std::size_t>(-1) &&
+                      src_left == 0;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      return ok;
+    }
+  };
+  std::bitset<256> single_;
+  std::array<std::bitset<256>, 256> pairs_;
+  std::array<std::atomic<bool>, 256> made_{};
+  std::mutex mutex_;
+};
 
 }  // namespace
 
 namespace {
 
-const Cp932Table& Table() {
-  static const Cp932Table table = BuildTable();
+Cp932Table& Table() {
+  static Cp932Table table;
   return table;
 }
 
@@ -164,7 +187,7 @@ bool EightPlain(const unsigned char* p, char refused) {
 
 template <bool kRefuseControls>
 bool Valid(std::string_view s, char refused) {
-  const Cp932Table& table = Table();
+  Cp932Table& table = Table();
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   while (p < end) {
@@ -175,10 +198,10 @@ bool Valid(std::string_view s, char refused) {
       if (kRefuseControls && (c < 0x20 || c == static_cast<unsigned char>(refused))) return false;
       ++p;
     } else if (!IsCp932Lead(c)) {
-      if (!table.single[c]) return false;
+      if (!table.Single(c)) return false;
       ++p;
     } else {
-      if (end - p < 2 || !table.pair[c * 256 + p[1]]) return false;
+      if (end - p < 2 || !table.Pair(c, p[1])) return false;
       p += 2;
     }
   }

@@ -40,6 +40,7 @@
 #include "platform/controls.h"
 #include "platform/dragdata.h"
 #include "platform/folders.h"
+#include "platform/pictures.h"
 #include "platform/recentfiles.h"
 #include "platform/recoverykeeper.h"
 #include "platform/twips.h"
@@ -818,7 +819,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Paint:
       if (watched == centralWidget() && !start_scheduled_) {
         start_scheduled_ = true;
-        // After this paint has reached the screen.
+        // The scene's picture is decoded on a worker while this paint goes on; its window comes
+        // after the paint has reached the screen.
+        QImage kept;
+        if (const QString file = PictureFileOf(FullPath(gScenes[gCurScene].Picture));
+            !file.isEmpty() && !PictureCache::Cached(file, &kept))
+          PictureCache::Instance()->Request(file);
         QTimer::singleShot(0, this, &frmMain::StartPictureWindow);
       }
       break;

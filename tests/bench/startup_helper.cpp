@@ -1,8 +1,9 @@
-// Start-up figures: `startup_helper minimal` shows one empty Qt window and ends when idle, the
-// baseline of the editor's start-up, and `startup_helper label` the same window showing one
-// Japanese label; `startup_helper project DIR` writes DIR/full.vem, the full scenario, with a
-// 640 x 480 picture for every scene.
+// Start-up figures: `startup_helper minimal` shows one empty Qt window and ends once it is
+// painted, the baseline of the editor's start-up, and `startup_helper label` the same window
+// showing one Japanese label; `startup_helper project DIR` writes DIR/full.vem, the full
+// scenario, with a 640 x 480 picture for every scene.
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTimer>
@@ -14,13 +15,29 @@
 #include "model/scenario.h"
 #include "tests/bench/full_scenario.h"
 
+namespace {
+
+// Ends the program once the window's first paint is done, as the editor's start-up timing ends
+// once its windows are painted: a window that ends before its first paint never lays out its
+// text nor loads its font.
+class QuitAfterPaint : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    return false;
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "minimal") == 0) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(281, 420);
+    QuitAfterPaint quit;
+    window.installEventFilter(&quit);
     window.show();
-    QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
   }
   // The same window showing one Japanese label: the font is the user's cost, not the editor's.
@@ -28,8 +45,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLabel window(QString::fromUtf8("シーン 1"));
     window.resize(281, 420);
+    QuitAfterPaint quit;
+    window.installEventFilter(&quit);
     window.show();
-    QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
   }
   if (argc == 3 && std::strcmp(argv[1], "project") == 0) {
