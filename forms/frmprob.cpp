@@ -70,6 +70,11 @@ frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
   lblNone = new QLabel(Text("問題は見つかりません。"), this);
   lblNone->setObjectName("lblNone");
   lblNone->setContentsMargins(10, 8, 10, 8);
+  // In the list's place, looking like it.
+  lblNone->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblNone->setBackgroundRole(QPalette::Base);
+  lblNone->setAutoFillBackground(true);
+  lblNone->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   lblNone->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -112,20 +117,33 @@ void frmProblems::Refresh() {
     recheck_ = false;
   }
   StartProbes();
-  const bool same = found.size() == problems_.size() &&
-                    std::equal(found.begin(), found.end(), problems_.begin(),
-                               [](const Problem& a, const Problem& b) {
-                                 return a.Text == b.Text && a.Scene == b.Scene && a.Zone == b.Zone;
-                               });
-  if (same && shown_once_) return;
-  shown_once_ = true;
+  // Most edits change a line or two, or none: only the lines between the unchanged head and
+  // tail of the list are written again.
+  const std::size_t was = problems_.size(), now = found.size();
+  std::size_t head = 0, tail = 0;
+  while (head < was && head < now && problems_[head].Text == found[head].Text) ++head;
+  while (tail < was - head && tail < now - head &&
+         problems_[was - 1 - tail].Text == found[now - 1 - tail].Text)
+    ++tail;
   problems_ = std::move(found);
-  lstProblems->clear();
-  for (const Problem& p : problems_) {
-    auto* item = new QListWidgetItem(Text(p.Text), lstProblems);
+  if (head + tail == was && was == now && shown_once_) return;
+  shown_once_ = true;
+  const int first = static_cast<int>(head);
+  const int old_rows = static_cast<int>(was - head - tail);
+  const int new_rows = static_cast<int>(now - head - tail);
+  for (int r = 0; r < std::min(old_rows, new_rows); ++r) {
+    QListWidgetItem* item = lstProblems->item(first + r);
+    item->setText(Text(problems_[head + r].Text));
     item->setToolTip(item->text());
   }
+  for (int r = new_rows; r < old_rows; ++r) delete lstProblems->takeItem(first + new_rows);
+  for (int r = old_rows; r < new_rows; ++r) {
+    auto* item = new QListWidgetItem(Text(problems_[head + r].Text));
+    item->setToolTip(item->text());
+    lstProblems->insertItem(first + r, item);
+  }
   lblNone->setVisible(problems_.empty());
+  lstProblems->setVisible(!problems_.empty());
   setWindowTitle(Text("問題の一覧 (") + QString::number(problems_.size()) + ")");
 }
 

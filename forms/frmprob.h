@@ -31,12 +31,12 @@ class frmProblems : public QWidget {
   // Lists the problems of the model as it is now, with the files as last looked at; the files not
   // looked at yet are looked at on a worker, and the list follows when they have been.
   void Refresh();
-  // Every file named in the model has been looked at since it was last asked for.
+  // Some file named in the model has not been looked at yet, or a worker is looking at files.
   bool ProbesPending() const { return !asked_.empty() || probing_; }
   const std::vector<Problem>& Problems() const { return problems_; }
 
   QListWidget* lstProblems;
-  QLabel* lblNone;  // shown instead of an empty list
+  QLabel* lblNone;  // shown in the list's place when there is nothing to list
 
  protected:
   void showEvent(QShowEvent* event) override;
