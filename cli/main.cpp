@@ -26,7 +26,7 @@ const char kUsage[] =
     "  check FILE.vem               list the problems of FILE.vem\n"
     "  export FILE.vem              print FILE.vem as JSON\n"
     "  import IN.json OUT.vem       write a project file from such JSON\n"
-    "  play [--from N] --events EVENTS|@FILE FILE.vem   play FILE.vem, one line per happening\n"
+    "  play [--from N] --events EVENTS|@FILE|@- FILE.vem   play FILE.vem, one line per happening\n"
     "  map FILE.vem [-o OUT]        draw the scene map (DOT, or OUT.dot, OUT.svg, OUT.png)\n"
     "  publish FILE.vem -o DIR      write the scenario as a web page into DIR\n"
     "\n"
@@ -198,7 +198,12 @@ int Main(std::vector<std::string> args) {
   if (rest.empty()) return Usage(kUsage, kFailed);
   std::string command = rest.front();
   rest.erase(rest.begin());
-  if (command == "--help" || command == "-h" || command == "help") return Usage(kUsage, kOk);
+  if (command == "--help" || command == "-h" || command == "help") {
+    if (rest.empty()) return Usage(kUsage, kOk);
+    // "help play" is "play --help": one text for each command, whichever way it is asked for.
+    command = rest.front();
+    rest = {"--help"};
+  }
   if (command == "generate") return Generate(rest);
   if (command == "play") return Play(rest);
   if (command == "check") {

@@ -120,13 +120,27 @@ TEST_F(Vemoc, GenerateWritesNothingWhenItCannot) {
 }
 
 TEST_F(Vemoc, HelpAndVersion) {
-  for (const char* args : {"--help", "generate --help", "check --help", "export --help",
-                           "import --help", "--version"}) {
+  for (const char* args : {"--help", "help", "--version"}) {
     Outcome run = vemoc(args);
     EXPECT_EQ(run.status, 0) << args;
     EXPECT_FALSE(run.out.empty()) << args;
   }
   EXPECT_TRUE(vemoc("--version").out.starts_with("vemoc "));
+  // Each command's own text, whichever way it is asked for.
+  for (const std::string command :
+       {"generate", "check", "export", "import", "play", "map", "publish"}) {
+    const Outcome own = vemoc(command + " --help");
+    EXPECT_EQ(own.status, 0) << command;
+    EXPECT_TRUE(own.out.starts_with("usage: vemoc " + command + " ")) << own.out;
+    for (const std::string& asked : {"help " + command, "--help " + command, "-h " + command}) {
+      const Outcome run = vemoc(asked);
+      EXPECT_EQ(run.status, 0) << asked;
+      EXPECT_EQ(run.out, own.out) << asked;
+    }
+  }
+  const Outcome unknown = vemoc("help frobnicate");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown command: frobnicate"), std::string::npos) << unknown.err;
 }
 
 TEST_F(Vemoc, CheckListsEveryProblemWithSceneAndZone) {
