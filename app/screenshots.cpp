@@ -5,20 +5,28 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
+#include "edit/edit.h"
 #include "forms/frmabout.h"
 #include "forms/frmfile.h"
 #include "forms/frmfold.h"
 #include "forms/frmmain.h"
 #include "forms/frmmap.h"
+#include "forms/frmpictu.h"
+#include "forms/frmplay.h"
 #include "forms/frmprob.h"
 #include "forms/frmsetti.h"
 #include "forms/frmsozai.h"
@@ -54,6 +62,9 @@ void SaveDesktop(const QString& dir) {
       area |= window->geometry();
     }
   if (windows.isEmpty()) return;
+  // An open menu over the windows it belongs to.
+  std::stable_partition(windows.begin(), windows.end(),
+                        [](QWidget* w) { return w->windowType() != Qt::Popup; });
   QImage desktop(area.size() + QSize(16, 16), QImage::Format_RGB32);
   desktop.fill(QColor(0, 128, 128));
   QPainter painter(&desktop);
@@ -94,22 +105,55 @@ void SaveDialogs(const QString& dir) {
   frmSetting* setting = frmSetting::ShowDialog();
   frmAbout* about = frmAbout::ShowBox(MainWindow());
   frmMap* map = frmMap::ShowWindow();
-  frmProblems* problems = frmProblems::ShowWindow();
-  QTimer::singleShot(kSettleMs, [dir, setting, about, map, problems] {
+  QTimer::singleShot(kSettleMs, [dir, setting, about, map] {
     Save(setting, dir);
     Save(about, dir);
     Save(map, dir);
-    Save(problems, dir);
     map->close();
-    problems->close();
     setting->reject();
     about->close();
-    if (frmSozai* sozai = frmSozai::Current())
-      SaveModal(dir, [sozai] { sozai->cmdReference->click(); });
-    gFileMode = FILE_MODE_OPEN;
-    SaveModal(dir, [] { frmFile::ShowModal(); });
-    QCoreApplication::exit(0);  // ends without asking the windows to close
+    // The test play from scene 1, where the picture window is, with its click zones shown (Z).
+    QPointer<frmPlay> play;
+    if (frmMain* main = MainWindow()) {
+      main->TestPlay(1);
+      play = frmPlay::Current();
+    }
+    if (play) {
+      QKeyEvent z(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+      QApplication::sendEvent(play, &z);
+    }
+    QTimer::singleShot(kSettleMs, [dir, play] {
+      if (play) {
+        Save(play, dir);
+        play->close();
+      }
+      // The list of problems, after two edits that the sample is spared: scene 3's timer jumps
+      // to the empty scene 9, and scene 5 plays a MIDI file that is not there.
+      Edit("screenshot", 3, [] { gScenes[3].Zones[ZONE_TIMER].Jump = 9; });
+      Edit("screenshot", 5, [] { gScenes[5].Zones[ZONE_ON_ENTRY].Material.Name = "lost.mid"; });
+      frmProblems* problems = frmProblems::ShowWindow();
+      QTimer::singleShot(kSettleMs, [dir, problems] {
+        Save(problems, dir);
+        problems->close();
+        if (frmSozai* sozai = frmSozai::Current())
+          SaveModal(dir, [sozai] { sozai->cmdReference->click(); });
+        gFileMode = FILE_MODE_OPEN;
+        SaveModal(dir, [] { frmFile::ShowModal(); });
+        QCoreApplication::exit(0);  // ends without asking the windows to close
+      });
+    });
   });
+}
+
+// The edit menu open, as the author opens it, on the windows' picture. A window that the window
+// system activates meanwhile closes it: it is opened again, a few times at most.
+void OpenEditMenu(frmMain* main, int tries, const std::function<void()>& then) {
+  if (!main || main->mnEdit->isVisible() || tries == 0) {
+    then();
+    return;
+  }
+  main->menuBar()->setActiveAction(main->mnEdit->menuAction());
+  QTimer::singleShot(kSettleMs, [main, tries, then] { OpenEditMenu(main, tries - 1, then); });
 }
 
 }  // namespace
@@ -122,13 +166,24 @@ void SaveScreenshotsWhenAsked() {
     main->cmdSozai->click();  // placed as the author's click places it
   else
     frmSozai::ShowWindow();
-  if (frmMain* main = MainWindow(); main && main->fraCondition->isVisible()) {
-    main->optCondition[1]->click();
-  }
-  QTimer::singleShot(kSettleMs, [dir] {
-    SaveOpenWindows(dir);
-    SaveDesktop(dir);
-    SaveDialogs(dir);
+  frmMain* main = MainWindow();
+  if (main && main->fraCondition->isVisible()) main->optCondition[1]->click();
+  QTimer::singleShot(kSettleMs, [dir, main] {
+    if (main && main->PictureWindow()->isVisible()) {
+      // One step for the edit menu to name: the zone dragged by its border a pixel to the right.
+      frmPicture* picture = main->PictureWindow();
+      const Zone& zone = gScenes[gCurScene].Zones[gCurZone];
+      const double y = zone.Y1 + (zone.Y2 - zone.Y1) / 4.0;
+      picture->PictureMouseDown(Qt::LeftButton, zone.X1, y);
+      picture->PictureMouseMove(zone.X1 + gTwipsPerPixelX, y);
+      picture->PictureMouseUp(Qt::LeftButton);
+    }
+    OpenEditMenu(main, 5, [dir, main] {
+      SaveOpenWindows(dir);
+      SaveDesktop(dir);
+      if (main) main->mnEdit->hide();
+      SaveDialogs(dir);
+    });
   });
 }
 
