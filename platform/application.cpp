@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -72,7 +74,11 @@ void SetUpApplication(QApplication& app) {
   InitResources();
   app.setApplicationName("vemo");
   app.setApplicationVersion(VEMO_VERSION);
-  app.setWindowIcon(QIcon(":/vemo/vemo.png"));
+  // Read as the PNG it is: a reader left to guess loads every image format plug-in first, at
+  // start-up on the user-interface thread.
+  QImageReader icon(":/vemo/vemo.png", "png");
+  icon.setAutoDetectImageFormat(false);
+  app.setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
   // The classic style draws the raised and sunken 3-D edges that the windows are laid out for.
   if (QStyle* style = QStyleFactory::create("Windows")) app.setStyle(style);
   app.setPalette(ClassicPalette());

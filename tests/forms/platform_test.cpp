@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QDragEnterEvent>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -15,6 +17,12 @@
 
 namespace vemo::testing {
 namespace {
+
+TEST(Application, WindowsHaveTheProgramsIcon) {
+  const QIcon icon = QApplication::windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_FALSE(icon.pixmap(32, 32).isNull());
+}
 
 TEST(FileList, MatchesAnyPatternWithoutRegardToCaseInNameOrder) {
   TempDir dir;
