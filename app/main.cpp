@@ -17,6 +17,7 @@
 #include "model/project.h"
 #include "platform/application.h"
 #include "platform/messagebox.h"
+#include "platform/recentfiles.h"
 #include "platform/recoverykeeper.h"
 #include "platform/startup.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
       idle->start(0);
     }
     status = app.exec();
+    vemo::WaitForRecentWrites();
     recovery.EndNormally();
     delete vemo::frmAbout::Current();
     vemo::frmSetting::DestroyInstance();

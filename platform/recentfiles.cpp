@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <algorithm>
 #include <filesystem>
 
@@ -128,29 +129,48 @@ void AddToDesktopList(const std::string& cp932_path) {
   ReplaceNativeFile(file, list.toByteArray(2).toStdString(), &why, nullptr, exists ? -1 : 0600);
 }
 
+// Both files are written to disk and flushed, some milliseconds that the windows do not wait
+// for: one worker writes them, in the order asked. Never destroyed, so that nothing of it runs
+// after the program's end; the editor waits for it before it ends.
+QThreadPool* Writer() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(1);
+    return p;
+  }();
+  return pool;
+}
+
 }  // namespace
 
+void WaitForRecentWrites() { Writer()->waitForDone(); }
+
 std::vector<std::string> RecentProjects() {
+  WaitForRecentWrites();
   QSettings settings = Settings();
   return Read(settings);
 }
 
 void RememberProject(const std::string& path) {
   if (path.empty()) return;
-  QSettings settings = Settings();
-  std::vector<std::string> paths = Read(settings);
-  std::erase(paths, path);
-  paths.insert(paths.begin(), path);
-  if (paths.size() > MAX_RECENT_PROJECTS) paths.resize(MAX_RECENT_PROJECTS);
-  Write(settings, paths);
-  AddToDesktopList(path);
+  Writer()->start([path] {
+    QSettings settings = Settings();
+    std::vector<std::string> paths = Read(settings);
+    std::erase(paths, path);
+    paths.insert(paths.begin(), path);
+    if (paths.size() > MAX_RECENT_PROJECTS) paths.resize(MAX_RECENT_PROJECTS);
+    Write(settings, paths);
+    AddToDesktopList(path);
+  });
 }
 
 void ForgetProject(const std::string& path) {
-  QSettings settings = Settings();
-  std::vector<std::string> paths = Read(settings);
-  std::erase(paths, path);
-  Write(settings, paths);
+  Writer()->start([path] {
+    QSettings settings = Settings();
+    std::vector<std::string> paths = Read(settings);
+    std::erase(paths, path);
+    Write(settings, paths);
+  });
 }
 
 }  // namespace vemo

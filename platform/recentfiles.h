@@ -12,8 +12,11 @@ inline constexpr int MAX_RECENT_PROJECTS = 8;
 
 // Full paths in the model's CP932 form, each once, at most MAX_RECENT_PROJECTS.
 std::vector<std::string> RecentProjects();
-// Puts path first; an entry already there moves up instead of being listed twice.
+// Puts path first; an entry already there moves up instead of being listed twice. The files are
+// written on a worker, in the order asked: RecentProjects sees every change asked before it.
 void RememberProject(const std::string& path);
 void ForgetProject(const std::string& path);
+// Until every change asked for is written; the editor waits so before it ends.
+void WaitForRecentWrites();
 
 }  // namespace vemo

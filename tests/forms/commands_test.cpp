@@ -604,10 +604,15 @@ TEST_F(RecentFiles, TheDesktopsRecentlyUsedListGetsTheProjectOnceAndKeepsTheRest
   const QByteArray old_data = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data));
   const std::string list = data + "/recently-used.xbel";
+  // The list as it is once the editor's writes have landed.
+  auto xml = [&] {
+    WaitForRecentWrites();
+    return ReadBytes(list);
+  };
   auto bookmarks = [&](const std::string& href) {
-    std::string xml = ReadBytes(list);
+    const std::string text = xml();
     int n = 0;
-    for (std::size_t at = 0; (at = xml.find("href=\"" + href + "\"", at)) != std::string::npos;
+    for (std::size_t at = 0; (at = text.find("href=\"" + href + "\"", at)) != std::string::npos;
          ++at)
       ++n;
     return n;
@@ -620,10 +625,10 @@ TEST_F(RecentFiles, TheDesktopsRecentlyUsedListGetsTheProjectOnceAndKeepsTheRest
   EXPECT_EQ(std::filesystem::status(list).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ASSERT_TRUE(window->Save());
-  EXPECT_EQ(bookmarks(href), 1) << ReadBytes(list);
-  EXPECT_NE(ReadBytes(list).find("name=\"vemo\""), std::string::npos);
-  EXPECT_NE(ReadBytes(list).find("count=\"2\""), std::string::npos) << ReadBytes(list);
-  EXPECT_NE(ReadBytes(list).find("application/x-vemo-project"), std::string::npos);
+  EXPECT_EQ(bookmarks(href), 1) << xml();
+  EXPECT_NE(xml().find("name=\"vemo\""), std::string::npos);
+  EXPECT_NE(xml().find("count=\"2\""), std::string::npos) << xml();
+  EXPECT_NE(xml().find("application/x-vemo-project"), std::string::npos);
 
   // Another program's entries and comments stay.
   const std::string theirs =
@@ -637,9 +642,10 @@ TEST_F(RecentFiles, TheDesktopsRecentlyUsedListGetsTheProjectOnceAndKeepsTheRest
       "<bookmark:applications><bookmark:application name=\"editor\" exec=\"&apos;editor "
       "%u&apos;\" modified=\"2024-01-01T00:00:00Z\" count=\"3\"/></bookmark:applications>"
       "</metadata></info>\n  </bookmark>\n</xbel>\n";
+  WaitForRecentWrites();
   WriteBytes(list, theirs);
   ASSERT_TRUE(window->Save());
-  const std::string after = ReadBytes(list);
+  const std::string after = xml();
   for (const char* kept : {"<!-- kept -->", "href=\"file:///home/u/a%20b.txt\"", "name=\"editor\"",
                            "count=\"3\"", "exec=\"'editor %u'\""})
     EXPECT_NE(after.find(kept), std::string::npos) << kept << "\n" << after;
@@ -648,10 +654,12 @@ TEST_F(RecentFiles, TheDesktopsRecentlyUsedListGetsTheProjectOnceAndKeepsTheRest
   // Not a list of the desktop's: left byte for byte.
   for (const std::string& other : {std::string("<xbel version=\"1.0\"><bookmark"),
                                    std::string("<html></html>"), std::string("\x89PNG")}) {
+    WaitForRecentWrites();
     WriteBytes(list, other);
     ASSERT_TRUE(window->Save());
-    EXPECT_EQ(ReadBytes(list), other);
+    EXPECT_EQ(xml(), other);
   }
+  WaitForRecentWrites();
   qputenv("XDG_DATA_HOME", old_data);
 }
 

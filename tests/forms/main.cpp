@@ -7,6 +7,7 @@
 
 #include "forms/frmfold.h"
 #include "platform/application.h"
+#include "platform/recentfiles.h"
 #include "tests/support/globals.h"
 #include "tests/support/tempdir.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   vemo::SetUpApplication(app);
   int status = RUN_ALL_TESTS();
+  vemo::WaitForRecentWrites();
   vemo::frmFolder::DestroyInstance();
   return status;
 }
