@@ -1,6 +1,7 @@
 #include "forms/frmmap.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QPointer>
 #include <QStaticText>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
@@ -206,8 +208,71 @@ class SceneItem : public QGraphicsItem {
   QStaticText name_, marks_;
 };
 
-// A line of jumps: its curve, its head (an arrow for a jump that lands, a bar across the end
-// and the stub's dot for one that does not).
+namespace {
+
+// How a line of jumps is drawn: its curve, its head (an arrow for a jump that lands, a bar
+// across the end and the stub's dot for one that does not). Made from the layout alone, so that
+// the worker that paints the lines of a new picture makes it as the line's item does.
+struct LineLook {
+  QPen pen;
+  QPainterPath path;
+  QPolygonF head;
+  QLineF bar;
+  std::optional<MapPoint> stub;
+  bool valid = true;
+  QRectF bounds;
+};
+
+LineLook MakeLook(const DrawnEdge& edge, const LaidEdge& line, std::optional<MapPoint> stub) {
+  LineLook look;
+  look.valid = edge.Valid;
+  look.stub = stub;
+  look.pen = EdgePen(edge);
+  look.path = QPainterPath(At(line.Curve.front()));
+  for (std::size_t i = 1; i + 2 < line.Curve.size(); i += 3)
+    look.path.cubicTo(At(line.Curve[i]), At(line.Curve[i + 1]), At(line.Curve[i + 2]));
+  const QPointF end = At(line.Curve.back());
+  const QPointF tip = line.Arrow ? At(line.ArrowTip) : end;
+  QLineF axis(end, tip);
+  if (axis.length() < 1 && line.Curve.size() >= 2)
+    axis = QLineF(At(line.Curve[line.Curve.size() - 2]), end);
+  const QLineF unit = axis.unitVector();
+  const QPointF d = unit.p2() - unit.p1();
+  const QPointF n(-d.y(), d.x());
+  if (edge.Valid)
+    look.head << tip << tip - d * 8 + n * 3.5 << tip - d * 8 - n * 3.5;
+  else
+    look.bar = QLineF(tip + n * 6, tip - n * 6);
+  look.bounds = look.path.controlPointRect().united(look.head.boundingRect());
+  if (!edge.Valid) look.bounds |= QRectF(look.bar.p1(), look.bar.p2()).normalized();
+  if (stub) look.bounds |= QRectF(At(*stub) - QPointF(5, 5), QSizeF(10, 10));
+  look.bounds.adjust(-4, -4, 4, 4);
+  return look;
+}
+
+void DrawLook(QPainter* p, const LineLook& look) {
+  p->setRenderHint(QPainter::Antialiasing);
+  p->setPen(look.pen);
+  p->setBrush(Qt::NoBrush);
+  p->drawPath(look.path);
+  if (look.valid) {
+    p->setPen(QPen(look.pen.color(), 1));
+    p->setBrush(look.pen.color());
+    p->drawPolygon(look.head);
+  } else {
+    p->setPen(QPen(kFault, 2.5));
+    p->drawLine(look.bar);
+  }
+  if (look.stub) {
+    p->setPen(QPen(kFault));
+    p->setBrush(kFault);
+    p->drawEllipse(At(*look.stub), 4, 4);
+  }
+}
+
+}  // namespace
+
+// A line of jumps on the map.
 class LineItem : public QGraphicsItem {
  public:
   LineItem() { setZValue(-1); }
@@ -217,44 +282,26 @@ class LineItem : public QGraphicsItem {
     edge_ = edge;
     line_ = line;
     stub_ = stub;
-    pen_ = EdgePen(edge);
-    path_ = QPainterPath(At(line.Curve.front()));
-    for (std::size_t i = 1; i + 2 < line.Curve.size(); i += 3)
-      path_.cubicTo(At(line.Curve[i]), At(line.Curve[i + 1]), At(line.Curve[i + 2]));
-    const QPointF end = At(line.Curve.back());
-    const QPointF tip = line.Arrow ? At(line.ArrowTip) : end;
-    QLineF axis(end, tip);
-    if (axis.length() < 1 && line.Curve.size() >= 2)
-      axis = QLineF(At(line.Curve[line.Curve.size() - 2]), end);
-    const QLineF unit = axis.unitVector();
-    const QPointF d = unit.p2() - unit.p1();
-    const QPointF n(-d.y(), d.x());
-    head_.clear();
-    bar_ = {};
-    if (edge.Valid)
-      head_ << tip << tip - d * 8 + n * 3.5 << tip - d * 8 - n * 3.5;
-    else
-      bar_ = QLineF(tip + n * 6, tip - n * 6);
-    bounds_ = path_.controlPointRect().united(head_.boundingRect());
-    if (!edge.Valid) bounds_ |= QRectF(bar_.p1(), bar_.p2()).normalized();
-    if (stub) bounds_ |= QRectF(At(*stub) - QPointF(5, 5), QSizeF(10, 10));
-    bounds_.adjust(-4, -4, 4, 4);
+    look_ = MakeLook(edge, line, stub);
     shape_ = {};
     setToolTip(EdgeTip(edge));
     update();
     return true;
   }
-  QRectF boundingRect() const override { return bounds_; }
+  // Where the line stands in the layout drawn.
+  void SetIndex(std::size_t index) { index_ = index; }
+  std::size_t Index() const { return index_; }
+  QRectF boundingRect() const override { return look_.bounds; }
   // Stroked only when the mouse asks (a tool tip, a click): most lines are never pointed at.
   QPainterPath shape() const override {
     if (shape_.isEmpty()) {
       QPainterPathStroker stroker;
       stroker.setWidth(6);
-      shape_ = stroker.createStroke(path_);
-      shape_.addPolygon(head_);
+      shape_ = stroker.createStroke(look_.path);
+      shape_.addPolygon(look_.head);
       if (!edge_.Valid) {
-        QPainterPath bar(bar_.p1());
-        bar.lineTo(bar_.p2());
+        QPainterPath bar(look_.bar.p1());
+        bar.lineTo(look_.bar.p2());
         shape_.addPath(stroker.createStroke(bar));
       }
       if (stub_) shape_.addEllipse(At(*stub_), 5, 5);
@@ -262,35 +309,16 @@ class LineItem : public QGraphicsItem {
     return shape_;
   }
   void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(pen_);
-    p->setBrush(Qt::NoBrush);
-    p->drawPath(path_);
-    if (edge_.Valid) {
-      p->setPen(QPen(pen_.color(), 1));
-      p->setBrush(pen_.color());
-      p->drawPolygon(head_);
-    } else {
-      p->setPen(QPen(kFault, 2.5));
-      p->drawLine(bar_);
-    }
-    if (stub_) {
-      p->setPen(QPen(kFault));
-      p->setBrush(kFault);
-      p->drawEllipse(At(*stub_), 4, 4);
-    }
+    DrawLook(p, look_);
   }
 
  private:
   DrawnEdge edge_;
   LaidEdge line_;
   std::optional<MapPoint> stub_;
-  QPen pen_;
-  QPainterPath path_;
+  LineLook look_;
   mutable QPainterPath shape_;
-  QRectF bounds_;
-  QPolygonF head_;
-  QLineF bar_;
+  std::size_t index_ = 0;
 };
 
 // The label of a line, above the scenes so that a box never hides it; laid out once, and left
@@ -348,6 +376,7 @@ MapView::MapView(QWidget* parent) : QGraphicsView(parent) {
   setBackgroundBrush(kBackground);
   // A new layout moves most items: one repaint of the view costs less than the region of each.
   setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+  worker_.setMaxThreadCount(1);
 }
 
 void MapView::Zoom(double factor) {
@@ -383,63 +412,116 @@ void MapView::Prepare(QPainter* painter) const {
   if (isTransformed()) painter->setWorldTransform(viewportTransform());
 }
 
-void MapView::StartFrame(std::vector<QGraphicsItem*> order) {
-  order_ = std::move(order);
-  painted_ = 0;
-  painting_ = true;
-  begun_ = false;
+void MapView::StartFrame(std::shared_ptr<const MapLayout> layout, std::vector<LineItem*> lines,
+                         std::vector<QGraphicsItem*> above) {
+  frame_layout_ = std::move(layout);
+  lines_ = std::move(lines);
+  above_ = std::move(above);
+  stage_ = Stage::Background;
+  filled_ = 0;
+  current_->store(++number_);
 }
 
-void MapView::BeginFrame() {
-  const qreal ratio = viewport()->devicePixelRatioF();
-  const QSize size = viewport()->size();
-  const QSize pixels = (QSizeF(size) * ratio).toSize();
-  // The image of the picture before last is painted over again: a new one of a few MB would
-  // fault in every page of it. Opaque, as the window's own: showing it is a copy.
-  if (next_.image.size() != pixels) next_.image = QImage(pixels, QImage::Format_RGB32);
-  next_.image.setDevicePixelRatio(ratio);
-  next_.size = size;
-  next_.transform = viewportTransform();
-  // What the viewport's own background and the view's background brush make of it.
-  next_.image.fill(viewport()->palette().brush(viewport()->backgroundRole()).color());
+bool MapView::BeginFrame(const QElapsedTimer& slice, qint64 budget) {
+  if (filled_ == 0) {
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize size = viewport()->size();
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    // Opaque, as the window's own: showing it is a copy. The image of the picture before last
+    // is painted over again.
+    if (next_.image.size() != pixels) next_.image = QImage(pixels, QImage::Format_RGB32);
+    next_.image.setDevicePixelRatio(ratio);
+    next_.size = size;
+    next_.transform = viewportTransform();
+  }
+  // What the viewport's own background makes of it (QImage::fill for an opaque colour), a few
+  // rows at a time: a new image faults in every page of its few MB as it is first written.
+  const QRgb pixel = viewport()->palette().brush(viewport()->backgroundRole()).color().rgb();
+  while (filled_ < next_.image.height()) {
+    auto* row = reinterpret_cast<QRgb*>(next_.image.scanLine(filled_++));
+    std::fill(row, row + next_.image.width(), pixel);
+    if (slice.nsecsElapsed() > budget) return false;
+  }
+  // Then the view's background brush over it.
   QPainter painter(&next_.image);
   Prepare(&painter);
   painter.save();
   drawBackground(&painter, mapToScene(viewport()->rect()).boundingRect());
   painter.restore();
-  painted_ = 0;
-  begun_ = true;
+  cursor_ = 0;
+  jobs_.clear();
+  return true;
 }
 
-bool MapView::PaintSome(const QElapsedTimer& slice, qint64 budget) {
-  if (!painting_) return true;
-  // The background first, in a slice of its own; again when the view moved meanwhile.
-  if (!begun_ || next_.size != viewport()->size() || next_.transform != viewportTransform()) {
-    BeginFrame();
-    return false;
+// The item's transform as the scene paints it: its own after the view's; none when the scene
+// leaves it out, outside the viewport by more than 2 pixels.
+std::optional<QTransform> MapView::Placed(const QGraphicsItem* item) const {
+  if (!item->isVisible()) return std::nullopt;
+  QTransform transform = item->sceneTransform();
+  if (isTransformed()) transform *= viewportTransform();
+  const QRect bounds =
+      transform.mapRect(item->boundingRect()).toAlignedRect().adjusted(-2, -2, 2, 2);
+  if (!bounds.intersects(QRect(QPoint(0, 0), next_.size))) return std::nullopt;
+  return transform;
+}
+
+MapView::Progress MapView::PaintSome(const QElapsedTimer& slice, qint64 budget) {
+  if (stage_ == Stage::None) return Progress::Done;
+  // Again from the background when the view moved meanwhile.
+  if ((stage_ != Stage::Background || filled_ > 0) &&
+      (next_.size != viewport()->size() || next_.transform != viewportTransform())) {
+    current_->store(++number_);
+    stage_ = Stage::Background;
+    filled_ = 0;
   }
+  if (stage_ == Stage::Background) {
+    if (BeginFrame(slice, budget)) stage_ = Stage::Lines;
+    return Progress::More;
+  }
+  if (stage_ == Stage::Lines) {
+    // Thousands of curves to stroke: the worker paints them, from the layout.
+    for (; cursor_ < lines_.size(); ++cursor_) {
+      if (auto transform = Placed(lines_[cursor_]))
+        jobs_.push_back({lines_[cursor_]->Index(), *transform});
+      if (slice.nsecsElapsed() > budget) {
+        ++cursor_;
+        return Progress::More;
+      }
+    }
+    stage_ = Stage::Worker;
+    const QPainter::RenderHints hints = renderHints();
+    worker_.start([image = std::move(next_.image), jobs = std::move(jobs_), layout = frame_layout_,
+                   hints, number = number_, current = current_,
+                   view = QPointer<MapView>(this)]() mutable {
+      if (current->load() != number) return;  // a newer picture is on its way already
+      MakeThreadYield();
+      PaintLines(&image, jobs, *layout, hints);
+      QMetaObject::invokeMethod(
+          qApp,
+          [view, number, image = std::move(image)]() mutable {
+            if (view) view->LinesPainted(number, std::move(image));
+          },
+          Qt::QueuedConnection);
+    });
+    next_.image = QImage();
+    jobs_.clear();
+    return Progress::Waiting;
+  }
+  if (stage_ == Stage::Worker) return Progress::Waiting;
   QPainter painter(&next_.image);
   Prepare(&painter);
-  const QTransform view = viewportTransform();
-  const bool transformed = isTransformed();
-  const QRect shown(QPoint(0, 0), next_.size);
   QStyleOptionGraphicsItem option;
-  // Each item as the scene paints it: its own transform after the view's, the painter's state
-  // kept around it.
-  while (painted_ < order_.size()) {
-    QGraphicsItem* item = order_[painted_++];
-    QTransform transform = item->sceneTransform();
-    if (transformed) transform *= view;
-    // Left out where the scene leaves it out: outside the viewport by more than 2 pixels.
-    const QRect bounds =
-        transform.mapRect(item->boundingRect()).toAlignedRect().adjusted(-2, -2, 2, 2);
-    if (item->isVisible() && bounds.intersects(shown)) {
+  // The scenes and labels above the lines, each as the scene paints it, the painter's state kept
+  // around it.
+  while (cursor_ < above_.size()) {
+    QGraphicsItem* item = above_[cursor_++];
+    if (auto transform = Placed(item)) {
       painter.save();
-      painter.setWorldTransform(transform);
+      painter.setWorldTransform(*transform);
       item->paint(&painter, &option, viewport());
       painter.restore();
     }
-    if (painted_ < order_.size() && slice.nsecsElapsed() > budget) return false;
+    if (cursor_ < above_.size() && slice.nsecsElapsed() > budget) return Progress::More;
   }
   painter.save();
   drawForeground(&painter, mapToScene(viewport()->rect()).boundingRect());
@@ -448,13 +530,45 @@ bool MapView::PaintSome(const QElapsedTimer& slice, qint64 budget) {
   std::swap(shown_, next_);
   CancelFrame();
   viewport()->update();
-  return true;
+  return Progress::Done;
+}
+
+void MapView::PaintLines(QImage* image, const std::vector<LineJob>& jobs, const MapLayout& layout,
+                         QPainter::RenderHints hints) {
+  std::map<std::size_t, MapPoint> stubs;
+  for (const LaidNode& node : layout.Nodes)
+    if (node.Scene == 0) stubs[node.Edge] = node.Centre;
+  QPainter painter(image);
+  painter.setRenderHints(painter.renderHints(), false);
+  painter.setRenderHints(hints, true);
+  for (const LineJob& job : jobs) {
+    const LaidEdge& line = layout.Lines[job.line];
+    std::optional<MapPoint> stub;
+    if (auto it = stubs.find(line.Edge); it != stubs.end()) stub = it->second;
+    const LineLook look = MakeLook(layout.Edges[line.Edge], line, stub);
+    painter.save();
+    painter.setWorldTransform(job.transform);
+    DrawLook(&painter, look);
+    painter.restore();
+  }
+}
+
+void MapView::LinesPainted(std::uint64_t number, QImage image) {
+  if (number != number_ || stage_ != Stage::Worker) return;
+  next_.image = std::move(image);
+  cursor_ = 0;
+  stage_ = Stage::Above;
+  emit frameProgress();
 }
 
 void MapView::CancelFrame() {
-  order_.clear();
-  painted_ = 0;
-  painting_ = false;
+  frame_layout_.reset();
+  lines_.clear();
+  above_.clear();
+  jobs_.clear();
+  cursor_ = 0;
+  stage_ = Stage::None;
+  current_->store(++number_);
 }
 
 void MapView::paintEvent(QPaintEvent* event) {
@@ -580,6 +694,7 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const 
   connect(viewMap, &MapView::sceneMenuRequested, this, &frmMap::ShowSceneMenu);
   connect(ThumbnailLoader::Instance(), &ThumbnailLoader::ready, this, &frmMap::PictureReady);
   connect(MapLayouter::Instance(), &MapLayouter::ready, this, &frmMap::LayoutReady);
+  connect(viewMap, &MapView::frameProgress, this, &frmMap::DrawAgain);
   // Every edit shows as soon as it is laid out while the window is on the screen; a hidden
   // window catches up when it is shown.
   listener_ = AddModelListener([this](int16_t) {
@@ -678,7 +793,7 @@ void frmMap::DrawSome() {
       if (i < nodes)
         DrawScene(layout.Nodes[i]);
       else
-        DrawLine(layout, layout.Lines[i - nodes]);
+        DrawLine(layout, i - nodes);
       if (spent()) return DrawAgain();
     }
     // What the new layout does not hold any more goes.
@@ -714,7 +829,9 @@ void frmMap::DrawSome() {
     return DrawAgain();
   }
   if (step_ == Step::Frame) {
-    if (!viewMap->PaintSome(slice, kSliceNs)) return DrawAgain();
+    const MapView::Progress progress = viewMap->PaintSome(slice, kSliceNs);
+    if (progress == MapView::Progress::More) return DrawAgain();
+    if (progress == MapView::Progress::Waiting) return;  // frameProgress() follows
     step_ = Step::Idle;
     working_.invalidate();
     if (waiting_ == drawing_) waiting_ = 0;
@@ -757,14 +874,18 @@ QRectF frmMap::ItemsRect() const {
 
 void frmMap::StartFrame() {
   // Bottom first, as the scene stacks its items: by layer, then in the order they were added.
-  std::vector<QGraphicsItem*> items;
-  items.reserve(scenes_.size() + 2 * lines_.size());
-  for (const auto& groups : groups_)
-    for (QGraphicsItem* group : groups) {
+  std::vector<LineItem*> lines;
+  std::vector<QGraphicsItem*> above;
+  lines.reserve(lines_.size());
+  above.reserve(scenes_.size() + lines_.size());
+  for (QGraphicsItem* group : groups_[static_cast<int>(Layer::Lines)])
+    for (QGraphicsItem* item : group->childItems()) lines.push_back(static_cast<LineItem*>(item));
+  for (Layer layer : {Layer::Scenes, Layer::Labels})
+    for (QGraphicsItem* group : groups_[static_cast<int>(layer)]) {
       const QList<QGraphicsItem*> children = group->childItems();
-      items.insert(items.end(), children.begin(), children.end());
+      above.insert(above.end(), children.begin(), children.end());
     }
-  viewMap->StartFrame(std::move(items));
+  viewMap->StartFrame(layout_, std::move(lines), std::move(above));
   step_ = Step::Frame;
 }
 
@@ -842,7 +963,8 @@ void frmMap::DrawScene(const LaidNode& node) {
   }
 }
 
-void frmMap::DrawLine(const MapLayout& layout, const LaidEdge& laid) {
+void frmMap::DrawLine(const MapLayout& layout, std::size_t index) {
+  const LaidEdge& laid = layout.Lines[index];
   const DrawnEdge& edge = layout.Edges[laid.Edge];
   const int16_t slot = edge.Valid ? 0 : applying_.map.Edges[edge.Jumps.front()].Slot;
   const LineKey key{edge.From, edge.To, static_cast<int>(edge.Kind), edge.Valid, slot};
@@ -859,6 +981,7 @@ void frmMap::DrawLine(const MapLayout& layout, const LaidEdge& laid) {
   std::optional<MapPoint> stub;
   if (auto it = applying_.stubs.find(laid.Edge); it != applying_.stubs.end()) stub = it->second;
   drawn.line->Set(edge, laid, stub);
+  drawn.line->SetIndex(index);
   drawn.label->Set(edge, laid);
   applying_.lines[key] = drawn;
 }

@@ -5,12 +5,16 @@
 #include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -24,6 +28,10 @@ class QAction;
 
 namespace vemo {
 
+class SceneItem;
+class LineItem;
+class LabelItem;
+
 class MapView : public QGraphicsView {
   Q_OBJECT
  public:
@@ -35,13 +43,16 @@ class MapView : public QGraphicsView {
   // The scene whose box is at `at` (viewport coordinates), or 0.
   int16_t SceneAt(QPoint at) const;
 
-  // A picture of the viewport painted a slice at a time, the items in `order` (bottom first, as
-  // the scene stacks them), exactly as the view paints them; the view shows it instead of
-  // painting every item while its zoom, place and size stay those it was painted at.
-  void StartFrame(std::vector<QGraphicsItem*> order);
-  // Paints until `slice` has run `budget` nanoseconds; true once the picture is complete and
-  // shown.
-  bool PaintSome(const QElapsedTimer& slice, qint64 budget);
+  // A picture of the viewport painted a slice at a time, exactly as the view paints its items:
+  // the lines of `layout` (`lines`, bottom first, as the scene stacks them) on a worker, then
+  // the items `above` them. The view shows it instead of painting every item while its zoom,
+  // place and size stay those it was painted at.
+  void StartFrame(std::shared_ptr<const MapLayout> layout, std::vector<LineItem*> lines,
+                  std::vector<QGraphicsItem*> above);
+  enum class Progress { More, Waiting, Done };
+  // Paints until `slice` has run `budget` nanoseconds: More to come, Waiting for the worker
+  // (frameProgress() follows), or Done, the picture complete and shown.
+  Progress PaintSome(const QElapsedTimer& slice, qint64 budget);
   void CancelFrame();
   // Test seams: the picture shown, and the view painting its items again.
   QImage FrameForTesting() const { return shown_.image; }
@@ -50,6 +61,7 @@ class MapView : public QGraphicsView {
  signals:
   void sceneDoubleClicked(int16_t scene);
   void sceneMenuRequested(int16_t scene, QPoint global);
+  void frameProgress();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -64,19 +76,32 @@ class MapView : public QGraphicsView {
     QTransform transform;
     QSize size;
   };
+  struct LineJob {
+    std::size_t line;  // in the layout's Lines
+    QTransform transform;
+  };
+  enum class Stage { None, Background, Lines, Worker, Above };
   bool Fits(const Frame& frame) const;
   void Prepare(QPainter* painter) const;
-  void BeginFrame();
+  bool BeginFrame(const QElapsedTimer& slice, qint64 budget);
+  std::optional<QTransform> Placed(const QGraphicsItem* item) const;
+  static void PaintLines(QImage* image, const std::vector<LineJob>& jobs, const MapLayout& layout,
+                         QPainter::RenderHints hints);
+  void LinesPainted(std::uint64_t number, QImage image);
 
   Frame shown_, next_;
-  std::vector<QGraphicsItem*> order_;
-  std::size_t painted_ = 0;
-  bool painting_ = false, begun_ = false;
+  std::shared_ptr<const MapLayout> frame_layout_;
+  std::vector<LineItem*> lines_;
+  std::vector<QGraphicsItem*> above_;
+  std::vector<LineJob> jobs_;
+  std::size_t cursor_ = 0;
+  int filled_ = 0;  // rows of the background
+  Stage stage_ = Stage::None;
+  std::uint64_t number_ = 0;  // of the picture being painted; a worker's older one is dropped
+  std::shared_ptr<std::atomic<std::uint64_t>> current_ =
+      std::make_shared<std::atomic<std::uint64_t>>(0);  // the one the worker is to paint
+  QThreadPool worker_;
 };
-
-class SceneItem;
-class LineItem;
-class LabelItem;
 
 class frmMap : public QWidget {
   Q_OBJECT
@@ -142,7 +167,7 @@ class frmMap : public QWidget {
   void StartFrame();
   void Add(QGraphicsItem* item, Layer layer);
   void DrawScene(const LaidNode& node);
-  void DrawLine(const MapLayout& layout, const LaidEdge& laid);
+  void DrawLine(const MapLayout& layout, std::size_t index);
   void ShowBanner();
   void ShowSceneMenu(int16_t n, QPoint global);
   void ChooseScene(int16_t n);

@@ -1,6 +1,7 @@
 #include "platform/maplayout.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -28,6 +29,13 @@ MapLayout LayOut(const SceneMap& map) {
 }
 
 }  // namespace
+
+void MakeThreadYield() {
+  // A batch thread is scheduled as any other, but is not run in place of the thread that woke
+  // it; failing that, it stays as it was.
+  sched_param param{};
+  sched_setscheduler(0, SCHED_BATCH, &param);
+}
 
 MapLayouter* MapLayouter::Instance() {
   static QPointer<MapLayouter> layouter;
@@ -86,6 +94,7 @@ int MapLayouter::LayoutsStartedForTesting() const {
 
 void MapLayouter::Work() {
   pthread_setname_np(pthread_self(), "vemo-map");  // for whoever looks at the threads
+  MakeThreadYield();
   for (;;) {
     std::pair<std::uint64_t, SceneMap> job;
     std::vector<std::shared_ptr<const MapLayout>> discarded;

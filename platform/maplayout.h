@@ -17,6 +17,10 @@
 
 namespace vemo {
 
+// Makes the calling thread one that never takes the processor from another when it wakes up, so
+// that waking a worker does not stop the user-interface thread in the middle of an event.
+void MakeThreadYield();
+
 class MapLayouter : public QObject {
   Q_OBJECT
  public:
