@@ -173,6 +173,7 @@ frmMain::frmMain()
 }
 
 frmMain::~frmMain() {
+  WaitForRecentWriter();
   RemoveModelListener(listener_);
   frmPicture::SetCaptionSource({});
   delete picture_.data();
@@ -550,7 +551,10 @@ void frmMain::Load(const std::string& startup_argument) {
     // A file that does not exist yet starts an empty scenario under its name; Save creates it.
     StartFreshScenario(gCurFile);
   } else {
-    if (Show(LoadProject())) RememberProject(FullPath(gCurFile));
+    if (Show(LoadProject())) {
+      WaitForRecentWriter();
+      recent_writer_ = std::thread([path = FullPath(gCurFile)] { RememberProject(path); });
+    }
     gCurScene = 1;
     gCurZone = 0;
     ModelReplaced();
@@ -940,6 +944,7 @@ void frmMain::LoadChosenFile() {
   DiscardRecovery();
   // A copy of this very file that a crashed editor left is newer than the file.
   if (OfferRecovery(FullPath(gCurFile), true)) return;
+  WaitForRecentWriter();
   if (Show(LoadProject())) RememberProject(FullPath(gCurFile));
   ModelReplaced();
   RefreshSceneLists();
@@ -948,7 +953,12 @@ void frmMain::LoadChosenFile() {
   DiscardRecovery();
 }
 
+void frmMain::WaitForRecentWriter() {
+  if (recent_writer_.joinable()) recent_writer_.join();
+}
+
 void frmMain::FillRecentMenu() {
+  WaitForRecentWriter();
   mnRecent->clear();
   const std::vector<std::string> paths = RecentProjects();
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -966,6 +976,7 @@ void frmMain::FillRecentMenu() {
 void frmMain::OpenRecent(const std::string& path) {
   // Said before the save question: there is nothing to open.
   if (!PathExists(path)) {
+    WaitForRecentWriter();
     ForgetProject(path);
     Tell(
         "ファイルが見つかりません。最近使ったファイルの一覧から外しました。\n" + Cp932ToShown(path),
@@ -986,6 +997,7 @@ bool frmMain::Save() {
   if (!Show(SaveProject())) return false;
   gDirty = false;
   DiscardRecovery();
+  WaitForRecentWriter();
   RememberProject(FullPath(gCurFile));
   return true;
 }
@@ -1003,6 +1015,7 @@ bool frmMain::SaveAs() {
   gDirty = false;
   DiscardRecovery();
   UpdateTitle();
+  WaitForRecentWriter();
   RememberProject(FullPath(gCurFile));
   return true;
 }
