@@ -1,5 +1,7 @@
 #include "edit/edit.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -8,6 +10,14 @@
 #include <vector>
 
 namespace vemo {
+
+// Makes the one Editing that the changes of edits are handed.
+struct EditingIssuer {
+  static const Editing& Token() {
+    static const Editing token;
+    return token;
+  }
+};
 
 namespace {
 
@@ -87,6 +97,30 @@ void Tell(int16_t scene) {
   }
 }
 
+// Runs change, which may touch only scope (a scene, EDIT_SETTINGS, or 0 for anything). A step
+// keeps only its scope, so a stray change would survive Undo unseen: the sanitizer build compares
+// the rest of the model and aborts with the description.
+void RunInScope([[maybe_unused]] const std::string& description, [[maybe_unused]] int16_t scope,
+                const std::function<void()>& change) {
+#ifdef VEMO_SANITIZE
+  if (scope != 0) {
+    auto scenes = std::make_unique<SceneArray>(gScenes);
+    ScenarioSettings settings = gSettings;
+    change();
+    auto stray = [&](const std::string& what) {
+      std::fprintf(stderr, "edit \"%s\" of scope %d changed %s outside its scope\n",
+                   description.c_str(), scope, what.c_str());
+      std::abort();
+    };
+    for (int16_t n = 0; n <= MAX_SCENE; ++n)
+      if (n != scope && !(gScenes[n] == (*scenes)[n])) stray("scene " + std::to_string(n));
+    if (scope != EDIT_SETTINGS && !(gSettings == settings)) stray("the settings");
+    return;
+  }
+#endif
+  change();
+}
+
 void Trim() {
   History& h = H();
   while (!h.undo.empty() && (h.undo.size() > h.limit || h.bytes > kHistoryBytes)) {
@@ -117,7 +151,7 @@ bool Continue(int16_t scene, const std::function<void()>& change, int group) {
   Step& step = h.undo.back();
   if (step.SettingsBefore || step.Scenes.size() != 1 || step.Scenes[0].Number != scene)
     return false;
-  change();
+  RunInScope(step.Description, scene, change);
   gDirty = true;
   SceneChange& c = step.Scenes[0];
   if (gScenes[scene] == c.After) return true;
@@ -142,7 +176,7 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
   History& h = H();
   if (scene < EDIT_SETTINGS || scene > MAX_SCENE) scene = 0;
   if (h.limit == 0) {
-    change();
+    RunInScope(description, scene, change);
     gDirty = true;
     Tell(scene < 0 ? 0 : scene);
     return;
@@ -154,14 +188,14 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
   step.Group = group;
   if (scene == EDIT_SETTINGS) {
     ScenarioSettings settings = gSettings;
-    change();
+    RunInScope(description, scene, change);
     if (!(gSettings == settings)) {
       step.SettingsBefore = std::move(settings);
       step.SettingsAfter = gSettings;
     }
   } else if (scene != 0) {
     Scene before = gScenes[scene];
-    change();
+    RunInScope(description, scene, change);
     if (!(gScenes[scene] == before))
       step.Scenes.push_back({scene, std::move(before), gScenes[scene]});
   } else {
@@ -189,6 +223,12 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
   Tell(touched);
 }
 
+void Edit(const std::string& description, int16_t scene,
+          const std::function<void(const Editing&)>& change, int group) {
+  Edit(
+      description, scene, [&change] { change(EditingIssuer::Token()); }, group);
+}
+
 int NewEditGroup() {
   static int next = 0;
   return ++next;
@@ -198,13 +238,14 @@ void MarkChanged() { gDirty = true; }
 
 void Correct(int16_t scene, const std::function<void()>& change) {
   History& h = H();
+  const std::string description = "correction of scene " + std::to_string(scene);
   if (scene < 1 || scene > MAX_SCENE || h.undo.empty()) {
-    change();
+    RunInScope(description, scene < 1 || scene > MAX_SCENE ? 0 : scene, change);
     Tell(scene < 0 || scene > MAX_SCENE ? 0 : scene);
     return;
   }
   Scene before = gScenes[scene];
-  change();
+  RunInScope(description, scene, change);
   if (gScenes[scene] == before) return;
   Step& top = h.undo.back();
   h.bytes -= top.Bytes;
@@ -214,6 +255,10 @@ void Correct(int16_t scene, const std::function<void()>& change) {
   h.last_group = 0;
   Trim();
   Tell(scene);
+}
+
+void Correct(int16_t scene, const std::function<void(const Editing&)>& change) {
+  Correct(scene, [&change] { change(EditingIssuer::Token()); });
 }
 
 void ModelReplaced() {

@@ -21,14 +21,31 @@ struct EditPlace {
 // The scope of an edit that touches the settings only: nothing of the scenes is copied for it.
 inline constexpr int16_t EDIT_SETTINGS = -1;
 
+// Held only while an Edit or a Correct runs its change: the functions that write the model take
+// it, so that the compiler refuses a call of them outside an edit. Only edit.cpp makes one.
+class Editing {
+ public:
+  Editing(const Editing&) = delete;
+  Editing& operator=(const Editing&) = delete;
+
+ private:
+  Editing() = default;
+  friend struct EditingIssuer;
+};
+
 // Runs change on the model and marks the scenario as changed: every edit counts, so that Exit
 // asks before any of them is lost. scene is the one scene it may touch (1 to MAX_SCENE),
 // EDIT_SETTINGS, or 0 when it touches several scenes (and perhaps the settings). A change that
 // changes nothing records no step and tells nobody (gDirty is still marked: choosing the same
 // command again counts as a change). An edit of a group other than 0 continues the last step when
 // that step is of the same group, so that a drag from press to release is one step.
+// In the sanitizer build, an edit of one scene or of the settings aborts with its description
+// when its change touched anything outside that scope: Undo would not take that back.
 void Edit(const std::string& description, int16_t scene, const std::function<void()>& change,
           int group = 0);
+// The same, for a change that calls the functions that write the model.
+void Edit(const std::string& description, int16_t scene,
+          const std::function<void(const Editing&)>& change, int group = 0);
 // A group number not used before.
 int NewEditGroup();
 
@@ -40,6 +57,7 @@ void MarkChanged();
 // outside the scenes, a material that does not suit the command): applied and told, no step of
 // its own. Undo of the last step takes it back too, so that the model is again as before it.
 void Correct(int16_t scene, const std::function<void()>& change);
+void Correct(int16_t scene, const std::function<void(const Editing&)>& change);
 
 // The one way to start a fresh scenario (start-up, New, the tests): the model as NewProject
 // makes it, under the name `file` (none by default; a name given for a file that does not exist

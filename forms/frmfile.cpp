@@ -56,11 +56,7 @@ frmFile::frmFile(QWidget* parent) : QDialog(parent) {
                    gFileMode == FILE_MODE_OPEN ? "ファイルを開く" : "ファイルの保存", 525, 1560,
                    7935, 4515);
   setModal(true);
-  const LineSpec edges[] = {{0, 0, 7920, 0, Qt::white, 3},
-                            {0, 0, 0, 4500, Qt::white, 3},
-                            {7920, 0, 7920, 4500, EdgeGrey(), 3},
-                            {0, 4500, 7920, 4500, EdgeGrey(), 3}};
-  Line1 = MakeLines(this, "Line1", edges);
+  Line1 = MakeLines(this, "Line1", EdgeLines(0, 0, 7920, 4500));
 
   Label1 = MakeLabel(this, "Label1", "ファイル名");
   PlaceTwips(Label1, 300, 180, 2595, 375);

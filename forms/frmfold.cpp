@@ -16,16 +16,6 @@ namespace {
 
 frmFolder* gFolder = nullptr;
 
-// Four lines around a rectangle: top, left, bottom, right.
-std::array<LineControl*, 4> Frame(QWidget* parent, const char* name, int left, int top, int right,
-                                  int bottom, QColor top_left, QColor bottom_right, int width) {
-  const LineSpec edges[] = {{left, top, right, top, top_left, width},
-                            {left, top, left, bottom, top_left, width},
-                            {left, bottom, right, bottom, bottom_right, width},
-                            {right, top, right, bottom, bottom_right, width}};
-  return MakeLines(parent, name, edges);
-}
-
 }  // namespace
 
 frmFolder* frmFolder::Instance() {
@@ -41,8 +31,9 @@ void frmFolder::DestroyInstance() {
 frmFolder::frmFolder() : QDialog(nullptr) {
   SetUpFixedDialog(this, "frmFolder", "素材フォルダ指定", 1125, 1620, 7260, 4800);
 
-  Line1 = Frame(this, "Line1", 0, 0, 7260, 4800, Qt::white, EdgeGrey(), 2);
-  Line2 = Frame(this, "Line2", 180, 180, 5400, 4620, EdgeGrey(), Qt::white, 1);
+  Line1 = MakeLines(this, "Line1", EdgeLines(0, 0, 7260, 4800, Qt::white, EdgeGrey(), 2));
+  // Sunken: the light and the shadow change places.
+  Line2 = MakeLines(this, "Line2", EdgeLines(180, 180, 5400, 4620, EdgeGrey(), Qt::white, 1));
 
   Label2 = MakeLabel(this, "Label2", "フォルダ(&F):");
   PlaceTwips(Label2, 360, 360, 2655, 315);

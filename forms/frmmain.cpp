@@ -63,7 +63,9 @@ const char* const kCommandTexts[] = {"何もしない", "別のシーンにジ�
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Shown(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8Lossy(cp932)); }
 
-Zone& CurrentSlot() { return gScenes[gCurScene].Zones[gCurZone]; }
+// The slot shown; only an edit may write it.
+const Zone& CurrentSlot() { return gScenes[gCurScene].Zones[gCurZone]; }
+Zone& CurrentSlot(const Editing&) { return gScenes[gCurScene].Zones[gCurZone]; }
 
 // The names of the steps, as the edit menu shows them.
 const char kStepPicture[] = "ピクチャーの設定";
@@ -189,10 +191,11 @@ void frmMain::BuildControls(QWidget* client) {
   cmdMiral = Button(client, "cmdMiral", "Miral", 3360, 0, 855, 375);
 
   // The raised panel below the button row.
-  Line4 = MakeLine(client, "Line4", {0, 360, 4200, 360, Qt::white, 3});
-  Line1 = MakeLine(client, "Line1", {0, 360, 0, 6000, Qt::white, 3});
-  Line2 = MakeLine(client, "Line2", {4200, 360, 4200, 6000, EdgeGrey(), 3});
-  Line3 = MakeLine(client, "Line3", {0, 6000, 4200, 6000, EdgeGrey(), 3});
+  const auto panel = EdgeLines(0, 360, 4200, 6000);
+  Line4 = MakeLine(client, "Line4", panel[0]);
+  Line1 = MakeLine(client, "Line1", panel[1]);
+  Line2 = MakeLine(client, "Line2", panel[2]);
+  Line3 = MakeLine(client, "Line3", panel[3]);
 
   cmbScene = List(client, "cmbScene", 180, 540, 2895, 390, true);
   cmdDelete = Button(client, "cmdDelete", "削除", 3240, 540, 795, 375);
@@ -680,7 +683,8 @@ void frmMain::ChooseCondition(int option) {
       w->show();
     gCurZone = ZONE_TIMER;
     const Zone& timer = CurrentSlot();
-    if (timer.X1 < 1 || timer.X1 > 600) Correct(gCurScene, [] { CurrentSlot().X1 = 1; });
+    if (timer.X1 < 1 || timer.X1 > 600)
+      Correct(gCurScene, [](const Editing& e) { CurrentSlot(e).X1 = 1; });
     {
       QSignalBlocker quiet(hscTime);
       hscTime->setValue(timer.X1);
@@ -712,8 +716,8 @@ void frmMain::ChooseZone() {
 
 void frmMain::SetOrDeleteZone() {
   if (cmdZone->text() == Text(kSetZone)) {
-    Edit(kStepSetZone, gCurScene, [] {
-      Zone& zone = CurrentSlot();
+    Edit(kStepSetZone, gCurScene, [](const Editing& e) {
+      Zone& zone = CurrentSlot(e);
       if (zone.X1 >= zone.X2) {
         zone.X1 = 0;
         zone.Y1 = 0;
@@ -733,7 +737,7 @@ void frmMain::SetOrDeleteZone() {
     fraObject->hide();
     cmdZone->setText(Text(kDeleteZone));
   } else {
-    Edit(kStepDeleteZone, gCurScene, [] { CurrentSlot() = Zone{}; });
+    Edit(kStepDeleteZone, gCurScene, [](const Editing& e) { CurrentSlot(e) = Zone{}; });
     for (QWidget* w : {static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand),
                        static_cast<QWidget*>(fraObject), static_cast<QWidget*>(lblJump),
                        static_cast<QWidget*>(cmbJump)})
@@ -744,7 +748,7 @@ void frmMain::SetOrDeleteZone() {
 }
 
 void frmMain::ChooseCommand(int entry) {
-  Edit(kStepCommand, gCurScene, [entry] { SetCommand(CurrentSlot(), entry); });
+  Edit(kStepCommand, gCurScene, [entry](const Editing& e) { SetCommand(CurrentSlot(e), entry); });
   ShowCommand(entry);
 }
 
@@ -773,14 +777,15 @@ void frmMain::ShowCommand(int entry) {
 }
 
 void frmMain::ChooseJump(int entry) {
-  Edit(kStepJump, gCurScene, [entry] { CurrentSlot().Jump = static_cast<int16_t>(entry + 1); });
+  Edit(kStepJump, gCurScene,
+       [entry](const Editing& e) { CurrentSlot(e).Jump = static_cast<int16_t>(entry + 1); });
 }
 
 void frmMain::ShowTime() {
   const int16_t value = static_cast<int16_t>(hscTime->value());
   // A drag of the bar's slider is one step from press to release.
   Edit(
-      kStepTime, gCurScene, [value] { CurrentSlot().X1 = value; },
+      kStepTime, gCurScene, [value](const Editing& e) { CurrentSlot(e).X1 = value; },
       hscTime->isSliderDown() ? time_group_ : 0);
   ShowSeconds();
 }
@@ -798,7 +803,8 @@ void frmMain::ShowZoneCommand() {
   MarkChanged();
   Zone shown = CurrentSlot();
   SetCommand(shown, command);
-  if (!(shown == CurrentSlot())) Correct(gCurScene, [&shown] { CurrentSlot() = shown; });
+  if (!(shown == CurrentSlot()))
+    Correct(gCurScene, [&shown](const Editing& e) { CurrentSlot(e) = shown; });
   ShowCommand(command);
 }
 
@@ -890,7 +896,7 @@ bool frmMain::MaterialDragEvent(QEvent* event) {
 void frmMain::DropMaterial(const MaterialDrag& material) {
   FilePath file;
   if (!DroppedFile(material, &file)) return;
-  Edit(kStepMaterial, gCurScene, [&file] { CurrentSlot().Material = file; });
+  Edit(kStepMaterial, gCurScene, [&file](const Editing& e) { CurrentSlot(e).Material = file; });
   lblObject->setText(Shown(FullPath(file)));
 }
 

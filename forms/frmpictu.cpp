@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "base/cp932.h"
 #include "base/textfile.h"
@@ -81,7 +83,48 @@ QRect ToLogicalInside(const QRect& pixels, const QWidget* w) {
 // be opened.
 int16_t ToField(int value, int factor) { return ClampStoredCoordinate(value, factor); }
 
-Zone& CurrentZone() { return gScenes[gCurScene].Zones[gCurZone]; }
+// The zone shown; only an edit may write it.
+const Zone& CurrentZone() { return gScenes[gCurScene].Zones[gCurZone]; }
+Zone& CurrentZone(const Editing&) { return gScenes[gCurScene].Zones[gCurZone]; }
+
+// One edge of a zone: its field, the field of the edge facing it, whether it is the left or top
+// one of the two, and whether the mouse's x (not its y) moves it.
+struct ZoneEdge {
+  int16_t Zone::*Field;
+  int16_t Zone::*Facing;
+  bool First;
+  bool ByX;
+};
+constexpr ZoneEdge kLeft{&Zone::X1, &Zone::X2, true, true};
+constexpr ZoneEdge kTop{&Zone::Y1, &Zone::Y2, true, false};
+constexpr ZoneEdge kRight{&Zone::X2, &Zone::X1, false, true};
+constexpr ZoneEdge kBottom{&Zone::Y2, &Zone::Y1, false, false};
+
+// The edges that a drag of each hit code moves, in their order (the left before the right, the
+// top before the bottom: the second keeps its distance from where the first went).
+const std::vector<ZoneEdge> kDragEdges[] = {
+    {},                              // HIT_NONE
+    {kLeft, kTop, kRight, kBottom},  // HIT_BORDER
+    {kLeft, kTop},                   // HIT_TOP_LEFT
+    {kTop},                          // HIT_TOP
+    {kTop, kRight},                  // HIT_TOP_RIGHT
+    {kLeft},                         // HIT_LEFT
+    {kRight},                        // HIT_RIGHT
+    {kLeft, kBottom},                // HIT_BOTTOM_LEFT
+    {kBottom},                       // HIT_BOTTOM
+    {kRight, kBottom},               // HIT_BOTTOM_RIGHT
+};
+static_assert(std::size(kDragEdges) == frmPicture::HIT_BOTTOM_RIGHT + 1);
+
+// Moves one edge of the current zone by delta twips, keeping a handle's size from its facing edge.
+void MoveEdge(const Editing& editing, const ZoneEdge& edge, int delta) {
+  Zone& z = CurrentZone(editing);
+  int to = z.*edge.Field + delta;
+  const int facing = z.*edge.Facing;
+  to = edge.First ? std::min(to, facing - frmPicture::HANDLE_SIZE)
+                  : std::max(to, facing + frmPicture::HANDLE_SIZE);
+  z.*edge.Field = ToField(to, edge.ByX ? gTwipsPerPixelX : gTwipsPerPixelY);
+}
 
 std::function<QWidget*()>& KeyTarget() {
   static std::function<QWidget*()> target;
@@ -429,34 +472,6 @@ frmPicture::HitCode frmPicture::HitTest(double x, double y) const {
   return in_box && in_band ? HIT_BORDER : HIT_NONE;
 }
 
-void frmPicture::MoveLeftEdge(int x) {
-  Zone& z = CurrentZone();
-  int x1 = z.X1 + x - mLastX;
-  if (x1 > z.X2 - HANDLE_SIZE) x1 = z.X2 - HANDLE_SIZE;
-  z.X1 = ToField(x1, gTwipsPerPixelX);
-}
-
-void frmPicture::MoveRightEdge(int x) {
-  Zone& z = CurrentZone();
-  int x2 = z.X2 + x - mLastX;
-  if (z.X1 + HANDLE_SIZE > x2) x2 = z.X1 + HANDLE_SIZE;
-  z.X2 = ToField(x2, gTwipsPerPixelX);
-}
-
-void frmPicture::MoveTopEdge(int y) {
-  Zone& z = CurrentZone();
-  int y1 = z.Y1 + y - mLastY;
-  if (y1 > z.Y2 - HANDLE_SIZE) y1 = z.Y2 - HANDLE_SIZE;
-  z.Y1 = ToField(y1, gTwipsPerPixelY);
-}
-
-void frmPicture::MoveBottomEdge(int y) {
-  Zone& z = CurrentZone();
-  int y2 = z.Y2 + y - mLastY;
-  if (z.Y1 + HANDLE_SIZE > y2) y2 = z.Y1 + HANDLE_SIZE;
-  z.Y2 = ToField(y2, gTwipsPerPixelY);
-}
-
 void frmPicture::PictureMouseDown(Qt::MouseButton button, double x, double y) {
   if (button != Qt::LeftButton) return;
   int X = static_cast<int>(RoundHalfEven(x)), Y = static_cast<int>(RoundHalfEven(y));
@@ -478,7 +493,7 @@ void frmPicture::PictureMouseMove(double x, double y) {
   QRegion before = FrameRegion();
   Edit(
       mPressCode == HIT_BORDER ? "ゾーンの移動" : "ゾーンの大きさの変更", gCurScene,
-      [this, X, Y] { MoveEdges(X, Y); }, drag_group_);
+      [this, X, Y](const Editing& editing) { MoveEdges(editing, X, Y); }, drag_group_);
   PlaceFrame();
   mLastX = X;
   mLastY = Y;
@@ -486,38 +501,9 @@ void frmPicture::PictureMouseMove(double x, double y) {
   imgPicture->update(before | FrameRegion());
 }
 
-void frmPicture::MoveEdges(int X, int Y) {
-  switch (mPressCode) {
-    case HIT_BORDER:
-      MoveLeftEdge(X), MoveTopEdge(Y), MoveRightEdge(X), MoveBottomEdge(Y);
-      break;
-    case HIT_TOP_LEFT:
-      MoveLeftEdge(X), MoveTopEdge(Y);
-      break;
-    case HIT_TOP:
-      MoveTopEdge(Y);
-      break;
-    case HIT_TOP_RIGHT:
-      MoveRightEdge(X), MoveTopEdge(Y);
-      break;
-    case HIT_LEFT:
-      MoveLeftEdge(X);
-      break;
-    case HIT_RIGHT:
-      MoveRightEdge(X);
-      break;
-    case HIT_BOTTOM_LEFT:
-      MoveLeftEdge(X), MoveBottomEdge(Y);
-      break;
-    case HIT_BOTTOM:
-      MoveBottomEdge(Y);
-      break;
-    case HIT_BOTTOM_RIGHT:
-      MoveRightEdge(X), MoveBottomEdge(Y);
-      break;
-    case HIT_NONE:
-      break;
-  }
+void frmPicture::MoveEdges(const Editing& editing, int X, int Y) {
+  for (const ZoneEdge& edge : kDragEdges[mPressCode])
+    MoveEdge(editing, edge, edge.ByX ? X - mLastX : Y - mLastY);
 }
 
 void frmPicture::PictureMouseUp(Qt::MouseButton) { mPressCode = HIT_NONE; }

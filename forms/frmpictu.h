@@ -12,6 +12,8 @@ class QScrollArea;
 
 namespace vemo {
 
+class Editing;
+
 // A rectangle shape of the window, in twips. Positions may be fractional: the handles sit at the
 // halves of the zone's width and height.
 struct Shape {
@@ -95,10 +97,6 @@ class frmPicture : public QWidget {
   void HideFrame();
   HitCode HitTest(double x, double y) const;
   static bool InHandle(double x, double y, const Shape& s);
-  void MoveLeftEdge(int x);
-  void MoveRightEdge(int x);
-  void MoveTopEdge(int y);
-  void MoveBottomEdge(int y);
 
   // Mouse handlers of the picture, positions in twips.
   void PictureMouseDown(Qt::MouseButton button, double x, double y);
@@ -139,8 +137,8 @@ class frmPicture : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // The edge moves of the pressed hit code, in their order.
-  void MoveEdges(int x, int y);
+  // Moves the edges of the pressed hit code to the mouse's x and y.
+  void MoveEdges(const Editing& editing, int x, int y);
   // The pixels that the frame and its handles cover now.
   QRegion FrameRegion() const;
 

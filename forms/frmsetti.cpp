@@ -71,10 +71,8 @@ void frmSetting::ReloadIfOpen() {
 
 frmSetting::frmSetting() : QDialog(nullptr) {
   SetUpFixedDialog(this, "frmSetting", "シナリオの設定", 2175, 1680, 7275, 5115);
-  const LineSpec edges[] = {{0, 0, 7200, 0, Qt::white, 3},
-                            {0, 0, 0, 5100, Qt::white, 3},
-                            {7260, 0, 7260, 5100, EdgeGrey(), 3},
-                            {0, 5100, 7260, 5100, EdgeGrey(), 3}};
+  auto edges = EdgeLines(0, 0, 7260, 5100);
+  edges[0].x2 = 7200;  // the top line has always stopped short of the right one
   Line1 = MakeLines(this, "Line1", edges);
 
   Label1 = MakeLabel(this, "Label1", "タイトル");

@@ -164,6 +164,15 @@ LineControl* MakeLine(QWidget* parent, const QString& name, const LineSpec& spec
   return line;
 }
 
+std::array<LineSpec, 4> EdgeLines(int left, int top, int right, int bottom, const QColor& light,
+                                  const QColor& shadow, int width_pixels) {
+  const QColor dark = shadow.isValid() ? shadow : EdgeGrey();
+  return {{{left, top, right, top, light, width_pixels},
+           {left, top, left, bottom, light, width_pixels},
+           {right, top, right, bottom, dark, width_pixels},
+           {left, bottom, right, bottom, dark, width_pixels}}};
+}
+
 void SetUpFixedDialog(QWidget* dialog, const char* name, const QString& title, int left, int top,
                       int width, int height, const QColor& ground) {
   dialog->setObjectName(name);

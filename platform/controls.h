@@ -103,6 +103,20 @@ std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
     lines[i] = MakeLine(parent, QString("%1(%2)").arg(name).arg(i), specs[i]);
   return lines;
 }
+template <std::size_t N>
+std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
+                                      const std::array<LineSpec, N>& specs) {
+  std::array<LineControl*, N> lines;
+  for (std::size_t i = 0; i < N; ++i)
+    lines[i] = MakeLine(parent, QString("%1(%2)").arg(name).arg(i), specs[i]);
+  return lines;
+}
+
+// The 3-D edge of a rectangle in twips, in the order top, left, right, bottom: the top and the
+// left line in light, the others in shadow. Raised unless told: white and grey, three pixels.
+std::array<LineSpec, 4> EdgeLines(int left, int top, int right, int bottom,
+                                  const QColor& light = Qt::white, const QColor& shadow = QColor(),
+                                  int width_pixels = 3);
 
 // A label showing its text as it stands (never as markup).
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);

@@ -2,19 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "model/scenario.h"
+#include "tests/support/model.h"
 
 namespace vemo {
 namespace {
 
-struct Model {
-  SceneArray scenes;
-  ScenarioSettings settings;
-  bool operator==(const Model&) const = default;
-  static Model Take() { return {gScenes, gSettings}; }
-};
+using testing::Model;
 
 class EditTest : public ::testing::Test {
  protected:
@@ -203,6 +200,55 @@ TEST_F(EditTest, AListenerMayRemoveItselfWhileTold) {
   Edit("c", 1, [] { Slot(1, 0).Command = CMD_NONE; });
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(heard.size(), 2u);
+}
+
+// A step keeps only its scope, so a change beyond it would survive Undo unseen: the sanitizer
+// build stops there and names the edit.
+using EditScopeDeathTest = EditTest;
+
+TEST_F(EditScopeDeathTest, AChangeOutsideItsScopeAbortsWithTheDescription) {
+#ifndef VEMO_SANITIZE
+  GTEST_SKIP() << "the scope check is built with VEMO_SANITIZE only";
+#else
+  const struct {
+    const char* name;
+    std::function<void()> planted;
+    const char* says;
+  } cases[] = {
+      {"another scene", [] { Edit("planted a", 2, [] { Slot(3, 1).X2 = 1; }); },
+       "\"planted a\" of scope 2 changed scene 3 outside its scope"},
+      {"the settings from a scene", [] { Edit("planted b", 2, [] { gSettings.NoPath = 0; }); },
+       "\"planted b\" of scope 2 changed the settings"},
+      {"a scene from the settings",
+       [] { Edit("planted c", EDIT_SETTINGS, [] { Slot(1, 0).Command = CMD_END; }); },
+       "\"planted c\" of scope -1 changed scene 1"},
+      {"the drag that continues a step",
+       [] {
+         int drag = NewEditGroup();
+         Edit(
+             "planted d", 2, [] { Slot(2, 1).X2 = 5; }, drag);
+         Edit(
+             "planted d", 2, [] { Slot(4, 1).X2 = 5; }, drag);
+       },
+       "\"planted d\" of scope 2 changed scene 4"},
+      {"a correction", [] { Correct(4, [] { Slot(5, 11).X1 = 1; }); },
+       "\"correction of scene 4\" of scope 4 changed scene 5"},
+      {"an edit without history",
+       [] {
+         SetHistoryLimit(0);
+         Edit("planted f", 6, [] { Slot(7, 0).Command = CMD_END; });
+       },
+       "\"planted f\" of scope 6 changed scene 7"},
+  };
+  for (const auto& c : cases) EXPECT_DEATH(c.planted(), c.says) << c.name;
+  // Within its scope, and with the scope 0 of anything, nothing stops.
+  Edit("kept", 2, [] { Slot(2, 1).X2 = 1; });
+  Edit("anything", 0, [] {
+    Slot(3, 1).X2 = 1;
+    gSettings.NoPath = 0;
+  });
+  EXPECT_EQ(UndoSteps(), 2u);
+#endif
 }
 
 }  // namespace
