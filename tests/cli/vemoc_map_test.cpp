@@ -16,9 +16,11 @@
 #include "map/scenemap.h"
 #include "support/tempdir.h"
 #include "support/vemocrun.h"
+#include "tests/support/golden.h"
 
 namespace {
 
+using vemo::testing::Golden;
 using vemo::testing::ReadBytes;
 using vemo::testing::TempDir;
 using vemo::testing::WriteBytes;
@@ -37,7 +39,7 @@ TEST_F(VemocMap, TheSamplesDotTextIsAsCheckedIn) {
   Outcome run = vemoc("map '" + kSample + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, ReadBytes(VEMO_FIXTURES "/sample-map.dot"));
+  EXPECT_EQ(run.out, Golden(VEMO_FIXTURES "/sample-map.dot", run.out));
   run = vemoc("map '" + kSample + "' -o sample.DOT");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadBytes(dir.File("sample.DOT")), ReadBytes(VEMO_FIXTURES "/sample-map.dot"));

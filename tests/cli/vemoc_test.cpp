@@ -16,9 +16,11 @@
 #include "support/snapshot.h"
 #include "support/tempdir.h"
 #include "support/vemocrun.h"
+#include "tests/support/golden.h"
 
 namespace {
 
+using vemo::testing::Golden;
 using vemo::testing::ReadBytes;
 using vemo::testing::Snapshot;
 using vemo::testing::TempDir;
@@ -244,7 +246,8 @@ TEST_F(Vemoc, TheSampleScenarioIsSoundAndGivesItsCheckedInScript) {
   EXPECT_EQ(run.status, 0) << run.out;
   run = vemoc("generate -o sample.MRL '" + examples + "/sample.vem'");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadBytes(dir.File("sample.MRL")), ReadBytes(examples + "/sample.MRL"));
+  const std::string script = ReadBytes(dir.File("sample.MRL"));
+  EXPECT_EQ(script, Golden(examples + "/sample.MRL", script));
 }
 
 TEST_F(Vemoc, ImportRefusesWhatAProjectFileCannotHold) {
@@ -321,7 +324,7 @@ TEST_F(Vemoc, PlayPrintsTheSampleAsItsScriptWouldPlayIt) {
       "release 20,20; wait 12000' sample.vem");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(shown(run.out), ReadBytes(kFixtures + "/sample-play.txt"));
+  EXPECT_EQ(shown(run.out), Golden(kFixtures + "/sample-play.txt", shown(run.out)));
 
   // The stored waiting time is scaled by the twips factor as the zones are: 4 pixels are 6 s
   // at 15 and 4.8 s at 12.

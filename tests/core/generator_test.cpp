@@ -10,10 +10,12 @@
 #include "support/printers.h"
 #include "support/recordingprompts.h"
 #include "support/tempdir.h"
+#include "tests/support/golden.h"
 
 namespace vemo {
 namespace {
 
+using testing::Golden;
 using testing::ReadBytes;
 using testing::RecordingPrompts;
 using testing::TempDir;
@@ -65,7 +67,8 @@ TEST_F(Generator, WritesTheWorkedExampleByteForByte) {
   gDirty = true;
   SceneArray scenes = gScenes;
   EXPECT_EQ(Generate(), GenerateResult::Written);
-  EXPECT_EQ(ReadBytes(dir.File("SAMPLE.MRL")), ReadBytes(kFixtures + "/SAMPLE.MRL"));
+  const std::string script = ReadBytes(dir.File("SAMPLE.MRL"));
+  EXPECT_EQ(script, Golden(kFixtures + "/SAMPLE.MRL", script));
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(gCurScene, 2);
   EXPECT_EQ(gCurZone, 11);

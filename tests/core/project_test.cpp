@@ -17,10 +17,12 @@
 #include "support/printers.h"
 #include "support/recordingprompts.h"
 #include "support/tempdir.h"
+#include "tests/support/golden.h"
 
 namespace vemo {
 namespace {
 
+using testing::Golden;
 using testing::ReadBytes;
 using testing::RecordingPrompts;
 using testing::TempDir;
@@ -86,7 +88,8 @@ TEST_F(ProjectFile, SavesTheSampleByteForByteAndReadsItBack) {
   SceneArray scenes = gScenes;
   Use("sample.vem");
   ASSERT_TRUE(SaveProject());
-  EXPECT_EQ(ReadBytes(dir.File("sample.vem")), ReadBytes(kFixtures + "/sample.vem"));
+  const std::string saved = ReadBytes(dir.File("sample.vem"));
+  EXPECT_EQ(saved, Golden(kFixtures + "/sample.vem", saved));
 
   gCurFile = {kFixtures, "sample.vem"};
   ASSERT_TRUE(Load());

@@ -20,12 +20,13 @@
 #include "platform/recentfiles.h"
 #include "script/generator.h"
 #include "tests/forms/maintest.h"
+#include "tests/support/golden.h"
+#include "tests/support/utf8.h"
 
 namespace vemo::testing {
 namespace {
 
 const std::string kFixtures = VEMO_FIXTURES;
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const Message kAskSave{"シナリオを保存しますか？", "VEMOより", Icon::Question, Buttons::YesNo};
 const Message kAskSaveOrCancel{"シナリオを保存しますか？", "VEMOより", Icon::Question,
@@ -768,13 +769,8 @@ TEST_F(Commands, AWholeSessionFromNothingToAScriptAndBack) {
   for (std::size_t at; (at = project.find(dir.path())) != std::string::npos;)
     project.replace(at, dir.path().size(), "@DIR@");
   std::string script = ReadBytes(dir.File("first.MRL"));
-  // VEMO_UPDATE_GOLDEN=1 writes the expected files anew, to be read and committed.
-  if (qEnvironmentVariableIsSet("VEMO_UPDATE_GOLDEN")) {
-    WriteBytes(kFixtures + "/session.vem", project);
-    WriteBytes(kFixtures + "/session.MRL", script);
-  }
-  EXPECT_EQ(project, ReadBytes(kFixtures + "/session.vem"));
-  EXPECT_EQ(script, ReadBytes(kFixtures + "/session.MRL"));
+  EXPECT_EQ(project, Golden(kFixtures + "/session.vem", project));
+  EXPECT_EQ(script, Golden(kFixtures + "/session.MRL", script));
 
   // New, then Open the saved file: the same scene shows.
   window->New();

@@ -29,14 +29,15 @@
 #include "support/tempdir.h"
 #include "tests/forms/formtest.h"
 #include "tests/forms/maintest.h"
+#include "tests/support/utf8.h"
 
 namespace vemo {
 namespace {
 
+using testing::U;
+
 using testing::Arrived;
 using testing::WriteBytes;
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 using MainWindow = testing::MainWindowTest;
 

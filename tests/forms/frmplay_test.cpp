@@ -20,11 +20,10 @@
 #include "script/generator.h"
 #include "tests/forms/formtest.h"
 #include "tests/forms/maintest.h"
+#include "tests/support/utf8.h"
 
 namespace vemo::testing {
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The editor's sound engine, from its module.
 std::unique_ptr<SoundEngine> RealEngine() {

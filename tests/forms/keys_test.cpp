@@ -24,11 +24,10 @@
 #include "model/project.h"
 #include "tests/forms/formtest.h"
 #include "tests/forms/maintest.h"
+#include "tests/support/utf8.h"
 
 namespace vemo::testing {
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Lets activations and focus changes arrive, then presses a key where the focus is, the way the
 // keyboard does: shortcuts first, then the focused control of the focused window.

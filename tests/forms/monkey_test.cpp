@@ -36,11 +36,12 @@
 #include "model/project.h"
 #include "platform/twips.h"
 #include "tests/forms/maintest.h"
+#include "tests/support/model.h"
+#include "tests/support/utf8.h"
 
 namespace vemo::testing {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Display(const std::string& cp932) {
   return QString::fromStdString(Cp932ToUtf8Lossy(cp932));
 }
@@ -127,14 +128,6 @@ struct Globals {
     gCurZone = zone;
     gDirty = dirty;
   }
-};
-
-// The part of the globals that undo gives back.
-struct Model {
-  SceneArray scenes;
-  ScenarioSettings settings;
-  bool operator==(const Model&) const = default;
-  static Model Take() { return {gScenes, gSettings}; }
 };
 
 std::string Described(const Zone& z) {

@@ -17,13 +17,12 @@
 #include "platform/startup.h"
 #include "tests/forms/formtest.h"
 #include "tests/forms/maintest.h"
+#include "tests/support/utf8.h"
 
 namespace vemo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // 日本 in CP932: not UTF-8, so on disk it can only be read as CP932.
 const std::string kNihon = "\x93\xfa\x96\x7b";

@@ -20,19 +20,15 @@
 #include "forms/frmsetti.h"
 #include "model/scenario.h"
 #include "tests/forms/maintest.h"
+#include "tests/support/model.h"
 #include "tests/support/printers.h"
+#include "tests/support/utf8.h"
 
 namespace vemo {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-struct Model {
-  SceneArray scenes;
-  ScenarioSettings settings;
-  bool operator==(const Model&) const = default;
-  static Model Take() { return {gScenes, gSettings}; }
-};
+using testing::Model;
+using testing::U;
 
 class Undo : public testing::MainWindowTest {
  protected:
