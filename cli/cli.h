@@ -1,6 +1,7 @@
 // The pieces of vemoc: each command returns the process exit status.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ bool LoadFromArgument(const std::string& arg, std::vector<Message>* said = nullp
 void Complain(const std::string& text);
 // An argument as given, for messages ("" for an empty one).
 std::string Given(const std::string& arg);
+
+// Reads the arguments of a command of one file in their order. "--help" or "-h" prints the help
+// on stdout (kOk). An option named in valued takes the next argument as its value and goes to
+// take, which returns kGoOn or the status to end with. Any other argument is the file. A value
+// missing, a second file or none prints the help on stderr (kFailed). kGoOn when all were read.
+inline constexpr int kGoOn = -1;
+int ReadArguments(
+    const std::vector<std::string>& args, const std::vector<std::string>& valued,
+    const std::function<int(const std::string& option, const std::string& value)>& take,
+    std::string* file, int (*help)(int status));
 
 int Check(const std::string& file);
 int Export(const std::string& file);

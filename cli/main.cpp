@@ -1,6 +1,8 @@
 // vemoc: generates, checks, exports and imports project files without a display.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,6 +144,26 @@ void Complain(const std::string& text) {
 }
 
 std::string Given(const std::string& arg) { return arg.empty() ? "\"\"" : arg; }
+
+int ReadArguments(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+                  const std::function<int(const std::string&, const std::string&)>& take,
+                  std::string* file, int (*help)(int)) {
+  bool have_file = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") return help(kOk);
+    if (std::find(valued.begin(), valued.end(), a) != valued.end()) {
+      if (i + 1 >= args.size()) return help(kFailed);
+      if (int status = take(a, args[++i]); status != kGoOn) return status;
+    } else if (!have_file) {
+      *file = a;
+      have_file = true;
+    } else {
+      return help(kFailed);
+    }
+  }
+  return have_file ? kGoOn : help(kFailed);
+}
 
 bool ModelPath(const std::string& arg, std::string* cp932) {
   std::string absolute, error;

@@ -70,33 +70,27 @@ bool ReadEventsFile(const std::string& name, std::string* text) {
 
 int Play(const std::vector<std::string>& args) {
   std::string events_text, file;
-  bool have_events = false, have_file = false;
+  bool have_events = false;
   long from = 1;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") return Help(kOk);
-    if (a == "--events" || a == "--from") {
-      if (i + 1 >= args.size()) return Help(kFailed);
-      const std::string& value = args[++i];
-      if (a == "--events") {
-        events_text = value;
-        have_events = true;
-        continue;
-      }
-      char* end = nullptr;
-      from = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || from < 1 || from > MAX_SCENE) {
-        Complain("--from needs a scene number from 1 to 100");
-        return kFailed;
-      }
-    } else if (!have_file) {
-      file = a;
-      have_file = true;
-    } else {
-      return Help(kFailed);
-    }
-  }
-  if (!have_events || !have_file) return Help(kFailed);
+  int status = ReadArguments(
+      args, {"--events", "--from"},
+      [&](const std::string& option, const std::string& value) {
+        if (option == "--events") {
+          events_text = value;
+          have_events = true;
+          return kGoOn;
+        }
+        char* end = nullptr;
+        from = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || from < 1 || from > MAX_SCENE) {
+          Complain("--from needs a scene number from 1 to 100");
+          return kFailed;
+        }
+        return kGoOn;
+      },
+      &file, Help);
+  if (status != kGoOn) return status;
+  if (!have_events) return Help(kFailed);
   if (events_text.starts_with('@') && !ReadEventsFile(events_text.substr(1), &events_text))
     return kFailed;
   std::vector<PlayEvent> events;

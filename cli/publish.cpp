@@ -34,22 +34,18 @@ int Help(int status) {
 
 int Publish(const std::vector<std::string>& args) {
   std::string file, out;
-  bool have_file = false, have_out = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") return Help(kOk);
-    if (a == "-o") {
-      if (i + 1 >= args.size() || have_out) return Help(kFailed);
-      out = args[++i];
-      have_out = true;
-    } else if (!have_file) {
-      file = a;
-      have_file = true;
-    } else {
-      return Help(kFailed);
-    }
-  }
-  if (!have_file || !have_out) return Help(kFailed);
+  bool have_out = false;
+  int status = ReadArguments(
+      args, {"-o"},
+      [&](const std::string&, const std::string& value) {
+        if (have_out) return Help(kFailed);
+        out = value;
+        have_out = true;
+        return kGoOn;
+      },
+      &file, Help);
+  if (status != kGoOn) return status;
+  if (!have_out) return Help(kFailed);
   PublishRequest request;
   if (!ModelPath(out, &request.folder)) return kFailed;
   if (!LoadFromArgument(file)) return kFailed;
