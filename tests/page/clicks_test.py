@@ -8,9 +8,7 @@ usage: clicks_test.py VEMOC"""
 import functools
 import http.server
 import os
-import shutil
 import sys
-import tempfile
 import threading
 import time
 
@@ -155,12 +153,7 @@ def main():
         print(__doc__)
         return 2
     browser.require_driver()
-    work = tempfile.mkdtemp(prefix="vemo-clicks-")
-    try:
-        make_project(work)
-        env = dict(os.environ, XDG_CACHE_HOME=os.path.join(work, "cache"))
-        out = os.path.join(work, "page")
-        pagetest.publish(sys.argv[1], os.path.join(work, "clicks.vem"), out, env=env)
+    with pagetest.published_page(sys.argv[1], "clicks", make_project) as (out, _):
         # The keyboard over HTTP: the page's policy lets its own files in there too.
         class Quiet(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *args):
@@ -177,8 +170,6 @@ def main():
                 print("ok: %s (%s)" % (path.__name__.replace("_", " "), url.split(":")[0]))
         finally:
             server.shutdown()
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
     return 0
 
 

@@ -1,6 +1,7 @@
 """Shared pieces of the published page's browser tests: materials and project files written from
 scratch, the real vemoc, and headless Chromium. Standard library only."""
 
+import contextlib
 import html
 import os
 import re
@@ -187,6 +188,20 @@ def publish(vemoc, project, out, twips=None, env=None):
             raise AssertionError("vemoc publish printed an unknown line: " + line)
         pairs.append((m.group(1), m.group(2)))
     return pairs
+
+
+@contextlib.contextmanager
+def published_page(vemoc, name, make_project):
+    """A work folder of a test's own, removed at the end, where make_project(work) writes
+    NAME.vem; vemoc publishes it into work/page with a cache of its own. Yields (out, pairs)."""
+    work = tempfile.mkdtemp(prefix="vemo-%s-" % name)
+    try:
+        make_project(work)
+        env = dict(os.environ, XDG_CACHE_HOME=os.path.join(work, "cache"))
+        out = os.path.join(work, "page")
+        yield out, publish(vemoc, os.path.join(work, name + ".vem"), out, env=env)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def play(vemoc, project, events, start=None, twips=None):

@@ -6,10 +6,8 @@ as a sound effect once published.
 usage: sound_test.py VEMOC"""
 
 import os
-import shutil
 import struct
 import sys
-import tempfile
 
 import browser
 import pagetest
@@ -52,12 +50,7 @@ def main():
         print(__doc__)
         return 2
     browser.require_driver()
-    work = tempfile.mkdtemp(prefix="vemo-sound-")
-    try:
-        make_project(work)
-        env = dict(os.environ, XDG_CACHE_HOME=os.path.join(work, "cache"))
-        out = os.path.join(work, "page")
-        pairs = pagetest.publish(sys.argv[1], os.path.join(work, "sound.vem"), out, env=env)
+    with pagetest.published_page(sys.argv[1], "sound", make_project) as (out, pairs):
         published = {os.path.basename(original): name for name, original in pairs}
         mp3, wav = published["song.mid"], published["adpcm.wav"]
         if not mp3.endswith(".mp3"):
@@ -83,8 +76,6 @@ def main():
             if abs(length - ADPCM_MS / 1000) > 0.01:
                 raise AssertionError("the WAVE lasts %.3f s, not %.3f s" % (length, ADPCM_MS / 1000))
             print("ok: %s (format %d) plays, %.3f s" % (wav, fmt, length))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
     return 0
 
 
