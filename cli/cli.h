@@ -23,15 +23,17 @@ void Complain(const std::string& text);
 // An argument as given, for messages ("" for an empty one).
 std::string Given(const std::string& arg);
 
-// Reads the arguments of a command of one file in their order. "--help" or "-h" prints the help
-// on stdout (kOk). An option named in valued takes the next argument as its value and goes to
-// take, which returns kGoOn or the status to end with. Any other argument is the file. A value
-// missing, a second file or none prints the help on stderr (kFailed). kGoOn when all were read.
+// Prints a command's help: on stdout when it was asked for (kOk), on stderr otherwise.
+int Usage(const char* text, int status);
+// Reads the arguments of a command of one file in their order. "--help" or "-h" prints help on
+// stdout (kOk). An option named in valued takes the next argument as its value and goes to take,
+// which returns kGoOn or the status to end with. Any other argument is the file. A value missing,
+// a second file or none prints help on stderr (kFailed). kGoOn when all were read.
 inline constexpr int kGoOn = -1;
 int ReadArguments(
     const std::vector<std::string>& args, const std::vector<std::string>& valued,
     const std::function<int(const std::string& option, const std::string& value)>& take,
-    std::string* file, int (*help)(int status));
+    std::string* file, const char* help);
 
 int Check(const std::string& file);
 int Export(const std::string& file);

@@ -72,11 +72,6 @@ bool WantsHelp(const std::vector<std::string>& args) {
   return false;
 }
 
-int Usage(const char* text, int status) {
-  std::fputs(text, status == kOk ? stdout : stderr);
-  return status;
-}
-
 int ExitStatus(GenerateResult result) {
   switch (result) {
     case GenerateResult::Written:
@@ -139,6 +134,11 @@ class VemocPrompts : public Prompts {
 
 }  // namespace
 
+int Usage(const char* text, int status) {
+  std::fputs(text, status == kOk ? stdout : stderr);
+  return status;
+}
+
 void Complain(const std::string& text) {
   std::fprintf(stderr, "vemoc: %s\n", EscapeControls(text).c_str());
 }
@@ -147,22 +147,22 @@ std::string Given(const std::string& arg) { return arg.empty() ? "\"\"" : arg; }
 
 int ReadArguments(const std::vector<std::string>& args, const std::vector<std::string>& valued,
                   const std::function<int(const std::string&, const std::string&)>& take,
-                  std::string* file, int (*help)(int)) {
+                  std::string* file, const char* help) {
   bool have_file = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") return help(kOk);
+    if (a == "--help" || a == "-h") return Usage(help, kOk);
     if (std::find(valued.begin(), valued.end(), a) != valued.end()) {
-      if (i + 1 >= args.size()) return help(kFailed);
+      if (i + 1 >= args.size()) return Usage(help, kFailed);
       if (int status = take(a, args[++i]); status != kGoOn) return status;
     } else if (!have_file) {
       *file = a;
       have_file = true;
     } else {
-      return help(kFailed);
+      return Usage(help, kFailed);
     }
   }
-  return have_file ? kGoOn : help(kFailed);
+  return have_file ? kGoOn : Usage(help, kFailed);
 }
 
 bool ModelPath(const std::string& arg, std::string* cp932) {

@@ -72,10 +72,7 @@ int Map(const std::vector<std::string>& args) {
   std::string out;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      std::fputs(kMapHelp, stdout);
-      return kOk;
-    }
+    if (args[i] == "--help" || args[i] == "-h") return Usage(kMapHelp, kOk);
     if (args[i] != "-o") {
       files.push_back(args[i]);
     } else if (i + 1 < args.size()) {
@@ -85,10 +82,7 @@ int Map(const std::vector<std::string>& args) {
       break;
     }
   }
-  if (files.size() != 1) {
-    std::fputs(kMapHelp, stderr);
-    return kFailed;
-  }
+  if (files.size() != 1) return Usage(kMapHelp, kFailed);
   return WriteMap(files[0], out);
 }
 

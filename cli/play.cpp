@@ -29,11 +29,6 @@ const char kPlayHelp[] =
     "exit status: 0 played, 2 the file cannot be read, the events are wrong, the start scene\n"
     "has no picture or the trace cannot be written\n";
 
-int Help(int status) {
-  std::fputs(kPlayHelp, status == kOk ? stdout : stderr);
-  return status;
-}
-
 // More than a million events; a list beyond this is a mistake, not a test.
 constexpr std::size_t kMaxEventsBytes = 64u << 20;
 
@@ -88,9 +83,9 @@ int Play(const std::vector<std::string>& args) {
         }
         return kGoOn;
       },
-      &file, Help);
+      &file, kPlayHelp);
   if (status != kGoOn) return status;
-  if (!have_events) return Help(kFailed);
+  if (!have_events) return Usage(kPlayHelp, kFailed);
   if (events_text.starts_with('@') && !ReadEventsFile(events_text.substr(1), &events_text))
     return kFailed;
   std::vector<PlayEvent> events;

@@ -25,11 +25,6 @@ const char kPublishHelp[] =
     "Messages go to stderr, one line each.\n"
     "exit status: 0 written, 2 refused or not written\n";
 
-int Help(int status) {
-  std::fputs(kPublishHelp, status == kOk ? stdout : stderr);
-  return status;
-}
-
 }  // namespace
 
 int Publish(const std::vector<std::string>& args) {
@@ -38,14 +33,14 @@ int Publish(const std::vector<std::string>& args) {
   int status = ReadArguments(
       args, {"-o"},
       [&](const std::string&, const std::string& value) {
-        if (have_out) return Help(kFailed);
+        if (have_out) return Usage(kPublishHelp, kFailed);
         out = value;
         have_out = true;
         return kGoOn;
       },
-      &file, Help);
+      &file, kPublishHelp);
   if (status != kGoOn) return status;
-  if (!have_out) return Help(kFailed);
+  if (!have_out) return Usage(kPublishHelp, kFailed);
   PublishRequest request;
   if (!ModelPath(out, &request.folder)) return kFailed;
   if (!LoadFromArgument(file)) return kFailed;
