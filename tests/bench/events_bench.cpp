@@ -212,11 +212,6 @@ Figures Materials(const QString& what, const QString& folder, const QString& emp
   return f;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Each sequence runs kRuns times, each with a cache of its own; the median of each figure is
 // reported, so that one preemption on a shared machine does not make the figure.
 constexpr int kRuns = 3;
@@ -344,11 +339,6 @@ SceneFigures ChooseScenes(const testing::TempDir& dir, QSize large) {
   f.big = Median(big);
   f.small = Median(small);
   return f;
-}
-
-void Target(const char* what, double value, double limit, const char* unit = "x") {
-  std::printf("%-72s %8.3f %s (target %g) %s\n", what, value, unit, limit,
-              value <= limit ? "met" : "NOT met");
 }
 
 void PrintScenes(const SceneFigures& scenes, const QString& large_size) {

@@ -24,6 +24,23 @@
 namespace vemo {
 namespace {
 
+// Shows the scene's picture with its zones, and drags by the press at (x, y) back and forth
+// while the benchmark runs; each move is painted before the next.
+void DragBackAndForth(benchmark::State& state, frmPicture* window, int x, int y) {
+  window->RefreshPicture();
+  while (window->PicturePending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  window->RedrawZones();
+  QApplication::processEvents();
+  window->PictureMouseDown(Qt::LeftButton, x, y);
+  int step = 0;
+  for (auto _ : state) {
+    int dx = (step++ % 20 < 10) ? 15 : -15;
+    window->PictureMouseMove(window->mLastX + dx, window->mLastY + dx);
+    QApplication::processEvents();
+  }
+  window->PictureMouseUp(Qt::LeftButton);
+}
+
 void BM_ZoneDragMove(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   testing::TempDir dir;
@@ -39,19 +56,7 @@ void BM_ZoneDragMove(benchmark::State& state) {
   gScenes[1].Zones[1] = {CMD_END, {}, 1500, 1500, 3000, 3000, 1};
   auto window = std::make_unique<frmPicture>();
   window->show();
-  window->RefreshPicture();
-  while (window->PicturePending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  window->RedrawZones();
-  QApplication::processEvents();
-  // Drag by the border band back and forth; each move is painted before the next.
-  window->PictureMouseDown(Qt::LeftButton, 1500, 2000);
-  int step = 0;
-  for (auto _ : state) {
-    int dx = (step++ % 20 < 10) ? 15 : -15;
-    window->PictureMouseMove(window->mLastX + dx, window->mLastY + dx);
-    QApplication::processEvents();
-  }
-  window->PictureMouseUp(Qt::LeftButton);
+  DragBackAndForth(state, window.get(), 1500, 2000);  // by the border band
 }
 BENCHMARK(BM_ZoneDragMove)->Args({400, 300})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
 
@@ -141,20 +146,8 @@ BENCHMARK(BM_EditSettingsOk)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 void BM_EditZoneDragMove(benchmark::State& state) {
   FullEditor editor(state.range(0) != 0);
   gCurZone = 1;
-  frmPicture* picture = editor.window->PictureWindow();
-  picture->RefreshPicture();
-  while (picture->PicturePending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  picture->RedrawZones();
-  QApplication::processEvents();
   const Zone& z = gScenes[gCurScene].Zones[1];
-  picture->PictureMouseDown(Qt::LeftButton, z.X1, z.Y1 + 20);
-  int step = 0;
-  for (auto _ : state) {
-    int dx = (step++ % 20 < 10) ? 15 : -15;
-    picture->PictureMouseMove(picture->mLastX + dx, picture->mLastY + dx);
-    QApplication::processEvents();
-  }
-  picture->PictureMouseUp(Qt::LeftButton);
+  DragBackAndForth(state, editor.window->PictureWindow(), z.X1, z.Y1 + 20);
 }
 BENCHMARK(BM_EditZoneDragMove)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

@@ -62,11 +62,6 @@ double Longest(const std::function<void()>& action) {
   return App()->LongestMs();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void OpenMap() { frmMap::ShowWindow(); }
 void CloseMap() {
   delete frmMap::Current();
@@ -105,11 +100,6 @@ Figures Measure(const testing::TempDir& dir, bool scattered, int runs) {
   f.edit_with_map = Median(with_map);
   f.edit_without = Median(without);
   return f;
-}
-
-void Target(const char* what, double value, double limit) {
-  std::printf("%-72s %8.3f x (target %g) %s\n", what, value, limit,
-              value <= limit ? "met" : "NOT met");
 }
 
 }  // namespace

@@ -54,11 +54,6 @@ double OnePlay(QWidget* owner) {
   return App()->LongestMs();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 }  // namespace vemo
 

@@ -60,11 +60,6 @@ double Longest(const std::function<void()>& action) {
   return App()->LongestMs();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // A zone moved: no finding changes.
 void MoveAZone() {
   static int step = 0;
@@ -85,11 +80,6 @@ void ChooseAScene() {
   const int index = 1 + step++ % 50;
   main->cmbScene->setCurrentIndex(index);
   main->ChooseScene(index);
-}
-
-void Target(const char* what, double value, double limit) {
-  std::printf("%-72s %8.3f x (target %g) %s\n", what, value, limit,
-              value <= limit ? "met" : "NOT met");
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ void Write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+using testing::PcmWaveHeader;
 using testing::Put16;
-using testing::Put32;
 
 // A song of `seconds` at 120 beats a minute as a band would play it: a melody in eighths, a bass
 // in quarters, chords of strings held for a bar and a drum kit, each song in its own key.
@@ -118,18 +118,7 @@ void Picture(const std::string& path, int index, int variant = 0) {
 // A short sound effect: a decaying tone, mono 16-bit PCM at 22,050 Hz.
 std::string Effect(int index) {
   const int rate = 22050, frames = rate / 2 + (index % 5) * rate / 4;
-  std::string s = "RIFF";
-  Put32(s, 36 + 2 * frames);
-  s += "WAVEfmt ";
-  Put32(s, 16);
-  Put16(s, 1);
-  Put16(s, 1);
-  Put32(s, rate);
-  Put32(s, rate * 2);
-  Put16(s, 2);
-  Put16(s, 16);
-  s += "data";
-  Put32(s, 2 * frames);
+  std::string s = PcmWaveHeader(frames, rate);
   const double pitch = 220.0 * std::pow(2.0, index % 24 / 12.0);
   for (int i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;

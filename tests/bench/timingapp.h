@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace vemo {
 
@@ -43,5 +45,17 @@ class TimingApplication : public QApplication {
   Clock::duration longest_{};
   QString longest_what_;
 };
+
+// The middle figure of several runs: one preemption on a shared machine does not make it.
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One line of the report: the figure, its target and whether it is met.
+inline void Target(const char* what, double value, double limit, const char* unit = "x") {
+  std::printf("%-72s %8.3f %s (target %g) %s\n", what, value, unit, limit,
+              value <= limit ? "met" : "NOT met");
+}
 
 }  // namespace vemo

@@ -47,20 +47,26 @@ inline std::string Bitmap(int w, int h, uint32_t rgb = 0x336699) {
   return s;
 }
 
-// A mono 16-bit PCM WAVE of a quiet saw tooth.
-inline std::string PcmWave(int frames) {
+// The header of a mono 16-bit PCM WAVE of frames samples at rate; the samples follow it.
+inline std::string PcmWaveHeader(int frames, uint32_t rate) {
   std::string s = "RIFF";
   Put32(s, 36 + 2 * frames);
   s += "WAVEfmt ";
   Put32(s, 16);
   Put16(s, 1);
   Put16(s, 1);
-  Put32(s, 8000);
-  Put32(s, 16000);
+  Put32(s, rate);
+  Put32(s, rate * 2);
   Put16(s, 2);
   Put16(s, 16);
   s += "data";
   Put32(s, 2 * frames);
+  return s;
+}
+
+// A mono 16-bit PCM WAVE of a quiet saw tooth.
+inline std::string PcmWave(int frames) {
+  std::string s = PcmWaveHeader(frames, 8000);
   for (int i = 0; i < frames; ++i) Put16(s, static_cast<unsigned>((i % 64) * 200));
   return s;
 }
