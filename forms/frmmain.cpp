@@ -175,7 +175,6 @@ frmMain::frmMain()
 }
 
 frmMain::~frmMain() {
-  WaitForRecentWriter();
   RemoveModelListener(listener_);
   frmPicture::SetCaptionSource({});
   delete picture_.data();
@@ -554,10 +553,7 @@ void frmMain::Load(const std::string& startup_argument) {
     // A file that does not exist yet starts an empty scenario under its name; Save creates it.
     StartFreshScenario(gCurFile);
   } else {
-    if (Show(LoadProject())) {
-      WaitForRecentWriter();
-      recent_writer_ = std::thread([path = FullPath(gCurFile)] { RememberProject(path); });
-    }
+    if (Show(LoadProject())) RememberProject(FullPath(gCurFile));
     gCurScene = 1;
     gCurZone = 0;
     ModelReplaced();
@@ -950,7 +946,6 @@ void frmMain::LoadChosenFile() {
   DiscardRecovery();
   // A copy of this very file that a crashed editor left is newer than the file.
   if (OfferRecovery(FullPath(gCurFile), true)) return;
-  WaitForRecentWriter();
   if (Show(LoadProject())) RememberProject(FullPath(gCurFile));
   ModelReplaced();
   RefreshSceneLists();
@@ -959,12 +954,7 @@ void frmMain::LoadChosenFile() {
   DiscardRecovery();
 }
 
-void frmMain::WaitForRecentWriter() {
-  if (recent_writer_.joinable()) recent_writer_.join();
-}
-
 void frmMain::FillRecentMenu() {
-  WaitForRecentWriter();
   mnRecent->clear();
   const std::vector<std::string> paths = RecentProjects();
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -982,7 +972,6 @@ void frmMain::FillRecentMenu() {
 void frmMain::OpenRecent(const std::string& path) {
   // Said before the save question: there is nothing to open.
   if (!PathExists(path)) {
-    WaitForRecentWriter();
     ForgetProject(path);
     Tell(
         "ファイルが見つかりません。最近使ったファイルの一覧から外しました。\n" + Cp932ToShown(path),
@@ -1003,7 +992,6 @@ bool frmMain::Save() {
   if (!Show(SaveProject())) return false;
   gDirty = false;
   DiscardRecovery();
-  WaitForRecentWriter();
   RememberProject(FullPath(gCurFile));
   return true;
 }
@@ -1021,7 +1009,6 @@ bool frmMain::SaveAs() {
   gDirty = false;
   DiscardRecovery();
   UpdateTitle();
-  WaitForRecentWriter();
   RememberProject(FullPath(gCurFile));
   return true;
 }

@@ -7,7 +7,6 @@
 #include <QString>
 #include <array>
 #include <string>
-#include <thread>
 
 class QAction;
 class QComboBox;
@@ -135,12 +134,6 @@ class frmMain : public QMainWindow {
   void moveEvent(QMoveEvent* event) override;
 
  private:
-  // The start-up file's entry in the recent files is written on a thread of its own: writing the
-  // settings and the desktop's list waits on the disk. It is joined before the list is read or
-  // written again, and before the window goes.
-  void WaitForRecentWriter();
-  std::thread recent_writer_;
-
   void BuildControls(QWidget* client);
   void BuildMenus();
   void ShowPictureWindow();
