@@ -263,6 +263,8 @@ else
     if [ $ok = 1 ] && grep -qE 'AddressSanitizer|runtime error' "$home/log"; then
       ok=0 why="a sanitizer report: $(grep -m1 -E 'SUMMARY|runtime error' "$home/log")"
     fi
+    # A sanitizer's report is the only trace of what went wrong: keep it in the test's output.
+    [ $ok = 1 ] || grep -A40 -m1 -E '^==[0-9]+==ERROR|runtime error' "$home/log" | sed 's/^/  | /'
     after=$(snapshot)
     if [ $ok = 1 ] && [ "$before" != "$after" ]; then
       ok=0 why="wrote or changed: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]' | head -3 | tr '\n' ' ')"

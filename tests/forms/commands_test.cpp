@@ -271,8 +271,10 @@ TEST_F(Commands, SaveAsksBeforeItReplacesAFileThatAnotherProgramChanged) {
     window->Open();
     Pick(window->cmbCommand, CMD_END);
     std::string command = c.other;
+    // Appended, not "'" + ...: GCC 12 at -O3 takes that for an overlapping copy.
+    const std::string quoted = std::string("'").append(dir.File("mine.vem")).append("'");
     for (std::size_t at; (at = command.find("FILE")) != std::string::npos;)
-      command.replace(at, 4, "'" + dir.File("mine.vem") + "'");
+      command.replace(at, 4, quoted);
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const bool existed = std::filesystem::exists(dir.File("mine.vem"));
     const std::string theirs = existed ? ReadBytes(dir.File("mine.vem")) : "";
