@@ -272,7 +272,6 @@ else
     report "vemo $name${hwm:+ (peak ${hwm} MB)}" $ok "$xfail" "$why"
   }
 
-  picture="the scene pictures' reader is mended on another branch"
   editor_row "urandom.vem: a link to /dev/urandom as a WAVE, F5 and Esc" urandom.vem play ""
   editor_row "sparse.vem: a 4 GB sparse file as a MIDI, F5 and Esc" sparse.vem play ""
   [ $have_socket = 1 ] &&
@@ -284,7 +283,7 @@ else
     editor_row "zero.vem: /dev/zero as a MIDI, F5 and Esc" zero.vem play ""
     editor_row "fifomid.vem: a FIFO as a MIDI, F5 and Esc" fifomid.vem play ""
     editor_row "dense.vem: 100,000 notes at one instant, F5 and Esc" dense.vem play ""
-    editor_row "fifopic.vem: a FIFO as scene 1's picture" fifopic.vem none "$picture"
+    editor_row "fifopic.vem: a FIFO as scene 1's picture" fifopic.vem none ""
     editor_row "clicks.vem, F5 and Esc" clicks.vem play ""
   fi
 fi
