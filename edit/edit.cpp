@@ -51,7 +51,7 @@ struct History {
   int last_group = 0;
   std::size_t recorded = 0;
   int next_listener = 1;
-  std::map<int, std::function<void(int16_t)>> listeners;
+  std::map<int, ModelListener> listeners;
 };
 
 History& H() {
@@ -77,15 +77,22 @@ std::size_t Size(const Step& step) {
   return n;
 }
 
-// What the listeners hear for a step: its one scene, or 0.
-int16_t Touched(const Step& step) {
-  if (step.Scenes.size() != 1 || step.SettingsBefore) return 0;
-  for (const SceneChange& c : step.Corrections)
-    if (c.Number != step.Scenes[0].Number) return 0;
-  return step.Scenes[0].Number;
+// What the listeners hear for a step: the one scene it changed, 0 for several, EDIT_SETTINGS for
+// none, and whether it changed the settings.
+ModelChange Touched(const Step& step) {
+  ModelChange change{EDIT_SETTINGS, step.SettingsBefore.has_value(), false};
+  auto add = [&change](int16_t n) {
+    change.scene = change.scene == EDIT_SETTINGS || change.scene == n ? n : int16_t(0);
+  };
+  for (const SceneChange& c : step.Scenes) add(c.Number);
+  for (const SceneChange& c : step.Corrections) add(c.Number);
+  return change;
 }
 
-void Tell(int16_t scene) {
+// What an edit of this scope without a step may have changed.
+ModelChange InScope(int16_t scope) { return {scope, scope <= 0, false}; }
+
+void Notify(const ModelChange& change) {
   // A listener may add or remove listeners; each one present before and still present hears it.
   std::vector<int> ids;
   for (const auto& entry : H().listeners) ids.push_back(entry.first);
@@ -93,7 +100,7 @@ void Tell(int16_t scene) {
     auto it = H().listeners.find(id);
     if (it == H().listeners.end()) continue;
     auto listener = it->second;
-    listener(scene);
+    listener(change);
   }
 }
 
@@ -165,7 +172,7 @@ bool Continue(int16_t scene, const std::function<void()>& change, int group) {
     step.Bytes = Size(step);
     h.bytes += step.Bytes;
   }
-  Tell(scene);
+  Notify({scene, false, false});
   return true;
 }
 
@@ -178,7 +185,7 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
   if (h.limit == 0) {
     RunInScope(description, scene, change);
     gDirty = true;
-    Tell(scene < 0 ? 0 : scene);
+    Notify(InScope(scene));
     return;
   }
   if (Continue(scene, change, group)) return;
@@ -217,10 +224,10 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
   ++h.recorded;
   step.Bytes = Size(step);
   h.bytes += step.Bytes;
-  int16_t touched = Touched(step);
+  const ModelChange touched = Touched(step);
   h.undo.push_back(std::move(step));
   Trim();
-  Tell(touched);
+  Notify(touched);
 }
 
 void Edit(const std::string& description, int16_t scene,
@@ -241,7 +248,7 @@ void Correct(int16_t scene, const std::function<void()>& change) {
   const std::string description = "correction of scene " + std::to_string(scene);
   if (scene < 1 || scene > MAX_SCENE || h.undo.empty()) {
     RunInScope(description, scene < 1 || scene > MAX_SCENE ? 0 : scene, change);
-    Tell(scene < 0 || scene > MAX_SCENE ? 0 : scene);
+    Notify(InScope(scene < 0 || scene > MAX_SCENE ? 0 : scene));
     return;
   }
   Scene before = gScenes[scene];
@@ -254,7 +261,7 @@ void Correct(int16_t scene, const std::function<void()>& change) {
   h.bytes += top.Bytes;
   h.last_group = 0;
   Trim();
-  Tell(scene);
+  Notify({scene, false, false});
 }
 
 void Correct(int16_t scene, const std::function<void(const Editing&)>& change) {
@@ -263,7 +270,7 @@ void Correct(int16_t scene, const std::function<void(const Editing&)>& change) {
 
 void ModelReplaced() {
   ClearHistory();
-  Tell(0);
+  Notify({0, true, true});
 }
 
 void StartFreshScenario(FilePath file) {
@@ -276,7 +283,7 @@ void StartFreshScenario(FilePath file) {
   gDirty = false;
 }
 
-int AddModelListener(std::function<void(int16_t scene)> listener) {
+int AddModelListener(ModelListener listener) {
   int id = H().next_listener++;
   H().listeners.emplace(id, std::move(listener));
   return id;
@@ -296,7 +303,7 @@ bool Undo(EditPlace* place) {
   h.undo.pop_back();
   h.last_group = 0;
   Apply(step, false);
-  int16_t touched = Touched(step);
+  const ModelChange touched = Touched(step);
   h.bytes -= step.Bytes;
   step.Corrections.clear();
   step.Bytes = Size(step);
@@ -304,7 +311,7 @@ bool Undo(EditPlace* place) {
   gDirty = true;
   if (place) *place = step.Place;
   h.redo.push_back(std::move(step));
-  Tell(touched);
+  Notify(touched);
   return true;
 }
 
@@ -324,9 +331,9 @@ bool Redo(EditPlace* place) {
   Apply(step, true);
   gDirty = true;
   if (place) *place = step.Place;
-  int16_t touched = Touched(step);
+  const ModelChange touched = Touched(step);
   h.undo.push_back(std::move(step));
-  Tell(touched);
+  Notify(touched);
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The one way the author's changes reach the scenario: every change of gScenes or gSettings runs
 // through Edit, which keeps the step for Undo, marks the scenario as changed and tells every
-// listener which scene changed. Showing a scene, a slot or a list is never an edit.
+// listener what changed. Showing a scene, a slot or a list is never an edit.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +31,22 @@ class Editing {
  private:
   Editing() = default;
   friend struct EditingIssuer;
+};
+
+// What a model listener hears.
+struct ModelChange {
+  // The scenes that changed, as Edit's scope names them: one scene (1 to MAX_SCENE), 0 when
+  // several may have, or EDIT_SETTINGS when none did.
+  int16_t scene = 0;
+  // The settings changed, or may have.
+  bool settings = false;
+  // New or Open: the model is another scenario (every scene and the settings) and the history
+  // starts empty.
+  bool replaced = false;
+
+  // Whether scene n may have changed.
+  bool Touches(int16_t n) const { return scene == 0 || scene == n; }
+  bool operator==(const ModelChange&) const = default;
 };
 
 // Runs change on the model and marks the scenario as changed: every edit counts, so that Exit
@@ -66,12 +82,15 @@ void Correct(int16_t scene, const std::function<void(const Editing&)>& change);
 void StartFreshScenario(FilePath file = {});
 
 // After New and Open: the model is another scenario, so the history starts empty and every
-// listener hears 0.
+// listener hears that the model was replaced.
 void ModelReplaced();
 
-// A listener hears the scene that changed (1 to MAX_SCENE), or 0 for the settings or a change of
-// everything. It also hears every change of what Undo and Redo can do.
-int AddModelListener(std::function<void(int16_t scene)> listener);
+// A listener hears what changed after every change of the model, in the order the listeners were
+// added, and also every change of what Undo and Redo can do. It may edit, correct or add and
+// remove listeners; what it changes is told to every listener in turn, before the rest of them
+// hear the change it was told.
+using ModelListener = std::function<void(const ModelChange& change)>;
+int AddModelListener(ModelListener listener);
 void RemoveModelListener(int id);
 
 bool CanUndo();

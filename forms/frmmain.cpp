@@ -169,7 +169,7 @@ frmMain::frmMain()
   setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
   move(TwipsRect(135, 915, 0, 0).topLeft());
   frmPicture::SetCaptionSource([this] { return cmbScene->currentText(); });
-  listener_ = AddModelListener([this](int16_t scene) { ModelChanged(scene); });
+  listener_ = AddModelListener([this](const ModelChange& change) { ModelChanged(change); });
   UpdateEditMenu();
   frmPicture::SetKeyTarget([this] { return focusWidget(); });
 }
@@ -379,14 +379,32 @@ void frmMain::BuildMenus() {
   connect(mnRedo, &QAction::triggered, this, &frmMain::RedoStep);
 }
 
-void frmMain::ModelChanged(int16_t scene) {
-  // The list texts follow the pictures; the rest of the window is shown by whoever edits.
-  if (scene == 0) {
+void frmMain::ModelChanged(const ModelChange& change) {
+  if (change.replaced) {
+    // Another scenario: its lists, and its scene as when the author chooses it.
+    RefreshSceneLists();
+    UpdateEditMenu();
+    return;
+  }
+  // The list texts follow the pictures.
+  if (change.scene == 0) {
     for (int n = 1; n <= MAX_SCENE; ++n) SetSceneEntry(n);
-  } else {
-    SetSceneEntry(scene);
+  } else if (change.scene > 0) {
+    SetSceneEntry(change.scene);
   }
   UpdateEditMenu();
+  if (quiet_ > 0 || !change.Touches(gCurScene)) return;
+  // A picture that came, went or changed shows the scene as when the author chooses it.
+  if (gScenes[gCurScene].Picture == shown_picture_)
+    ShowCurrentSlot();
+  else
+    ShowScene();
+}
+
+void frmMain::CorrectShown(const std::function<void(const Editing&)>& change) {
+  ++quiet_;
+  Correct(gCurScene, change);
+  --quiet_;
 }
 
 void frmMain::UpdateEditMenu() {
@@ -420,10 +438,11 @@ void frmMain::TestPlay(int16_t from) {
 }
 
 void frmMain::ShowStep(bool (*take)(EditPlace*)) {
-  const ScenarioSettings settings = gSettings;
   EditPlace place;
-  if (!take(&place)) return;
-  if (!(gSettings == settings)) frmSetting::ReloadIfOpen();
+  ++quiet_;
+  const bool taken = take(&place);
+  --quiet_;
+  if (!taken) return;
   // The scene and slot of the step, shown as when the author chooses them.
   ShowSlot(place.Scene, place.Zone);
 }
@@ -558,7 +577,6 @@ void frmMain::Load(const std::string& startup_argument) {
     gCurZone = 0;
     ModelReplaced();
   }
-  RefreshSceneLists();
   gDirty = false;
   DiscardRecovery();
 }
@@ -593,7 +611,12 @@ void frmMain::SetSceneEntry(int n) {
 void frmMain::ChooseScene(int index) {
   MarkChanged();
   gCurScene = static_cast<int16_t>(index + 1);
+  ShowScene();
+}
+
+void frmMain::ShowScene() {
   const FilePath& picture = gScenes[gCurScene].Picture;
+  shown_picture_ = picture;
   bool has_picture = !picture.Name.empty();
   lblPicture->setText(has_picture ? Shown(FullPath(picture)) : Text(NO_FILE_TEXT));
   cmdDelete->setEnabled(has_picture);
@@ -648,16 +671,9 @@ void frmMain::ActivatePictureWindow() {
 void frmMain::ChooseCondition(int option) {
   MarkChanged();
   optCondition[option]->setChecked(true);
-  QWidget* client = centralWidget();
   if (option == 0) {
-    for (QWidget* w : {static_cast<QWidget*>(lblCondition), static_cast<QWidget*>(cmbZone),
-                       static_cast<QWidget*>(cmdZone), static_cast<QWidget*>(hscTime),
-                       static_cast<QWidget*>(lblSec)})
-      w->hide();
-    bool shown = fraCondition->isVisibleTo(client);
-    lblCommand->setVisible(shown);
-    cmbCommand->setVisible(shown);
     gCurZone = ZONE_ON_ENTRY;
+    ShowOnEntry();
   } else if (option == 1) {
     lblCondition->setText(Text("どのゾーン"));
     lblCondition->show();
@@ -670,29 +686,59 @@ void frmMain::ChooseCondition(int option) {
     cmbZone->setCurrentIndex(0);
     ChooseZone();
   } else {
-    lblCondition->setText(Text("どのくらいの時間"));
-    lblCondition->show();
-    cmbZone->hide();
-    cmdZone->hide();
-    for (QWidget* w : {static_cast<QWidget*>(hscTime), static_cast<QWidget*>(lblSec),
-                       static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand)})
-      w->show();
     gCurZone = ZONE_TIMER;
-    const Zone& timer = CurrentSlot();
-    if (timer.X1 < 1 || timer.X1 > 600)
-      Correct(gCurScene, [](const Editing& e) { CurrentSlot(e).X1 = 1; });
-    {
-      QSignalBlocker quiet(hscTime);
-      hscTime->setValue(timer.X1);
-    }
-    ShowSeconds();
+    ShowTimer();
   }
   ShowZoneCommand();
   ActivatePictureWindow();
 }
 
+void frmMain::ShowCurrentSlot() {
+  if (gCurZone >= 1 && gCurZone <= 9) {
+    ShowZone();
+    return;
+  }
+  if (gCurZone == ZONE_TIMER)
+    ShowTimer();
+  else
+    ShowOnEntry();
+  ShowZoneCommand();
+}
+
+void frmMain::ShowOnEntry() {
+  for (QWidget* w : {static_cast<QWidget*>(lblCondition), static_cast<QWidget*>(cmbZone),
+                     static_cast<QWidget*>(cmdZone), static_cast<QWidget*>(hscTime),
+                     static_cast<QWidget*>(lblSec)})
+    w->hide();
+  bool shown = fraCondition->isVisibleTo(centralWidget());
+  lblCommand->setVisible(shown);
+  cmbCommand->setVisible(shown);
+}
+
+void frmMain::ShowTimer() {
+  lblCondition->setText(Text("どのくらいの時間"));
+  lblCondition->show();
+  cmbZone->hide();
+  cmdZone->hide();
+  for (QWidget* w : {static_cast<QWidget*>(hscTime), static_cast<QWidget*>(lblSec),
+                     static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand)})
+    w->show();
+  const Zone& timer = CurrentSlot();
+  if (timer.X1 < 1 || timer.X1 > 600) CorrectShown([](const Editing& e) { CurrentSlot(e).X1 = 1; });
+  {
+    QSignalBlocker quiet(hscTime);
+    hscTime->setValue(timer.X1);
+  }
+  ShowSeconds();
+}
+
 void frmMain::ChooseZone() {
   gCurZone = static_cast<int16_t>(cmbZone->currentIndex() + 1);
+  ShowZone();
+  ActivatePictureWindow();
+}
+
+void frmMain::ShowZone() {
   cmdZone->show();
   const Zone& zone = CurrentSlot();
   if (zone.X1 >= zone.X2) {
@@ -707,7 +753,6 @@ void frmMain::ChooseZone() {
     cmbCommand->show();
     ShowZoneCommand();
   }
-  ActivatePictureWindow();
 }
 
 void frmMain::SetOrDeleteZone() {
@@ -724,28 +769,14 @@ void frmMain::SetOrDeleteZone() {
       zone.Material = FilePath{};
       zone.Jump = gCurScene;  // a new zone first jumps to its own scene
     });
-    lblCommand->show();
-    cmbCommand->setCurrentIndex(CMD_JUMP);
-    cmbCommand->show();
-    lblJump->show();
-    cmbJump->setCurrentIndex(gCurScene - 1);
-    cmbJump->show();
-    fraObject->hide();
-    cmdZone->setText(Text(kDeleteZone));
   } else {
     Edit(kStepDeleteZone, gCurScene, [](const Editing& e) { CurrentSlot(e) = Zone{}; });
-    for (QWidget* w : {static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand),
-                       static_cast<QWidget*>(fraObject), static_cast<QWidget*>(lblJump),
-                       static_cast<QWidget*>(cmbJump)})
-      w->hide();
-    cmdZone->setText(Text(kSetZone));
   }
   ActivatePictureWindow();
 }
 
 void frmMain::ChooseCommand(int entry) {
   Edit(kStepCommand, gCurScene, [entry](const Editing& e) { SetCommand(CurrentSlot(e), entry); });
-  ShowCommand(entry);
 }
 
 void frmMain::ShowCommand(int entry) {
@@ -783,7 +814,6 @@ void frmMain::ShowTime() {
   Edit(
       kStepTime, gCurScene, [value](const Editing& e) { CurrentSlot(e).X1 = value; },
       hscTime->isSliderDown() ? time_group_ : 0);
-  ShowSeconds();
 }
 
 void frmMain::ShowSeconds() {
@@ -800,13 +830,12 @@ void frmMain::ShowZoneCommand() {
   Zone shown = CurrentSlot();
   SetCommand(shown, command);
   if (!(shown == CurrentSlot()))
-    Correct(gCurScene, [&shown](const Editing& e) { CurrentSlot(e) = shown; });
+    CorrectShown([&shown](const Editing& e) { CurrentSlot(e) = shown; });
   ShowCommand(command);
 }
 
 void frmMain::DeletePicture() {
   Edit(kStepDeletePicture, gCurScene, [] { gScenes[gCurScene].Picture = FilePath{}; });
-  ChooseScene(gCurScene - 1);
   lblPicture->setText(Text(kDeletedText));
 }
 
@@ -871,10 +900,11 @@ bool frmMain::PictureDragEvent(QEvent* event) {
 void frmMain::DropPicture(const MaterialDrag& material) {
   FilePath picture;
   if (!DroppedFile(material, &picture)) return;
+  // The scene's own picture again changes nothing and so is shown by nobody; a drop still shows
+  // the scene anew, as choosing it does.
+  const bool same = gScenes[gCurScene].Picture == picture;
   Edit(kStepPicture, gCurScene, [&picture] { gScenes[gCurScene].Picture = picture; });
-  lblPicture->setText(Shown(FullPath(picture)));
-  cmdDelete->setEnabled(true);
-  ChooseScene(gCurScene - 1);
+  if (same) ChooseScene(gCurScene - 1);
 }
 
 bool frmMain::MaterialDragEvent(QEvent* event) {
@@ -893,7 +923,6 @@ void frmMain::DropMaterial(const MaterialDrag& material) {
   FilePath file;
   if (!DroppedFile(material, &file)) return;
   Edit(kStepMaterial, gCurScene, [&file](const Editing& e) { CurrentSlot(e).Material = file; });
-  lblObject->setText(Shown(FullPath(file)));
 }
 
 namespace {
@@ -924,10 +953,7 @@ bool frmMain::SavePromptAllowsToGoOn() {
 void frmMain::New() {
   if (!SavePromptAllowsToGoOn()) return;
   StartFreshScenario();
-  RefreshSceneLists();
-  gDirty = false;
   DiscardRecovery();
-  frmSetting::ReloadIfOpen();
 }
 
 void frmMain::Open() {
@@ -948,8 +974,6 @@ void frmMain::LoadChosenFile() {
   if (OfferRecovery(FullPath(gCurFile), true)) return;
   if (Show(LoadProject())) RememberProject(FullPath(gCurFile));
   ModelReplaced();
-  RefreshSceneLists();
-  frmSetting::ReloadIfOpen();
   gDirty = false;
   DiscardRecovery();
 }
@@ -1085,11 +1109,9 @@ bool frmMain::LoadLeftCopy(const LeftCopy& left) {
   if (!left.Record.File.empty()) SplitPath(left.Record.File);
   SetKnownProjectFile(left.Record.HasIdentity ? KnownFile{left.Record.File, left.Record.Identity}
                                               : KnownFile{});
-  ModelReplaced();
   gCurScene = 1;
   gCurZone = 0;
-  RefreshSceneLists();
-  frmSetting::ReloadIfOpen();
+  ModelReplaced();
   gDirty = true;
   if (recovery_) recovery_->Adopt(left);
   return true;

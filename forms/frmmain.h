@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <string>
+
+#include "model/scenario.h"
 
 class QAction;
 class QComboBox;
@@ -21,6 +24,8 @@ class QTimer;
 namespace vemo {
 
 struct EditPlace;
+struct ModelChange;
+class Editing;
 class LineControl;
 class frmPicture;
 class frmSozai;
@@ -154,10 +159,21 @@ class frmMain : public QMainWindow {
   // Open's end, for the file in gCurFile.
   void LoadChosenFile();
   void SetSceneEntry(int n);
+  // Showing, never editing (but for the corrections that showing makes): the current scene from
+  // its on-entry slot, the current slot as the model holds it, and the parts of the slot.
+  void ShowScene();
+  void ShowCurrentSlot();
+  void ShowOnEntry();
+  void ShowZone();
+  void ShowTimer();
   // The controls of command `entry` for the current slot, which already holds it.
   void ShowCommand(int entry);
   void ShowSeconds();
-  void ModelChanged(int16_t scene);
+  // A correction of the current scene that showing makes; the controls show it already.
+  void CorrectShown(const std::function<void(const Editing&)>& change);
+  // Every change of the model, whoever made it, is shown here: the lists, the edit menu and the
+  // current slot.
+  void ModelChanged(const ModelChange& change);
   void UpdateEditMenu();
   void ShowStep(bool (*take)(EditPlace*));
   // Drag and drop on the picture frame and on the material frame.
@@ -183,6 +199,11 @@ class frmMain : public QMainWindow {
   void DiscardRecovery();
   int listener_ = 0;
   int time_group_ = 0;
+  // While above 0, a change is not shown again: this window makes it while it shows, or Undo and
+  // Redo show the step's place afterwards.
+  int quiet_ = 0;
+  // The picture of the current scene as last shown; another one shows the scene anew.
+  FilePath shown_picture_;
 };
 
 // The main window of the running editor, for the windows that read its controls.

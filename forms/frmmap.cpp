@@ -697,7 +697,7 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const 
   connect(viewMap, &MapView::frameProgress, this, &frmMap::DrawAgain);
   // Every edit shows as soon as it is laid out while the window is on the screen; a hidden
   // window catches up when it is shown.
-  listener_ = AddModelListener([this](int16_t) {
+  listener_ = AddModelListener([this](const ModelChange&) {
     if (!isVisible() || refresh_due_) return;
     refresh_due_ = true;
     QTimer::singleShot(0, this, [this] {

@@ -276,8 +276,8 @@ frmPicture::frmPicture(QWidget* parent)
   shpZone = {0, 0, 1335, 735, false};
   for (Shape& s : shpZones) s = {0, 0, 1515, 555, false};
   // Edits made elsewhere (undo, other windows) show at once; a drag here redraws itself.
-  listener_ = AddModelListener([this](int16_t scene) {
-    if (!isVisible() || mPressCode != HIT_NONE || (scene != 0 && scene != gCurScene)) return;
+  listener_ = AddModelListener([this](const ModelChange& change) {
+    if (!isVisible() || mPressCode != HIT_NONE || !change.Touches(gCurScene)) return;
     if (!gScenes[gCurScene].Picture.Name.empty()) RefreshPicture();
     RedrawZones();
   });

@@ -84,7 +84,7 @@ frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
   // A double click, or Enter on the line chosen.
   connect(lstProblems, &QListWidget::itemActivated, this, &frmProblems::ShowProblem);
   // A hidden window catches up when it is shown.
-  listener_ = AddModelListener([this](const auto&) {
+  listener_ = AddModelListener([this](const ModelChange&) {
     if (isVisible()) Refresh();
   });
   Refresh();

@@ -65,10 +65,6 @@ bool frmSetting::BringToFrontIfOpen() {
   return true;
 }
 
-void frmSetting::ReloadIfOpen() {
-  if (gSetting && gSetting->isVisible()) gSetting->LoadSettings();
-}
-
 frmSetting::frmSetting() : QDialog(nullptr) {
   SetUpFixedDialog(this, "frmSetting", "シナリオの設定", 2175, 1680, 7275, 5115);
   auto edges = EdgeLines(0, 0, 7260, 5100);
@@ -128,7 +124,13 @@ frmSetting::frmSetting() : QDialog(nullptr) {
   connect(cmdDelete2, &QPushButton::clicked, this, [this] { OnDelete(1); });
   connect(cmdOk, &QPushButton::clicked, this, &frmSetting::OnOk);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSetting::reject);
+  // What OK writes the boxes hold already; a dialog not on the screen is filled when shown.
+  listener_ = AddModelListener([this](const ModelChange& change) {
+    if (change.settings && !taking_ && isVisible()) LoadSettings();
+  });
 }
+
+frmSetting::~frmSetting() { RemoveModelListener(listener_); }
 
 void frmSetting::LoadSettings() {
   QLineEdit* boxes[3] = {txtTitle, txtCreator, txtComment};
@@ -178,7 +180,9 @@ void frmSetting::OnOk() {
   ScenarioSettings settings{texts[0],   texts[1],
                             texts[2],   int16_t(chkPath->isChecked() ? 1 : 0),
                             mZoneSound, mOutOfZoneSound};
+  taking_ = true;
   Edit("シナリオの設定", EDIT_SETTINGS, [&settings] { gSettings = settings; });
+  taking_ = false;
   accept();
 }
 

@@ -1,5 +1,7 @@
 // The scenario settings dialog: title, creator, comment, the path option and the two click sounds.
-// It edits working copies; only OK writes them into gSettings.
+// It edits working copies; only OK writes them into gSettings. While it is on the screen it
+// follows every change of the settings made elsewhere (Undo, Redo, New, Open), so that its OK
+// cannot write one scenario's settings into another or give back settings taken back.
 #pragma once
 
 #include <QDialog>
@@ -32,9 +34,7 @@ class frmSetting : public QDialog {
   // For the script generator's question: when the dialog is on the screen, brings it to the
   // front and returns true.
   static bool BringToFrontIfOpen();
-  // After New and Open: a dialog on the screen shows the new scenario's settings, so that its OK
-  // cannot write one scenario's settings into another.
-  static void ReloadIfOpen();
+  ~frmSetting() override;
 
   // Fills the controls and the working copies from gSettings.
   void LoadSettings();
@@ -77,6 +77,8 @@ class frmSetting : public QDialog {
     std::string bytes;
   };
   std::array<Loaded, 3> mLoaded;
+  int listener_ = 0;
+  bool taking_ = false;
 };
 
 }  // namespace vemo

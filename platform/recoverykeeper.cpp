@@ -34,7 +34,7 @@ RecoveryKeeper::RecoveryKeeper(std::string folder, ProcessIdentity self)
   }
   idle_.setInterval(kIdleMs);
   longest_.setInterval(kLongestMs);
-  listener_ = AddModelListener([this](int16_t) { ModelChanged(); });
+  listener_ = AddModelListener([this](const ModelChange&) { ModelChanged(); });
 }
 
 RecoveryKeeper::~RecoveryKeeper() {

@@ -21,7 +21,11 @@ class EditTest : public ::testing::Test {
     SetHistoryLimit(DEFAULT_HISTORY_STEPS);
     gCurScene = 1;
     gCurZone = 0;
-    listener = AddModelListener([this](int16_t scene) { heard.push_back(scene); });
+    listener = AddModelListener([this](const ModelChange& change) {
+      heard.push_back(change.scene);
+      settings.push_back(change.settings);
+      replaced.push_back(change.replaced);
+    });
   }
   void TearDown() override {
     RemoveModelListener(listener);
@@ -32,7 +36,9 @@ class EditTest : public ::testing::Test {
   static Zone& Slot(int scene, int slot) { return gScenes[scene].Zones[slot]; }
 
   int listener = 0;
+  // What each change told: its scenes, whether the settings changed, whether all was replaced.
   std::vector<int16_t> heard;
+  std::vector<bool> settings, replaced;
 };
 
 TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
@@ -51,7 +57,9 @@ TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
   models.push_back(Model::Take());
   Edit("d", EDIT_SETTINGS, [] { gSettings.NoPath = 0; });
   models.push_back(Model::Take());
-  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 0, 0}));
+  constexpr int16_t S = EDIT_SETTINGS;
+  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 7, S})) << "a step of scope 0 says what it changed";
+  EXPECT_EQ(settings, (std::vector<bool>{false, false, true, true}));
   EXPECT_EQ(UndoSteps(), 4u);
 
   EditPlace place;
@@ -72,7 +80,10 @@ TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
     EXPECT_EQ(Model::Take(), models[i]) << "redo " << i;
   }
   EXPECT_FALSE(Redo());
-  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 0, 0, 0, 0, 3, 3, 3, 3, 0, 0}));
+  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 7, S, S, 7, 3, 3, 3, 3, 7, S}));
+  EXPECT_EQ(settings, (std::vector<bool>{false, false, true, true, true, true, false, false, false,
+                                         false, true, true}));
+  EXPECT_EQ(replaced, std::vector<bool>(12, false));
 }
 
 TEST_F(EditTest, EveryEditMarksTheScenarioAsChanged) {
@@ -147,8 +158,10 @@ TEST_F(EditTest, AFreshScenarioIsEmptyUnchangedWithoutHistoryAndAtSceneOne) {
   Edit("b", EDIT_SETTINGS, [] { gSettings.NoPath = 0; });
   ASSERT_TRUE(Undo());
   // Showing the new scenario counts as a change: it must not count for the fresh one.
-  const int shows = AddModelListener([](int16_t) { MarkChanged(); });
+  const int shows = AddModelListener([](const ModelChange&) { MarkChanged(); });
   heard.clear();
+  settings.clear();
+  replaced.clear();
   StartFreshScenario();
   RemoveModelListener(shows);
   EXPECT_EQ(Model::Take(), empty);
@@ -159,6 +172,8 @@ TEST_F(EditTest, AFreshScenarioIsEmptyUnchangedWithoutHistoryAndAtSceneOne) {
   EXPECT_FALSE(CanRedo());
   EXPECT_FALSE(gDirty);
   EXPECT_EQ(heard, (std::vector<int16_t>{0}));
+  EXPECT_EQ(settings, (std::vector<bool>{true}));
+  EXPECT_EQ(replaced, (std::vector<bool>{true}));
 
   // A name given for a file that does not exist yet is kept for Save.
   StartFreshScenario({"d", "new.vem"});
@@ -192,7 +207,7 @@ TEST_F(EditTest, CorrectionsAreNoStepsButUndoTakesThemBackWithTheStepBefore) {
 TEST_F(EditTest, AListenerMayRemoveItselfWhileTold) {
   int calls = 0;
   int id = 0;
-  id = AddModelListener([&](int16_t) {
+  id = AddModelListener([&](const ModelChange&) {
     ++calls;
     RemoveModelListener(id);
   });

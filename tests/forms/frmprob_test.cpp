@@ -65,6 +65,9 @@ TEST_F(ProblemsWindow, ShowsWhatVemocCheckPrintsForEachKindOfProblem) {
     s.build();
     gCurFile = {dir.path(), "case.vem"};
     ASSERT_TRUE(SaveProject()) << s.name;
+    // The main window shows its scene of the new model, and corrects what it cannot show: an
+    // empty scene, so that the model stays as the file has it.
+    gCurScene = MAX_SCENE;
     ModelReplaced();
     ASSERT_TRUE(Settled(list)) << s.name;
     const Outcome check = RunVemoc(dir, "check case.vem");
@@ -173,6 +176,8 @@ TEST_F(ProblemsWindow, TheListFollowsEveryEditAndTheFilesOnDisk) {
   // A closed list hears nothing, and is up to date again when opened.
   list->close();
   QTRY_VERIFY(frmProblems::Current() == nullptr);
+  // Not the slot shown, which the main window would correct at once.
+  window->optCondition[0]->click();
   Edit("jump", 1, [] { gScenes[1].Zones[1].Jump = 0; });
   list = OpenList();
   ASSERT_NE(list, nullptr);

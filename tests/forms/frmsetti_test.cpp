@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "base/cp932.h"
+#include "edit/edit.h"
 #include "model/paths.h"
 #include "platform/messagebox.h"
 #include "script/generator.h"
@@ -308,17 +309,36 @@ TEST_F(SettingsDialog, ShowingItAgainOnlyBringsItForwardReloadFollowsANewScenari
 
   NewProject();
   gSettings.Title = "other";
-  frmSetting::ReloadIfOpen();
+  ModelReplaced();
   EXPECT_EQ(d->txtTitle->text(), "other");
   d->cmdOk->click();
   EXPECT_EQ(gSettings.Title, "other");
 
   // A closed dialog is filled when it is shown.
   gSettings.Title = "third";
-  frmSetting::ReloadIfOpen();
+  ModelReplaced();
   EXPECT_FALSE(d->isVisible());
   frmSetting::ShowDialog();
   EXPECT_EQ(d->txtTitle->text(), "third");
+}
+
+TEST_F(SettingsDialog, AnOpenDialogFollowsTheSettingsChangedElsewhereAndOnlyThem) {
+  frmSetting* d = frmSetting::ShowDialog();
+  QTest::keyClicks(d->txtTitle, "typed");
+  Edit("scene", 1, [] { gScenes[1].Picture = {"d", "p.bmp"}; });
+  EXPECT_EQ(d->txtTitle->text(), "typed") << "an edit of a scene leaves what is typed";
+  d->cmdOk->click();
+  ASSERT_EQ(gSettings.Title, "typed");
+  EXPECT_EQ(UndoDescription(), "シナリオの設定");
+
+  frmSetting::ShowDialog();
+  EXPECT_EQ(d->txtTitle->text(), "typed");
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(d->txtTitle->text(), "") << "Ok must not give back what Undo took back";
+  ASSERT_TRUE(Redo());
+  EXPECT_EQ(d->txtTitle->text(), "typed");
+  Edit("elsewhere", EDIT_SETTINGS, [] { gSettings.Creator = std::string("c"); });
+  EXPECT_EQ(d->txtCreator->text(), "c");
 }
 
 TEST_F(SettingsDialog, AnOpenDialogIsBroughtToTheFrontWhenAskedFor) {

@@ -88,7 +88,8 @@ class MonkeyPrompts : public Prompts {
 };
 
 // What a save and a reload give back: the file keeps scenes with a picture, in them the slots
-// with a command, and numbers to the nearest multiple of the twips per pixel.
+// with a command, and coordinates to the nearest multiple of the twips per pixel; the timer's X1
+// is its waiting time, kept as it is.
 SceneArray AsTheFileKeepsIt(SceneArray scenes) {
   auto nearest = [](int16_t v, int factor) {
     return static_cast<int16_t>(RoundHalfEven(static_cast<double>(v) / factor) * factor);
@@ -104,7 +105,7 @@ SceneArray AsTheFileKeepsIt(SceneArray scenes) {
         z = Zone{};
         continue;
       }
-      z.X1 = nearest(z.X1, gTwipsPerPixelX);
+      if (&z != &scene.Zones[ZONE_TIMER]) z.X1 = nearest(z.X1, gTwipsPerPixelX);
       z.X2 = nearest(z.X2, gTwipsPerPixelX);
       z.Y1 = nearest(z.Y1, gTwipsPerPixelY);
       z.Y2 = nearest(z.Y2, gTwipsPerPixelY);
