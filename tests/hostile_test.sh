@@ -13,10 +13,13 @@ vemo=$(realpath "$2")
 source=$(realpath "$3")
 repro=${VEMO_HOSTILE:-$source/../shared/repro/hostile}
 
+source "$(dirname "$0")/support/xvfb.sh"
+
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  vemo_stop_xvfb
   wait 2>/dev/null
   rm -rf "$tmp"
 }
@@ -164,14 +167,8 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   echo "editor rows skipped: Xvfb or xdotool is missing (tools/test installs them)"
   skipped=$((skipped + 1))
 else
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$tmp/display" \
-    2>"$tmp/xvfb.log" &
-  pids+=($!)
-  for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n 1 "$tmp/display")" QT_QPA_PLATFORM=xcb
-  # The system's D-Bus library, which the X platform plugin loads, keeps a buffer to the end.
-  echo "leak:libdbus-1.so" >"$tmp/lsan.supp"
-  export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  vemo_start_xvfb "$tmp" || exit 1
+  export QT_QPA_PLATFORM=xcb
 
   window() { timeout "$1" xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1; }
   gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }

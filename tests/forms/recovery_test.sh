@@ -10,22 +10,19 @@ source_dir=$(cd "$2" && pwd)
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed (package xvfb)"; exit 77; }
 command -v xdotool >/dev/null || { echo "skipped: xdotool is not installed (package xdotool)"; exit 77; }
 
+source "$(dirname "$0")/../support/xvfb.sh"
+
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  vemo_stop_xvfb
   wait 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start:"; cat "$tmp/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-echo "leak:libdbus-1.so" >"$tmp/lsan.supp"
-export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+vemo_start_xvfb "$tmp" || exit 1
 export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_STATE_HOME="$tmp/state" \
   XDG_CACHE_HOME="$tmp/cache" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME"
@@ -129,11 +126,11 @@ quit() {
   xdotool key x                       # 終了
 }
 fresh() {
-  for p in "${pids[@]:1}"; do
+  for p in "${pids[@]}"; do
     kill -KILL "$p" 2>/dev/null
     wait "$p" 2>/dev/null
   done
-  pids=("${pids[0]}")
+  pids=()
   rm -rf "$work" "$recovery"
   mkdir -p "$work"
   cp "$source_dir"/examples/* "$work/"
@@ -178,7 +175,8 @@ recovered() {
   if [ "$kind" = untitled ]; then start; else start "$file"; fi
   question || return
   xdotool key Return                  # はい, the default button
-  until_ eval '[ "$(focused_name)" != "VEMOより" ]'
+  until_ eval '[ "$(focused_name)" != "VEMOより" ]' ||
+    { fail "the question stayed after Return"; return; }
   sleep 0.5
   [ "$kind" = untitled ] && [ "$(xdotool getwindowname "$main")" != "ｖＥｍｏ" ] &&
     fail "the recovered scenario has a name: $(xdotool getwindowname "$main")"

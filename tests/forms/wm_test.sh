@@ -12,21 +12,19 @@ if [ "$mode" = openbox ] && ! command -v openbox >/dev/null; then
   exit 77
 fi
 
+source "$(dirname "$0")/../support/xvfb.sh"
+
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  vemo_stop_xvfb
   wait 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number to the given descriptor.
-Xvfb -displayfd 3 -screen 0 "${VEMO_SCREEN:-1280x1024}x24" -dpi 96 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start:"; cat "$tmp/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+vemo_start_xvfb "$tmp" "${VEMO_SCREEN:-1280x1024}" || exit 1
 
 if [ "$mode" = openbox ]; then
   # The windows must be mapped after the window manager runs, or it adopts them as they stand.
@@ -37,8 +35,5 @@ if [ "$mode" = openbox ]; then
   export VEMO_EXPECT_FRAMES=1
 fi
 
-# The system's D-Bus library, which the X platform plugin loads, keeps a buffer to the end.
-echo "leak:libdbus-1.so" >"$tmp/lsan.supp"
-export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export HOME="$tmp" XDG_RUNTIME_DIR="$tmp" QT_QPA_PLATFORM=xcb
 "$binary" "$@"

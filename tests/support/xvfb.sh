@@ -1,0 +1,49 @@
+# A virtual X display of its own for a test script, sourced by the scripts that need one.
+#
+# vemo_start_xvfb DIR [WIDTHxHEIGHT] starts Xvfb (1280x1024 unless told) on a display that no
+# other test uses (-displayfd: the server takes the first free number and says which), open only
+# to the holders of the random cookie in DIR/xauthority, and exports DISPLAY, XAUTHORITY and an
+# LSAN_OPTIONS that knows the X platform plugin's leak. Sets VEMO_XVFB_PID. Returns 1, having said
+# why, when the server does not start.
+# vemo_stop_xvfb ends it (TERM, so that it removes its socket and lock file).
+#
+# -noreset: by default the server resets whenever its last client leaves, and a client that
+# connects during the reset is refused ("could not connect to display"). A test that ends one
+# editor and starts the next, with short xdotool calls between, leaves the server without clients
+# many times a run.
+
+vemo_start_xvfb() {
+  local dir=$1 size=${2:-1280x1024} cookie number
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  export XAUTHORITY="$dir/xauthority"
+  : >"$XAUTHORITY"
+  chmod 600 "$XAUTHORITY"
+  # The server reads every cookie of the file whatever its display; the client looks for its own.
+  xauth -q add :0 . "$cookie"
+  Xvfb -displayfd 3 -auth "$XAUTHORITY" -noreset -nolisten tcp -screen 0 "${size}x24" -dpi 96 \
+    3>"$dir/display" 2>"$dir/xvfb.log" &
+  VEMO_XVFB_PID=$!
+  for _ in $(seq 600); do
+    [ -s "$dir/display" ] && break
+    kill -0 "$VEMO_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -s "$dir/display" ]; then
+    echo "Xvfb did not start:"
+    cat "$dir/xvfb.log"
+    return 1
+  fi
+  number=$(head -n 1 "$dir/display")
+  export DISPLAY=":$number"
+  xauth -q add "$DISPLAY" . "$cookie"
+  # The system's D-Bus library, which the X platform plugin loads, keeps a buffer to the end.
+  echo "leak:libdbus-1.so" >"$dir/lsan.supp"
+  export LSAN_OPTIONS="suppressions=$dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}
+
+vemo_stop_xvfb() {
+  [ -n "${VEMO_XVFB_PID:-}" ] || return 0
+  kill -TERM "$VEMO_XVFB_PID" 2>/dev/null
+  wait "$VEMO_XVFB_PID" 2>/dev/null
+  VEMO_XVFB_PID=
+}
