@@ -24,14 +24,19 @@
   class Engine {
     constructor(scenes) {
       this.scenes = scenes;
+      this.reset();
+      this.out = null;
+      this.budget = Infinity;
+    }
+
+    // The state of a play before its first scene.
+    reset() {
       this.current = 0;
       this.now = 0n;
       this.pressed = false;
       this.stopped = false;
       this.timerDue = null;
       this.enteredNow = [];
-      this.out = null;
-      this.budget = Infinity;
     }
 
     describe(n) {
@@ -121,12 +126,7 @@
     start(n) {
       if (!this.describe(n)) return [];
       return this.collect(() => {
-        this.current = 0;
-        this.now = 0n;
-        this.pressed = false;
-        this.stopped = false;
-        this.timerDue = null;
-        this.enteredNow = [];
+        this.reset();
         this.enter(n);
       });
     }
