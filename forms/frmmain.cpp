@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <initializer_list>
 
 #include "base/cp932.h"
 #include "base/prompts.h"
@@ -43,6 +44,7 @@
 #include "platform/pictures.h"
 #include "platform/recentfiles.h"
 #include "platform/recoverykeeper.h"
+#include "platform/texts.h"
 #include "platform/twips.h"
 #include "recovery/recovery.h"
 #include "script/generator.h"
@@ -60,8 +62,9 @@ const char kDeleteZone[] = "ゾーンの削除";
 const char* const kCommandTexts[] = {"何もしない", "別のシーンにジャンプ", "MIDI演奏", "WAVE再生",
                                      "シナリオ終了"};
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Shown(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8Lossy(cp932)); }
+void SetShown(std::initializer_list<QWidget*> controls, bool shown) {
+  for (QWidget* w : controls) w->setVisible(shown);
+}
 
 // The slot shown; only an edit may write it.
 const Zone& CurrentSlot() { return gScenes[gCurScene].Zones[gCurZone]; }
@@ -627,16 +630,9 @@ void frmMain::ShowScene() {
 void frmMain::ShowSceneControls(bool visible) {
   gCurZone = 0;
   optCondition[0]->setChecked(true);
-  fraCondition->setVisible(visible);
-  lblCommand->setVisible(visible);
-  cmbCommand->setVisible(visible);
-  if (!visible) {
-    for (QWidget* w : {static_cast<QWidget*>(lblCondition), static_cast<QWidget*>(cmbZone),
-                       static_cast<QWidget*>(cmdZone), static_cast<QWidget*>(hscTime),
-                       static_cast<QWidget*>(lblSec), static_cast<QWidget*>(lblJump),
-                       static_cast<QWidget*>(cmbJump), static_cast<QWidget*>(fraObject)})
-      w->hide();
-  }
+  SetShown({fraCondition, lblCommand, cmbCommand}, visible);
+  if (!visible)
+    SetShown({lblCondition, cmbZone, cmdZone, hscTime, lblSec, lblJump, cmbJump, fraObject}, false);
   picture_wanted_ = visible;
   mnPicture->setEnabled(visible);
   // Before the first paint the picture window waits; its start shows it then.
@@ -676,12 +672,8 @@ void frmMain::ChooseCondition(int option) {
     ShowOnEntry();
   } else if (option == 1) {
     lblCondition->setText(Text("どのゾーン"));
-    lblCondition->show();
-    cmbZone->show();
-    cmdZone->show();
-    for (QWidget* w : {static_cast<QWidget*>(hscTime), static_cast<QWidget*>(lblSec),
-                       static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand)})
-      w->hide();
+    SetShown({lblCondition, cmbZone, cmdZone}, true);
+    SetShown({hscTime, lblSec, lblCommand, cmbCommand}, false);
     gCurZone = 1;
     cmbZone->setCurrentIndex(0);
     ChooseZone();
@@ -706,23 +698,15 @@ void frmMain::ShowCurrentSlot() {
 }
 
 void frmMain::ShowOnEntry() {
-  for (QWidget* w : {static_cast<QWidget*>(lblCondition), static_cast<QWidget*>(cmbZone),
-                     static_cast<QWidget*>(cmdZone), static_cast<QWidget*>(hscTime),
-                     static_cast<QWidget*>(lblSec)})
-    w->hide();
-  bool shown = fraCondition->isVisibleTo(centralWidget());
-  lblCommand->setVisible(shown);
-  cmbCommand->setVisible(shown);
+  SetShown({lblCondition, cmbZone, cmdZone, hscTime, lblSec}, false);
+  SetShown({lblCommand, cmbCommand}, fraCondition->isVisibleTo(centralWidget()));
 }
 
 void frmMain::ShowTimer() {
   lblCondition->setText(Text("どのくらいの時間"));
   lblCondition->show();
-  cmbZone->hide();
-  cmdZone->hide();
-  for (QWidget* w : {static_cast<QWidget*>(hscTime), static_cast<QWidget*>(lblSec),
-                     static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand)})
-    w->show();
+  SetShown({cmbZone, cmdZone}, false);
+  SetShown({hscTime, lblSec, lblCommand, cmbCommand}, true);
   const Zone& timer = CurrentSlot();
   if (timer.X1 < 1 || timer.X1 > 600) CorrectShown([](const Editing& e) { CurrentSlot(e).X1 = 1; });
   {
@@ -743,14 +727,10 @@ void frmMain::ShowZone() {
   const Zone& zone = CurrentSlot();
   if (zone.X1 >= zone.X2) {
     cmdZone->setText(Text(kSetZone));
-    for (QWidget* w : {static_cast<QWidget*>(lblCommand), static_cast<QWidget*>(cmbCommand),
-                       static_cast<QWidget*>(lblJump), static_cast<QWidget*>(cmbJump),
-                       static_cast<QWidget*>(fraObject)})
-      w->hide();
+    SetShown({lblCommand, cmbCommand, lblJump, cmbJump, fraObject}, false);
   } else {
     cmdZone->setText(Text(kDeleteZone));
-    lblCommand->show();
-    cmbCommand->show();
+    SetShown({lblCommand, cmbCommand}, true);
     ShowZoneCommand();
   }
 }
@@ -784,17 +764,13 @@ void frmMain::ShowCommand(int entry) {
   // The jump and material controls belong to the command list and never show without it.
   bool shown = cmbCommand->isVisibleTo(centralWidget());
   if (entry == CMD_NONE || entry == CMD_END) {
-    fraObject->hide();
-    lblJump->hide();
-    cmbJump->hide();
+    SetShown({fraObject, lblJump, cmbJump}, false);
   } else if (entry == CMD_JUMP) {
     fraObject->hide();
-    lblJump->setVisible(shown);
-    cmbJump->setVisible(shown);
+    SetShown({lblJump, cmbJump}, shown);
     cmbJump->setCurrentIndex(zone.Jump - 1);
   } else {
-    lblJump->hide();
-    cmbJump->hide();
+    SetShown({lblJump, cmbJump}, false);
     fraObject->setTitle(
         Text(entry == CMD_MIDI ? "再生するファイル(.mid)" : "演奏するファイル(.wav)"));
     fraObject->setVisible(shown);

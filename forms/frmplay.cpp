@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/cp932.h"
 #include "base/textfile.h"
 #include "model/numtext.h"
 #include "model/paths.h"
@@ -21,6 +20,7 @@
 #include "platform/module.h"
 #include "platform/pictures.h"
 #include "platform/soundmodule.h"
+#include "platform/texts.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -32,9 +32,7 @@ QPointer<frmPlay>& CurrentPlay() {
   return play;
 }
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Utf8(const std::string& utf8) { return QString::fromStdString(utf8); }
-QString Shown(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8Lossy(cp932)); }
 
 // The size of the stand-in for a picture that cannot be read.
 constexpr int kStandInWidth = 320;

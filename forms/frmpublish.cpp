@@ -5,11 +5,11 @@
 #include <QFileDialog>
 #include <QPointer>
 
-#include "base/cp932.h"
 #include "base/prompts.h"
 #include "model/scenario.h"
 #include "platform/folders.h"
 #include "platform/module.h"
+#include "platform/texts.h"
 #include "publish/module.h"
 #include "script/generator.h"
 #include "sound/soundfile.h"
@@ -22,12 +22,11 @@ QPointer<frmPublish> gCurrent;
 std::function<QString()> gChooser;
 std::function<bool(const QUrl&)> gBrowser;
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString ChooseFolder(QWidget* parent) {
   if (gChooser) return gChooser();
   QString start;
-  if (!gCurFile.Dir.empty()) start = QString::fromStdString(Cp932ToUtf8Lossy(gCurFile.Dir));
+  if (!gCurFile.Dir.empty()) start = Shown(gCurFile.Dir);
   return QFileDialog::getExistingDirectory(parent, Text("Webページの書き出し先のフォルダ"), start);
 }
 

@@ -6,13 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <iterator>
 
-#include "base/cp932.h"
 #include "edit/edit.h"
 #include "model/paths.h"
 #include "model/stored.h"
 #include "platform/application.h"
 #include "platform/dragdata.h"
+#include "platform/texts.h"
 #include "platform/textinput.h"
 #include "platform/twips.h"
 
@@ -28,6 +29,29 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& field) 
   GuardStorableText(box, field);
   return box;
 }
+
+// The text boxes of the dialog, top to bottom, each with its label and the field it edits.
+struct TextField {
+  const char* label_name;
+  const char* label_text;
+  int label_width;
+  QLabel* frmSetting::*label;
+  const char* box_name;
+  // The field as the messages about it name it.
+  const char* field;
+  QLineEdit* frmSetting::*box;
+  std::string ScenarioSettings::*text;
+};
+const TextField kTextFields[] = {
+    {"Label1", "タイトル", 960, &frmSetting::Label1, "txtTitle", "タイトル", &frmSetting::txtTitle,
+     &ScenarioSettings::Title},
+    {"Label2", "作  者", 660, &frmSetting::Label2, "txtCreator", "作者", &frmSetting::txtCreator,
+     &ScenarioSettings::Creator},
+    {"Label3", "コメント", 960, &frmSetting::Label3, "txtComment", "コメント",
+     &frmSetting::txtComment, &ScenarioSettings::Comment},
+};
+// From one text box to the next, in twips.
+constexpr int kTextRow = 600;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
   auto* button = new QPushButton(text, parent);
@@ -71,18 +95,14 @@ frmSetting::frmSetting() : QDialog(nullptr) {
   edges[0].x2 = 7200;  // the top line has always stopped short of the right one
   Line1 = MakeLines(this, "Line1", edges);
 
-  Label1 = MakeLabel(this, "Label1", "タイトル");
-  PlaceTwips(Label1, 240, 300, 960, 270);
-  txtTitle = MakeTextBox(this, "txtTitle", "タイトル");
-  PlaceTwips(txtTitle, 1500, 240, 3675, 435);
-  Label2 = MakeLabel(this, "Label2", "作  者");
-  PlaceTwips(Label2, 240, 900, 660, 270);
-  txtCreator = MakeTextBox(this, "txtCreator", "作者");
-  PlaceTwips(txtCreator, 1500, 840, 3675, 435);
-  Label3 = MakeLabel(this, "Label3", "コメント");
-  PlaceTwips(Label3, 240, 1500, 960, 270);
-  txtComment = MakeTextBox(this, "txtComment", "コメント");
-  PlaceTwips(txtComment, 1500, 1440, 3675, 435);
+  for (std::size_t i = 0; i < std::size(kTextFields); ++i) {
+    const TextField& f = kTextFields[i];
+    const int top = 240 + kTextRow * static_cast<int>(i);
+    this->*f.label = MakeLabel(this, f.label_name, f.label_text);
+    PlaceTwips(this->*f.label, 240, top + 60, f.label_width, 270);
+    this->*f.box = MakeTextBox(this, f.box_name, f.field);
+    PlaceTwips(this->*f.box, 1500, top, 3675, 435);
+  }
   chkPath =
       Place(new QCheckBox("Miral作成時にパスを書かない", this), "chkPath", 360, 2220, 4095, 435);
 
@@ -133,11 +153,10 @@ frmSetting::frmSetting() : QDialog(nullptr) {
 frmSetting::~frmSetting() { RemoveModelListener(listener_); }
 
 void frmSetting::LoadSettings() {
-  QLineEdit* boxes[3] = {txtTitle, txtCreator, txtComment};
-  const std::string* texts[3] = {&gSettings.Title, &gSettings.Creator, &gSettings.Comment};
-  for (int i = 0; i < 3; ++i) {
-    mLoaded[i] = {QString::fromStdString(Cp932ToUtf8Lossy(*texts[i])), *texts[i]};
-    boxes[i]->setText(mLoaded[i].shown);
+  for (std::size_t i = 0; i < std::size(kTextFields); ++i) {
+    const std::string& text = gSettings.*kTextFields[i].text;
+    mLoaded[i] = {Shown(text), text};
+    (this->*kTextFields[i].box)->setText(mLoaded[i].shown);
   }
   chkPath->setChecked(gSettings.NoPath == 1);
   mZoneSound = gSettings.ZoneSound;
@@ -154,7 +173,7 @@ void frmSetting::ShowSound(int which) {
     label->setText(NO_FILE_TEXT);
     button->setEnabled(false);
   } else {
-    label->setText(QString::fromStdString(Cp932ToUtf8Lossy(FullPath(sound))));
+    label->setText(Shown(FullPath(sound)));
     button->setEnabled(true);
   }
 }
@@ -165,21 +184,20 @@ void frmSetting::OnDelete(int which) {
 }
 
 void frmSetting::OnOk() {
-  QLineEdit* boxes[3] = {txtTitle, txtCreator, txtComment};
-  const char* fields[3] = {"タイトル", "作者", "コメント"};
-  std::string texts[3];
-  for (int i = 0; i < 3; ++i) {
-    if (boxes[i]->text() == mLoaded[i].shown) {
-      texts[i] = mLoaded[i].bytes;
-    } else if (!StorableText(boxes[i]->text(), &texts[i])) {
-      TellUnstorable(fields[i]);
-      boxes[i]->setFocus();
+  ScenarioSettings settings{{}, {}, {}, int16_t(chkPath->isChecked() ? 1 : 0), mZoneSound,
+                            mOutOfZoneSound};
+  for (std::size_t i = 0; i < std::size(kTextFields); ++i) {
+    const TextField& f = kTextFields[i];
+    QLineEdit* box = this->*f.box;
+    std::string& text = settings.*f.text;
+    if (box->text() == mLoaded[i].shown) {
+      text = mLoaded[i].bytes;
+    } else if (!StorableText(box->text(), &text)) {
+      TellUnstorable(f.field);
+      box->setFocus();
       return;
     }
   }
-  ScenarioSettings settings{texts[0],   texts[1],
-                            texts[2],   int16_t(chkPath->isChecked() ? 1 : 0),
-                            mZoneSound, mOutOfZoneSound};
   taking_ = true;
   Edit("シナリオの設定", EDIT_SETTINGS, [&settings] { gSettings = settings; });
   taking_ = false;

@@ -73,9 +73,11 @@ using SceneArray = std::array<Scene, MAX_SCENE + 1>;
 //   gCurScene, gCurZone  the windows (the main window alone today) and StartFreshScenario
 //   gCurFile             the open and save protocol: the file dialog (frmFile) sets it, the
 //                        loaders clear it when a file cannot be loaded, SplitPath sets it from a
-//                        path given on the command line, StartFreshScenario and the main
-//                        window's file commands (New, Save As, a recovery copy) set or clear it
-//   gFileMode            whoever opens the file dialog (the main window's Open and Save As)
+//                        path given on the command line or chosen among the recent files,
+//                        StartFreshScenario and the main window's file commands (New, Save As,
+//                        a recent file, a recovery copy) set or clear it
+//   gFileMode            whoever opens the file dialog (the main window's Open and Save As,
+//                        the screenshots)
 //   gFileCancelled       the file dialog
 //   gTwipsPerPixelX/Y    start-up: the editor from the screen, vemoc from --twips
 extern ScenarioSettings gSettings;
