@@ -24,6 +24,18 @@
 namespace vemo {
 namespace {
 
+// The user's choice of a command in the main window, changing it each time, while the benchmark
+// runs.
+void ChooseCommandsWhileRunning(benchmark::State& state, QComboBox* commands) {
+  int k = 0;
+  for (auto _ : state) {
+    int entry = (k++ % 2) ? CMD_JUMP : CMD_END;
+    commands->setCurrentIndex(entry);
+    emit commands->activated(entry);
+    QApplication::processEvents();
+  }
+}
+
 // Shows the scene's picture with its zones, and drags by the press at (x, y) back and forth
 // while the benchmark runs; each move is painted before the next.
 void DragBackAndForth(benchmark::State& state, frmPicture* window, int x, int y) {
@@ -95,14 +107,7 @@ void BM_EditCommandRecovery(benchmark::State& state) {
     keeper = std::make_unique<RecoveryKeeper>(editor.dir.File("recovery"));
     keeper->SetDelaysForTesting(0, 0);
   }
-  QComboBox* commands = editor.window->cmbCommand;
-  int k = 0;
-  for (auto _ : state) {
-    int entry = (k++ % 2) ? CMD_JUMP : CMD_END;
-    commands->setCurrentIndex(entry);
-    emit commands->activated(entry);
-    QApplication::processEvents();
-  }
+  ChooseCommandsWhileRunning(state, editor.window->cmbCommand);
   if (keeper) keeper->WaitForWorker();
 }
 BENCHMARK(BM_EditCommandRecovery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -117,15 +122,7 @@ BENCHMARK(BM_RecoverySnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_EditCommand(benchmark::State& state) {
   FullEditor editor(state.range(0) != 0);
-  QComboBox* commands = editor.window->cmbCommand;
-  int k = 0;
-  for (auto _ : state) {
-    // The user's choice of a command, changing it each time.
-    int entry = (k++ % 2) ? CMD_JUMP : CMD_END;
-    commands->setCurrentIndex(entry);
-    emit commands->activated(entry);
-    QApplication::processEvents();
-  }
+  ChooseCommandsWhileRunning(state, editor.window->cmbCommand);
   state.counters["steps"] = static_cast<double>(UndoSteps());
 }
 BENCHMARK(BM_EditCommand)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
