@@ -22,7 +22,6 @@ QPointer<frmPublish> gCurrent;
 std::function<QString()> gChooser;
 std::function<bool(const QUrl&)> gBrowser;
 
-
 QString ChooseFolder(QWidget* parent) {
   if (gChooser) return gChooser();
   QString start;

@@ -13,8 +13,8 @@
 #include "model/stored.h"
 #include "platform/application.h"
 #include "platform/dragdata.h"
-#include "platform/texts.h"
 #include "platform/textinput.h"
+#include "platform/texts.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -184,8 +184,8 @@ void frmSetting::OnDelete(int which) {
 }
 
 void frmSetting::OnOk() {
-  ScenarioSettings settings{{}, {}, {}, int16_t(chkPath->isChecked() ? 1 : 0), mZoneSound,
-                            mOutOfZoneSound};
+  ScenarioSettings settings{
+      {}, {}, {}, int16_t(chkPath->isChecked() ? 1 : 0), mZoneSound, mOutOfZoneSound};
   for (std::size_t i = 0; i < std::size(kTextFields); ++i) {
     const TextField& f = kTextFields[i];
     QLineEdit* box = this->*f.box;
