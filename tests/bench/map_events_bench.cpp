@@ -3,9 +3,7 @@
 // action is posted to the loop and the loop runs until the map shows the newest layout.
 // Usage: map_events_bench [--smoke]   (--smoke: a few runs, for the test suite)
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -26,41 +24,23 @@
 namespace vemo {
 namespace {
 
-TimingApplication* App() { return static_cast<TimingApplication*>(qApp); }
-
 bool gTimedOut = false;
 
 // Runs the loop until the map (when open) shows the layout of the model and every thumbnail has
 // come, then lets the last paint through.
-void Settle() {
-  QTimer tick;
-  tick.start(5);
-  QElapsedTimer timer;
-  timer.start();
-  auto busy = [] {
+bool Busy() {
 #if __has_include("platform/maplayout.h")
-    const frmMap* map = frmMap::Current();
-    if (map != nullptr && map->LayoutPending()) return true;
+  const frmMap* map = frmMap::Current();
+  if (map != nullptr && map->LayoutPending()) return true;
 #endif
-    return !ThumbnailLoader::Instance()->idle();
-  };
-  while (busy()) {
-    if (timer.elapsed() > 60000) {
-      gTimedOut = true;
-      break;
-    }
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  QCoreApplication::processEvents();
+  return !ThumbnailLoader::Instance()->idle();
 }
 
-double Longest(const std::function<void()>& action) {
-  App()->Reset();
-  QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);
-  QCoreApplication::processEvents();
-  Settle();
-  return App()->LongestMs();
+void Settle() {
+  if (!SettleWhile(Busy)) gTimedOut = true;
 }
+
+double Longest(const std::function<void()>& action) { return LongestEvent(action, Settle); }
 
 void OpenMap() { frmMap::ShowWindow(); }
 void CloseMap() {

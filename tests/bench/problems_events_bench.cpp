@@ -5,8 +5,6 @@
 // Usage: problems_events_bench [--smoke]   (--smoke: one run, for the test suite)
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -28,37 +26,19 @@
 namespace vemo {
 namespace {
 
-TimingApplication* App() { return static_cast<TimingApplication*>(qApp); }
-
 bool gTimedOut = false;
 
-void Settle() {
-  QTimer tick;
-  tick.start(5);
-  QElapsedTimer timer;
-  timer.start();
-  auto busy = [] {
-    const frmProblems* problems = frmProblems::Current();
-    if (problems != nullptr && problems->ProbesPending()) return true;
-    return !ThumbnailLoader::Instance()->idle() || !PictureCache::Instance()->idle();
-  };
-  while (busy()) {
-    if (timer.elapsed() > 60000) {
-      gTimedOut = true;
-      break;
-    }
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  QCoreApplication::processEvents();
+bool Busy() {
+  const frmProblems* problems = frmProblems::Current();
+  if (problems != nullptr && problems->ProbesPending()) return true;
+  return !ThumbnailLoader::Instance()->idle() || !PictureCache::Instance()->idle();
 }
 
-double Longest(const std::function<void()>& action) {
-  App()->Reset();
-  QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);
-  QCoreApplication::processEvents();
-  Settle();
-  return App()->LongestMs();
+void Settle() {
+  if (!SettleWhile(Busy)) gTimedOut = true;
 }
+
+double Longest(const std::function<void()>& action) { return LongestEvent(action, Settle); }
 
 // A zone moved: no finding changes.
 void MoveAZone() {

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace vemo {
@@ -45,6 +48,35 @@ class TimingApplication : public QApplication {
   Clock::duration longest_{};
   QString longest_what_;
 };
+
+// Runs the loop, ticking every 5 ms, until busy() is false, then lets the last paint through.
+// False when that took more than a minute.
+inline bool SettleWhile(const std::function<bool()>& busy) {
+  QTimer tick;
+  tick.start(5);
+  QElapsedTimer timer;
+  timer.start();
+  while (busy()) {
+    if (timer.elapsed() > 60000) {
+      QCoreApplication::processEvents();
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
+// The longest event from posting action to the loop until settle() returns.
+inline double LongestEvent(const std::function<void()>& action,
+                           const std::function<void()>& settle) {
+  auto* app = static_cast<TimingApplication*>(qApp);
+  app->Reset();
+  QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+  settle();
+  return app->LongestMs();
+}
 
 // The middle figure of several runs: one preemption on a shared machine does not make it.
 inline double Median(std::vector<double> v) {
