@@ -479,6 +479,23 @@ TEST_F(PictureOnItsWay, APictureLargerThanTheScreenScrollsInAWindowThatFitsIt) {
   EXPECT_FALSE(down->isVisible());
 }
 
+// The bars are decided when the picture arrives, before the next paint: a picture that grows the
+// window showed both bars over itself until a later layout, and painted them first.
+TEST_F(PictureOnItsWay, APictureThatFitsTheScreenArrivesWithoutBars) {
+  const QSize room = form->screen()->availableGeometry().size();
+  QScrollBar* across = form->scrPicture->horizontalScrollBar();
+  QScrollBar* down = form->scrPicture->verticalScrollBar();
+  for (const QSize size :
+       {QSize(640, 480), QSize(120, 90), room - QSize(20, 20), QSize(300, 200)}) {
+    NewPicture(1, size, Qt::darkGreen);
+    ShowScene(1);
+    Arrived(form);
+    EXPECT_EQ(form->size(), size);
+    EXPECT_FALSE(across->isVisible()) << size.width() << "x" << size.height();
+    EXPECT_FALSE(down->isVisible()) << size.width() << "x" << size.height();
+  }
+}
+
 // A window of a new size has a new backing store, which the system provides page by page: its
 // first paint goes in bands, one an event, until the window is whole.
 TEST_F(PictureOnItsWay, TheFirstPaintOfANewSizeIsSpreadOverEventsAndCompletes) {
