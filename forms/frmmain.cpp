@@ -593,12 +593,14 @@ void frmMain::UpdateTitle() {
 
 void frmMain::RefreshSceneLists() {
   UpdateTitle();
+  // One insertion of the whole list, not a hundred, each with its signals.
+  QStringList texts;
+  texts.reserve(MAX_SCENE);
+  for (int i = 1; i <= MAX_SCENE; ++i) texts.append(SceneListText(i));
   cmbScene->clear();
   cmbJump->clear();
-  for (int i = 1; i <= MAX_SCENE; ++i) {
-    cmbScene->addItem(SceneListText(i));
-    cmbJump->addItem(SceneListText(i));
-  }
+  cmbScene->addItems(texts);
+  cmbJump->addItems(texts);
   cmbJump->setCurrentIndex(-1);
   cmbScene->setCurrentIndex(gCurScene - 1);
   ChooseScene(gCurScene - 1);
