@@ -79,8 +79,11 @@ int main(int argc, char** argv) {
     // The picture window comes after the first paint, its picture after that: both count.
     if (qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_IDLE")) {
       auto* idle = new QTimer(&app);
-      QObject::connect(idle, &QTimer::timeout, &app, [&main_window] {
-        if (main_window.StartupDone()) QCoreApplication::exit(0);
+      QObject::connect(idle, &QTimer::timeout, &app, [&main_window, idle] {
+        if (!main_window.StartupDone()) return;
+        idle->stop();
+        vemo::TellReady();
+        QCoreApplication::exit(0);
       });
       idle->start(0);
     }

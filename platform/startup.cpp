@@ -1,5 +1,9 @@
 #include "platform/startup.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "base/prompts.h"
 #include "base/textfile.h"
 #include "model/project.h"
@@ -54,6 +58,13 @@ std::string StartupPath(const std::string& argument) {
   Tell("このファイル名はシフトJISで表せないため、開けません。\n" + ShownName(path).toStdString(),
        VEMO_TITLE);
   return {};
+}
+
+void TellReady() {
+  const char* fd = std::getenv("VEMO_READY_FD");
+  if (fd == nullptr || *fd == '\0') return;
+  const char byte = 1;
+  if (::write(std::atoi(fd), &byte, 1) != 1) return;  // nobody is timing any more
 }
 
 }  // namespace vemo

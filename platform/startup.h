@@ -29,4 +29,8 @@ EditorCommand ReadStartupWords(const std::vector<std::string>& left_by_qt,
 // starts empty and untitled.
 std::string StartupPath(const std::string& argument);
 
+// For start-up timings: one byte to the descriptor that VEMO_READY_FD names, if it names one, so
+// that the time to the windows shown is known apart from the time to the process's end.
+void TellReady();
+
 }  // namespace vemo

@@ -13,6 +13,7 @@
 
 #include "model/project.h"
 #include "model/scenario.h"
+#include "platform/startup.h"
 #include "tests/bench/full_scenario.h"
 
 namespace {
@@ -23,7 +24,11 @@ namespace {
 class QuitAfterPaint : public QObject {
  public:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (event->type() == QEvent::Paint)
+      QTimer::singleShot(0, qApp, [] {
+        vemo::TellReady();
+        QCoreApplication::quit();
+      });
     return false;
   }
 };
