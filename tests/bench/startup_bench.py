@@ -21,8 +21,8 @@ def one_run(argv):
     env = dict(os.environ, VEMO_READY_FD=str(write_end))
     with open(os.devnull, "wb") as null:
         start = time.perf_counter()
-        pid = os.posix_spawn(argv[0], argv, env,
-                             file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 2)])
+        pid = os.posix_spawnp(argv[0], argv, env,
+                              file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 2)])
     os.close(write_end)
     ready = None
     if os.read(read_end, 1):
