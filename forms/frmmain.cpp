@@ -548,7 +548,10 @@ void frmMain::StartPictureWindow() {
   if (picture_started_) return;
   picture_started_ = true;
   PlacePictureWindow();
-  if (picture_wanted_) ShowPictureWindow();
+  // Shown by the load, before this window, the picture window left the keyboard to this one,
+  // the start-up window, also where no window manager hands it on.
+  if (picture_wanted_) ShowPictureWindow(false);
+  activateWindow();
 }
 
 bool frmMain::StartupDone() const {
@@ -645,14 +648,15 @@ void frmMain::ShowSceneControls(bool visible) {
     picture_->hide();
 }
 
-void frmMain::ShowPictureWindow() {
+void frmMain::ShowPictureWindow(bool activate) {
   frmPicture* picture = PictureWindow();
   // Sized to its picture before the window system sees it: a window resized before its frame is
   // known would have its client area, not its frame, put at its place.
   if (!picture->isVisible()) picture->RefreshPicture();
+  picture->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   picture->show();
   picture->raise();
-  picture->activateWindow();
+  if (activate) picture->activateWindow();
   // Activation arrives later, or not at all when the window is already active.
   picture->RefreshPicture();
   picture->RedrawZones();

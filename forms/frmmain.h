@@ -141,7 +141,7 @@ class frmMain : public QMainWindow {
  private:
   void BuildControls(QWidget* client);
   void BuildMenus();
-  void ShowPictureWindow();
+  void ShowPictureWindow(bool activate = true);
   void PlacePictureWindow();
   // Where the picture window's frame stands at start-up: beside the main window.
   QPoint PictureWindowPlace() const;

@@ -82,6 +82,13 @@ TEST_F(Placement, ThePictureWindowStandsBesideTheMainWindowsFrame) {
   EXPECT_EQ(expect_frames, Framed(picture));
 }
 
+TEST_F(Placement, AtStartUpTheKeyboardIsTheMainWindows) {
+  EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window.get(); }))
+      << "active: "
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                       : std::string("none"));
+}
+
 TEST_F(Placement, AfterItsCloseBoxThePictureWindowComesBackAtItsDesignPlace) {
   window->PictureWindow()->close();  // the close box destroys it
   DeletePendingWindows();
