@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Hostile materials through the real programs, one row each: vemoc under a time and memory limit
 # must end with a message and write nothing but its output; the editor, on a virtual X display,
-# must show its window and answer (the settings dialog opens within 2 s after the test play's
-# Esc) and end after Exit. The sound goes to SDL's disk driver, so that it is really loaded. A row that fails only because its mend is still on its way is marked
-# expected to fail with the reason (XFAIL); it does not fail the test, and says so when it passes.
+# must show its window with the keyboard and answer (the settings dialog opens within 2 s after
+# the test play's Esc) and end after Exit. The sound goes to SDL's disk driver, so that it is
+# really loaded. A row that fails only because its mend is still on its way is marked expected
+# to fail with the reason (XFAIL); it does not fail the test, and says so when it passes.
 # The audit's reproducers stay outside the repository (VEMO_HOSTILE names their folder); their
 # rows are skipped where it is absent, the variants made here always run.
 # Usage: hostile_test.sh VEMOC VEMO SOURCE_DIR
@@ -171,6 +172,15 @@ else
   export QT_QPA_PLATFORM=xcb
 
   window() { timeout "$1" xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1; }
+  # Waits up to 10 s until WINDOW has the X input focus, so that the keyboard reaches it: the keys
+  # that open and close the test play are typed (XTEST) as a user types them, to that window.
+  focused() {
+    for _ in $(seq 200); do
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+      sleep 0.05
+    done
+    return 1
+  }
   gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
   # The desktop's thumbnail cache with a FIFO and a truncated PNG where thumbnails of the folder's
   # bitmaps belong.
@@ -204,20 +214,24 @@ else
     main=$(window 20 '^ｖＥｍｏ')
     if [ -z "$main" ]; then
       ok=0 why="the main window did not show"
+    elif ! focused "$main"; then
+      ok=0 why="the main window did not have the keyboard after start-up"
     elif [ "$action" = play ]; then
-      xdotool key --window "$main" F5
+      xdotool key F5
       local play
       play=$(window 10 '^テスト再生')
       if [ -z "$play" ]; then
         ok=0 why="the test play window did not show"
+      elif ! focused "$play"; then
+        ok=0 why="the test play window did not take the keyboard"
       else
         sleep 1
-        xdotool windowfocus --sync "$play" key Escape 2>/dev/null
+        xdotool key Escape
         for _ in $(seq 40); do gone '^テスト再生' && break; sleep 0.05; done
         gone '^テスト再生' || { ok=0 why="Esc did not close the test play within 2 s"; }
       fi
     elif [ "$action" = materials ]; then
-      xdotool windowfocus --sync "$main" key alt+v
+      xdotool key alt+v
       sleep 0.3
       xdotool key o
       [ -n "$(window 10 '^そざい$')" ] || { ok=0 why="the materials window did not show"; }
