@@ -352,6 +352,9 @@ void frmMain::BuildMenus() {
   mnPlay = item(mnView, "mnPlay", "テスト再生(&P)", QKeySequence(Qt::Key_F5));
   mnPlayHere =
       item(mnView, "mnPlayHere", "このシーンから再生", QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  // A key held down starts one play, not a new one at every repeat of the keyboard.
+  mnPlay->setAutoRepeat(false);
+  mnPlayHere->setAutoRepeat(false);
   // Beside the documented items: the windows of the scenario.
   mnView->addSeparator()->setObjectName("mn03");
   mnPicture = item(mnView, "mnPicture", "ピクチャーウィンドウ(&W)");

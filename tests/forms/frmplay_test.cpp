@@ -227,6 +227,23 @@ TEST_F(TestPlay, ShiftF5PlaysFromTheSceneShownAndTheEndClosesWithANotice) {
   EXPECT_EQ(prompts.messages.size(), 1u) << "no message box about sound";
 }
 
+TEST_F(TestPlay, AHeldF5StartsOnePlay) {
+  Picture(1, "a.bmp");
+  for (const Qt::KeyboardModifiers modifiers :
+       {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+    QPointer<frmPlay> play(Key(Qt::Key_F5, modifiers));
+    ASSERT_NE(play, nullptr);
+    // The keyboard's repeats of the key held, to the play, which has the keyboard now.
+    for (int i = 0; i < 3 && play; ++i)
+      QTest::simulateEvent(play.data(), true, Qt::Key_F5, modifiers, {}, true);
+    DeletePendingWindows();
+    ASSERT_FALSE(play.isNull()) << "a repeat started the play again";
+    EXPECT_EQ(frmPlay::Current(), play.data());
+    play->close();
+    DeletePendingWindows();
+  }
+}
+
 TEST_F(TestPlay, ManyClicksAtOneInstantAreNoLoop) {
   // Two scenes whose zones jump to each other: a loop only if clicks counted as entries.
   Picture(1, "a.bmp");
