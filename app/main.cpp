@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
     main_window.Load(startup);
     main_window.show();
     main_window.OfferRecovery(startup);
+    // The keyboard is the main window's after start-up, also once a question asked then is
+    // answered: a copy brought back shows its scene as an opened project does, which gives the
+    // keyboard to the picture window.
+    main_window.activateWindow();
     vemo::SaveScreenshotsWhenAsked();
     // For start-up timings: end as soon as the windows are shown and the events handled.
     // The picture window comes after the first paint, its picture after that: both count.

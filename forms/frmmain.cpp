@@ -551,10 +551,11 @@ void frmMain::StartPictureWindow() {
   if (picture_started_) return;
   picture_started_ = true;
   PlacePictureWindow();
-  // Shown by the load, before this window, the picture window left the keyboard to this one,
-  // the start-up window, also where no window manager hands it on.
+  // The keyboard stays with this window, the start-up window, also where no window manager
+  // hands it on, or with a question asked at start-up: a window that took it from the question
+  // would hand it back only after keys typed meanwhile were lost.
   if (picture_wanted_) ShowPictureWindow(false);
-  activateWindow();
+  if (!QApplication::activeModalWidget()) activateWindow();
 }
 
 bool frmMain::StartupDone() const {
