@@ -62,8 +62,12 @@ start() {
 # A click at a place of the main window (window pixels: the client area starts below the
 # 22-pixel menu bar; the controls stand where their twips put them at 15 per pixel).
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
-# Waits until the question about a left copy is asked.
-question() { until_ focus_is "VEMOより" || { fail "no question"; return 1; }; }
+# Waits until the question about a left copy is asked: its box is there and has the keyboard.
+question() {
+  until_ eval 'box=$(window_of "$pid" "^VEMOより$")
+               [ -n "$box" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]' ||
+    { fail "no question"; return 1; }
+}
 
 # The edits of a titled scenario: a zone, moved by a drag in the picture window, its jump target,
 # the waiting time and the timer's command. All whole pixels, so that any reader keeps them.
@@ -120,9 +124,14 @@ wait_copy() {
     { fail "no copy was written"; return 1; }
   sleep 0.2
 }
+# Opens the menu at a place of the menu bar, and waits for its popup: the editor's one window
+# without a title.
+menu() {
+  click "$1" 11
+  until_ eval '[ -n "$(window_of "$pid" "^$")" ]' || fail "the menu did not open"
+}
 quit() {
-  click 20 11                         # ファイル
-  sleep 0.3
+  menu 20                             # ファイル
   xdotool key x                       # 終了
 }
 fresh() {
@@ -159,7 +168,7 @@ recovered() {
     KILL) wait_copy; kill -KILL "$pid" ;;
     ABRT)
       wait_copy
-      click 20 11; sleep 0.3; xdotool key Right Right p   # 表示 > テスト再生
+      menu 20; xdotool key Right Right p  # 表示 > テスト再生
       until_ eval '[ -n "$(window_of "$pid" "^テスト再生")" ]' || fail "no test play"
       kill -ABRT "$pid" ;;
     TERM)
@@ -175,9 +184,11 @@ recovered() {
   if [ "$kind" = untitled ]; then start; else start "$file"; fi
   question || return
   xdotool key Return                  # はい, the default button
-  until_ eval '[ "$(focused_name)" != "VEMOより" ]' ||
+  # The box is gone and the keyboard is the main window's again, where the clicks below go.
+  until_ eval '[ -z "$(window_of "$pid" "^VEMOより$")" ]' ||
     { fail "the question stayed after Return"; return; }
-  sleep 0.5
+  until_ eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]' ||
+    { fail "the main window did not have the keyboard after the question"; return; }
   [ "$kind" = untitled ] && [ "$(xdotool getwindowname "$main")" != "ｖＥｍｏ" ] &&
     fail "the recovered scenario has a name: $(xdotool getwindowname "$main")"
   save "$file" "$kind" || return
