@@ -1,16 +1,20 @@
 #include "forms/frmprob.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 #include <mutex>
+#include <utility>
 
-#include "edit/edit.h"
 #include "forms/frmmain.h"
 #include "model/scenario.h"
+#include "platform/newest.h"
 
 namespace vemo {
 
@@ -43,7 +47,55 @@ std::shared_ptr<ProbeLink>& Link() {
   return *link;
 }
 
+// The worker that checks the model, for every window of the run. It goes with the application,
+// after the check it runs then; the results on their way go with it.
+class CheckerHost : public QObject {
+ public:
+  using QObject::QObject;
+  NewestWorker worker{"vemo-problems"};
+};
+
+CheckerHost* Host() {
+  static QPointer<CheckerHost> host;
+  if (!host) host = new CheckerHost(QCoreApplication::instance());
+  return host;
+}
+
+NewestWorker& Checker() { return Host()->worker; }
+
 }  // namespace
+
+void ModelCopy::Mark(const ModelChange& change) {
+  if (change.replaced || change.scene == 0)
+    stale_.set();
+  else if (change.scene >= 1 && change.scene <= MAX_SCENE)
+    stale_.set(change.scene);
+  if (change.settings || change.replaced) stale_settings_ = true;
+}
+
+void ModelCopy::MarkAll() {
+  stale_.set();
+  stale_settings_ = true;
+}
+
+void ModelCopy::Update() {
+  if (stale_.any())
+    for (int16_t n = 1; n <= MAX_SCENE; ++n)
+      if (stale_[n]) Scenes[n] = std::make_shared<const Scene>(gScenes[n]);
+  if (stale_settings_) Settings = std::make_shared<const ScenarioSettings>(gSettings);
+  stale_.reset();
+  stale_settings_ = false;
+}
+
+// What a check found, and what it wants looked at.
+struct frmProblems::Checked {
+  std::vector<Problem> problems;
+  bool recheck = false;
+  // The files named that the check did not know; every file named, for a recheck.
+  std::vector<std::string> ask;
+  // For a recheck: the files known to it (`known`), and those of them the model names (`kept`).
+  std::shared_ptr<const FileMap> known, kept;
+};
 
 frmProblems* frmProblems::ShowWindow() {
   if (!gProblems) gProblems = new frmProblems;
@@ -55,6 +107,8 @@ frmProblems* frmProblems::ShowWindow() {
 
 frmProblems* frmProblems::Current() { return gProblems; }
 
+NewestWorker& frmProblems::CheckerForTesting() { return Checker(); }
+
 frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
   gProblems = this;
   {
@@ -64,6 +118,7 @@ frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
   setObjectName("frmProblems");
   setAttribute(Qt::WA_DeleteOnClose);
   resize(620, 240);
+  setWindowTitle(Text("問題の一覧"));
   lstProblems = new QListWidget(this);
   lstProblems->setObjectName("lstProblems");
   lstProblems->setUniformItemSizes(true);
@@ -83,11 +138,13 @@ frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
   layout->addWidget(lstProblems);
   // A double click, or Enter on the line chosen.
   connect(lstProblems, &QListWidget::itemActivated, this, &frmProblems::ShowProblem);
-  // A hidden window catches up when it is shown.
-  listener_ = AddModelListener([this](const ModelChange&) {
-    if (isVisible()) Refresh();
+  // Every edit is checked in an event of its own, after the edit's; a hidden window catches up
+  // when it is shown.
+  listener_ = AddModelListener([this](const ModelChange& change) {
+    if (!isVisible()) return;
+    model_.Mark(change);
+    CheckSoon();
   });
-  Refresh();
 }
 
 frmProblems::~frmProblems() {
@@ -99,24 +156,89 @@ frmProblems::~frmProblems() {
   if (gProblems == this) gProblems = nullptr;
 }
 
-FileState frmProblems::Probe(const std::string& cp932_path) {
-  auto known = files_.find(cp932_path);
-  if (known != files_.end() && !recheck_) return known->second;
-  if (recheck_) seen_.insert(cp932_path);
-  asked_.insert(cp932_path);
-  return known != files_.end() ? known->second : FileState::Unknown;
+bool frmProblems::Pending() const {
+  return check_due_ || shown_ != asked_for_ || !asked_.empty() || probing_;
 }
 
 void frmProblems::Refresh() {
-  std::vector<Problem> found =
-      FindProblems(gScenes, gSettings, [this](const std::string& path) { return Probe(path); });
-  if (recheck_) {
+  model_.MarkAll();
+  Check();
+}
+
+void frmProblems::CheckSoon() {
+  if (check_due_) return;
+  check_due_ = true;
+  // Posted, not a timer: a timer costs the edit's event more than the copy of a scene.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (check_due_) Check();
+      },
+      Qt::QueuedConnection);
+}
+
+void frmProblems::Check() {
+  check_due_ = false;
+  model_.Update();
+  // A recheck still to be shown may have been dropped for this newer check: this one does it.
+  const bool recheck = std::exchange(recheck_, false) || recheck_asked_ > shown_;
+  asked_for_ = Checker().Request([model = model_, files = files_, recheck, host = Host(),
+                                  window = QPointer<frmProblems>(this)](
+                                     std::uint64_t number) -> NewestWorker::Deliver {
+    // The check reads a whole model: it is put together here, on the worker.
+    auto scenes = std::make_unique<SceneArray>();
+    for (int16_t n = 1; n <= MAX_SCENE; ++n) (*scenes)[n] = *model.Scenes[n];
+    auto result = std::make_shared<Checked>();
+    result->recheck = recheck;
+    std::unordered_set<std::string> ask;
+    result->problems = FindProblems(*scenes, *model.Settings, [&](const std::string& path) {
+      auto known = files->find(path);
+      if (recheck || known == files->end()) ask.insert(path);
+      return known != files->end() ? known->second : FileState::Unknown;
+    });
+    if (recheck) {
+      auto kept = std::make_shared<FileMap>();
+      for (const std::string& path : ask)
+        if (auto known = files->find(path); known != files->end()) kept->insert(*known);
+      result->known = files;
+      result->kept = std::move(kept);
+    }
+    result->ask.assign(std::make_move_iterator(ask.begin()), std::make_move_iterator(ask.end()));
+    return [host, window, number, result] {
+      QMetaObject::invokeMethod(
+          host,
+          [window, number, result] {
+            if (window) window->ShowChecked(number, result);
+          },
+          Qt::QueuedConnection);
+    };
+  });
+  if (recheck) recheck_asked_ = asked_for_;
+}
+
+void frmProblems::ShowChecked(std::uint64_t number, const std::shared_ptr<Checked>& result) {
+  // Checks end in the order they were asked for; an older one never replaces a newer one.
+  if (number <= shown_) return;
+  shown_ = number;
+  if (result->recheck) {
     // What the model no longer names is forgotten.
-    std::erase_if(files_, [this](const auto& entry) { return !seen_.contains(entry.first); });
-    seen_.clear();
-    recheck_ = false;
+    if (files_ == result->known) {
+      files_ = std::move(result->kept);
+    } else {
+      // Files were looked at meanwhile: what they found is kept as well.
+      auto kept = std::make_shared<FileMap>(*result->kept);
+      for (const auto& entry : *files_)
+        if (!result->known->contains(entry.first)) kept->insert(entry);
+      files_ = std::move(kept);
+    }
+    asked_.insert(result->ask.begin(), result->ask.end());
+  } else {
+    // A worker may have looked at some of them since the check began.
+    for (std::string& path : result->ask)
+      if (!files_->contains(path)) asked_.insert(std::move(path));
   }
   StartProbes();
+  std::vector<Problem> found = std::move(result->problems);
   // Most edits change a line or two, or none: only the lines between the unchanged head and
   // tail of the list are written again.
   const std::size_t was = problems_.size(), now = found.size();
@@ -125,7 +247,9 @@ void frmProblems::Refresh() {
   while (tail < was - head && tail < now - head &&
          problems_[was - 1 - tail].Text == found[now - 1 - tail].Text)
     ++tail;
-  problems_ = std::move(found);
+  // The lines of a long list are many small blocks: the old ones are freed on the worker.
+  Checker().Chore([old = std::make_shared<std::vector<Problem>>(
+                       std::exchange(problems_, std::move(found)))] {});
   if (head + tail == was && was == now && shown_once_) return;
   shown_once_ = true;
   const int first = static_cast<int>(head);
@@ -149,7 +273,7 @@ void frmProblems::Refresh() {
 
 void frmProblems::Recheck() {
   recheck_ = true;
-  Refresh();
+  Check();
 }
 
 void frmProblems::StartProbes() {
@@ -170,13 +294,18 @@ void frmProblems::StartProbes() {
 
 void frmProblems::ProbesDone(
     std::shared_ptr<const std::vector<std::pair<std::string, FileState>>> found) {
-  for (const auto& [path, state] : *found) files_[path] = state;
+  auto files = std::make_shared<FileMap>(*files_);
+  for (const auto& [path, state] : *found) (*files)[path] = state;
+  files_ = std::move(files);
   probing_ = false;
-  Refresh();
+  // The model is as last copied: only the files are new.
+  Check();
 }
 
 void frmProblems::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // A hidden window heard no edit.
+  model_.MarkAll();
   Recheck();
 }
 

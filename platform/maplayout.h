@@ -4,28 +4,19 @@
 #pragma once
 
 #include <QObject>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
-#include <vector>
 
 #include "map/graph.h"
 #include "map/scenemap.h"
+#include "platform/newest.h"
 
 namespace vemo {
-
-// Makes the calling thread one that never takes the processor from another when it wakes up, so
-// that waking a worker does not stop the user-interface thread in the middle of an event.
-void MakeThreadYield();
 
 class MapLayouter : public QObject {
   Q_OBJECT
  public:
   static MapLayouter* Instance();
-  ~MapLayouter() override;
 
   // Lays `map` out after the layout that runs now, replacing any map still waiting. Returns the
   // number that ready() carries for it.
@@ -36,9 +27,9 @@ class MapLayouter : public QObject {
 
   // Test seams: a held worker takes up the next map waiting and holds it until released, as a
   // long layout would; the layouts taken up and those made.
-  void HoldForTesting(bool held);
-  int LayoutsStartedForTesting() const;
-  int LayoutsMadeForTesting() const;
+  void HoldForTesting(bool held) { worker_.HoldForTesting(held); }
+  int LayoutsStartedForTesting() const { return worker_.StartedForTesting(); }
+  int LayoutsMadeForTesting() const { return worker_.DoneForTesting(); }
 
  signals:
   // On the user-interface thread, for request `number` (a newer one may be waiting already).
@@ -46,16 +37,9 @@ class MapLayouter : public QObject {
 
  private:
   explicit MapLayouter(QObject* parent);
-  void Work();
 
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::optional<std::pair<std::uint64_t, SceneMap>> waiting_;
-  std::vector<std::shared_ptr<const MapLayout>> discarded_;
-  std::uint64_t last_number_ = 0;
-  bool held_ = false, stopping_ = false;
-  int started_ = 0, made_ = 0;
-  std::thread thread_;
+  // Joined before the object goes: a layout takes milliseconds, the exit waits no longer.
+  NewestWorker worker_{"vemo-map"};
 };
 
 }  // namespace vemo

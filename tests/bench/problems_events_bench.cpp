@@ -1,11 +1,13 @@
 // The longest single event of the event loop while the list of problems of the full scenario
-// (every slot in use, no file on disk: some seven hundred findings) follows an edit, against the
+// (every slot in use, no file on disk: some eight hundred findings) follows an edit, against the
 // same edit with the list closed and against choosing a scene in the scene list. Each action is
-// posted to the loop and the loop runs until the files have been looked at.
+// posted to the loop and the loop runs until the newest model has been checked and the files
+// looked at. Also what copying the model for the check's worker costs the user-interface thread.
 // Usage: problems_events_bench [--smoke]   (--smoke: one run, for the test suite)
 #include <QApplication>
 #include <QComboBox>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -30,12 +32,21 @@ bool gTimedOut = false;
 
 bool Busy() {
   const frmProblems* problems = frmProblems::Current();
-  if (problems != nullptr && problems->ProbesPending()) return true;
+  if (problems != nullptr && problems->Pending()) return true;
   return !ThumbnailLoader::Instance()->idle() || !PictureCache::Instance()->idle();
 }
 
+// Until the newest model is checked, and then until the list's own follow-ups (its delayed
+// layout of new lines, the window's layout after it) have run, so that none of them falls into
+// the next action.
 void Settle() {
   if (!SettleWhile(Busy)) gTimedOut = true;
+  auto* app = static_cast<TimingApplication*>(qApp);
+  for (int quiet = 0, i = 0; quiet < 2 && i < 100; ++i) {
+    const long before = app->Delivered();
+    QCoreApplication::processEvents();
+    quiet = app->Delivered() == before ? quiet + 1 : 0;
+  }
 }
 
 double Longest(const std::function<void()>& action) { return LongestEvent(action, Settle); }
@@ -52,6 +63,22 @@ void BreakAJump() {
   static int step = 0;
   const int16_t target = static_cast<int16_t>(step++ % 2 == 0 ? 0 : 2);
   Edit("ジャンプ先", 1, [target] { gScenes[1].Zones[3].Jump = target; });
+}
+
+// Microseconds per copy of the model for the check: of the scene an edit touched, or of all.
+double CopyMicroseconds(bool every_scene) {
+  ModelCopy copy;
+  copy.Update();
+  constexpr int kCopies = 2000;
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kCopies; ++i) {
+    if (every_scene)
+      copy.MarkAll();
+    else
+      copy.Mark({1, false, false});
+    copy.Update();
+  }
+  return Ms(Clock::now() - start) * 1000 / kCopies;
 }
 
 void ChooseAScene() {
@@ -93,11 +120,13 @@ int main(int argc, char** argv) {
     move_open.push_back(Longest(MoveAZone));
     break_open.push_back(Longest(BreakAJump));
     choose.push_back(Longest(ChooseAScene));
+
     delete frmProblems::Current();
     QCoreApplication::processEvents();
     move_closed.push_back(Longest(MoveAZone));
     break_closed.push_back(Longest(BreakAJump));
   }
+  const double copy_one = CopyMicroseconds(false), copy_all = CopyMicroseconds(true);
   const std::size_t found = [] {
     frmProblems* p = frmProblems::ShowWindow();
     Settle();
@@ -113,7 +142,11 @@ int main(int argc, char** argv) {
   std::printf("%-44s %10.2f %10.2f\n", "an edit that adds or takes a finding", Median(break_open),
               Median(break_closed));
   std::printf("%-44s %10.2f %10s\n", "choosing a scene in the scene list", Median(choose), "-");
+  std::printf("copying the model for the check: the scene edited %.2f us, every scene %.1f us\n",
+              copy_one, copy_all);
   std::printf("\n");
+  Target("an edit that changes no finding, list open, against that edit with no list",
+         Median(move_open) / Median(move_closed), 1.5);
   Target("an edit that changes a finding, list open, against choosing a scene",
          Median(break_open) / Median(choose), 1.0);
   Target("opening the list against choosing a scene", Median(open) / Median(choose), 2.0);

@@ -24,6 +24,7 @@ class TimingApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override {
     if (depth_ > 0) return QApplication::notify(receiver, event);
     ++depth_;
+    ++delivered_;
     const Clock::time_point start = Clock::now();
     const QEvent::Type type = event->type();
     const char* name = receiver->metaObject()->className();
@@ -37,6 +38,8 @@ class TimingApplication : public QApplication {
     return result;
   }
   void Reset() { longest_ = {}; }
+  // Events delivered from the loop so far.
+  long Delivered() const { return delivered_; }
   double LongestMs() const {
     if (qEnvironmentVariableIsSet("VEMO_BENCH_WHICH"))
       std::printf("  (longest: event %s)\n", longest_what_.toUtf8().constData());
@@ -45,6 +48,7 @@ class TimingApplication : public QApplication {
 
  private:
   int depth_ = 0;
+  long delivered_ = 0;
   Clock::duration longest_{};
   QString longest_what_;
 };

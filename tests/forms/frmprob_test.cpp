@@ -11,6 +11,7 @@
 #include "edit/edit.h"
 #include "forms/frmsetti.h"
 #include "model/project.h"
+#include "platform/newest.h"
 #include "support/problemscenarios.h"
 #include "support/vemocrun.h"
 #include "tests/forms/maintest.h"
@@ -20,6 +21,10 @@ namespace {
 
 class ProblemsWindow : public MainWindowTest {
  protected:
+  void TearDown() override {
+    frmProblems::CheckerForTesting().HoldForTesting(false);
+    MainWindowTest::TearDown();
+  }
   frmProblems* OpenList() {
     window->mnProblems->trigger();
     frmProblems* list = frmProblems::Current();
@@ -30,9 +35,9 @@ class ProblemsWindow : public MainWindowTest {
     }
     return list;
   }
-  // Once every file named has been looked at.
+  // Once the newest model has been checked and every file named has been looked at.
   static bool Settled(frmProblems* list) {
-    return QTest::qWaitFor([list] { return !list->ProbesPending(); }, 10000);
+    return QTest::qWaitFor([list] { return !list->Pending(); }, 10000);
   }
   static std::vector<std::string> Lines(frmProblems* list) {
     std::vector<std::string> lines;
@@ -132,6 +137,7 @@ TEST_F(ProblemsWindow, ADoubleClickShowsTheSceneAndSlotAsTheSceneListDoes) {
   EXPECT_EQ(gCurZone, ZONE_TIMER);
   // Showing the timer corrects its time, as choosing it does, and the finding goes.
   EXPECT_EQ(gScenes[2].Zones[ZONE_TIMER].X1, 1);
+  ASSERT_TRUE(Settled(list));
   EXPECT_EQ(list->lstProblems->count(), 2);
 
   DoubleClick(list, 0);
@@ -156,12 +162,14 @@ TEST_F(ProblemsWindow, TheListFollowsEveryEditAndTheFilesOnDisk) {
   window->optCondition[1]->click();
   Pick(window->cmbJump, 2);
   ASSERT_EQ(gScenes[1].Zones[1].Jump, 3);
+  ASSERT_TRUE(Settled(list));
   const std::string jump = "シーン 1 ゾーン 1: ジャンプ先のシーン 3がありません。";
   EXPECT_EQ(Lines(list),
             (std::vector<std::string>{jump, missing,
                                       "シーン 2: シーン 1からどのジャンプでも来られません。"}));
   EXPECT_EQ(list->windowTitle(), QString::fromUtf8("問題の一覧 (3)"));
   window->mnUndo->trigger();
+  ASSERT_TRUE(Settled(list));
   EXPECT_EQ(Lines(list), std::vector<std::string>{missing});
 
   // The file comes; the list sees it when the author comes back to it.
@@ -184,6 +192,92 @@ TEST_F(ProblemsWindow, TheListFollowsEveryEditAndTheFilesOnDisk) {
   EXPECT_EQ(Lines(list),
             (std::vector<std::string>{"シーン 1 ゾーン 1: ジャンプ先のシーン 0がありません。",
                                       "シーン 2: シーン 1からどのジャンプでも来られません。"}));
+}
+
+// The check runs on a worker, held here as a long check would be: the edits made meanwhile wait
+// behind it and only the newest model is checked next; the lines shown stay until it is done.
+TEST_F(ProblemsWindow, EditsDuringACheckEndInTheLinesOfTheNewestModel) {
+  const auto jump = [](int16_t target) {
+    return [target] { Edit("ジャンプ先", 1, [target] { gScenes[1].Zones[1].Jump = target; }); };
+  };
+  const auto undo = [] { ASSERT_TRUE(Undo()); };
+  const std::string unreached = "シーン 2: シーン 1からどのジャンプでも来られません。";
+  struct Case {
+    const char* name;
+    std::vector<std::function<void()>> edits;  // the first is the one held
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"several edits",
+       {jump(5), jump(6), jump(7)},
+       {"シーン 1 ゾーン 1: ジャンプ先のシーン 7がありません。", unreached}},
+      {"an edit and its undo", {jump(5), undo}, {}},
+      {"an edit, its undo and a redo",
+       {jump(5), undo, [] { ASSERT_TRUE(Redo()); }},
+       {"シーン 1 ゾーン 1: ジャンプ先のシーン 5がありません。", unreached}},
+  };
+  Start();
+  NewEditGroup();
+  gScenes[1].Picture = {dir.path(), "a.bmp"};
+  gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 300, 300, 2};
+  gScenes[2].Picture = {dir.path(), "b.bmp"};
+  ModelReplaced();
+  frmProblems* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(Lines(list), std::vector<std::string>{});
+  NewestWorker& checker = frmProblems::CheckerForTesting();
+  for (const Case& c : cases) {
+    const int started = checker.StartedForTesting();
+    const int done = checker.DoneForTesting();
+    checker.HoldForTesting(true);
+    c.edits[0]();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checker.StartedForTesting() == started + 1; }, 10000))
+        << c.name;
+    for (std::size_t i = 1; i < c.edits.size(); ++i) {
+      c.edits[i]();
+      QCoreApplication::processEvents();
+    }
+    QTest::qWait(20);
+    EXPECT_TRUE(list->Pending()) << c.name;
+    EXPECT_EQ(Lines(list), std::vector<std::string>{}) << c.name << ": the old lines stay";
+    checker.HoldForTesting(false);
+    ASSERT_TRUE(Settled(list)) << c.name;
+    EXPECT_EQ(checker.DoneForTesting() - done, 2) << c.name << ": the one held, then the newest";
+    EXPECT_EQ(Lines(list), c.lines) << c.name;
+    std::vector<std::string> direct;
+    for (const Problem& p : FindProblems(gScenes, gSettings, ProbeMaterialFile))
+      direct.push_back(p.Text);
+    EXPECT_EQ(Lines(list), direct) << c.name;
+    EXPECT_EQ(list->windowTitle(), QString::fromUtf8("問題の一覧 (%1)").arg(c.lines.size()));
+    // Back to the start for the next case.
+    Edit("ジャンプ先", 1, [] { gScenes[1].Zones[1].Jump = 2; });
+    ASSERT_TRUE(Settled(list)) << c.name;
+  }
+}
+
+// A list closed while its check runs is gone when the check ends: the result goes nowhere, and a
+// list opened again shows the model as it is.
+TEST_F(ProblemsWindow, ClosingTheListDuringACheck) {
+  Start();
+  gScenes[1].Picture = {dir.path(), "a.bmp"};
+  ModelReplaced();
+  frmProblems* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  NewestWorker& checker = frmProblems::CheckerForTesting();
+  const int started = checker.StartedForTesting();
+  const int done = checker.DoneForTesting();
+  checker.HoldForTesting(true);
+  Edit("画像", 1, [this] { gScenes[1].Picture = {dir.path(), "lost.bmp"}; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return checker.StartedForTesting() == started + 1; }, 10000));
+  list->close();
+  QTRY_VERIFY(frmProblems::Current() == nullptr);
+  checker.HoldForTesting(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return checker.DoneForTesting() == done + 1; }, 10000));
+  QTest::qWait(20);  // its result arrives, for nobody
+  list = OpenList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Lines(list),
+            std::vector<std::string>{"シーン 1: 画像が見つかりません: " + dir.File("lost.bmp")});
 }
 
 }  // namespace
