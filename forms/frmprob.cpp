@@ -1,15 +1,21 @@
 #include "forms/frmprob.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "forms/frmmain.h"
@@ -63,6 +69,58 @@ CheckerHost* Host() {
 
 NewestWorker& Checker() { return Host()->worker; }
 
+// Draws each line from a layout kept for its text, for every list of the run (a finding that
+// comes and goes, or a list opened again, is laid out once). The standard delegate lays out the
+// whole of every line it paints anew, and a long line of Japanese and folders costs it most of a
+// millisecond: the list is painted again whenever a window is activated or a line changes.
+class LineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = std::exchange(item.text, QString());
+    const QWidget* widget = item.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    // The background, the selection and the focus as the style draws them, without the text.
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget)
+                          .adjusted(margin, 0, -margin, 0);
+    const QStaticText& line = Laid(text, item.font);
+    const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled)  ? QPalette::Disabled
+                                       : !(item.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                              : QPalette::Normal;
+    painter->save();
+    painter->setClipRect(box);
+    painter->setFont(item.font);
+    painter->setPen(item.palette.color(
+        group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    const double top = box.top() + (box.height() - line.size().height()) / 2;
+    painter->drawStaticText(QPointF(box.left(), top), line);
+    painter->restore();
+  }
+
+ private:
+  // A line of some 250 characters keeps some 6 KB: a thousand of them are a few MB.
+  static const QStaticText& Laid(const QString& text, const QFont& font) {
+    static QHash<QString, QStaticText> laid;
+    static QFont laid_font;
+    if (font != laid_font || laid.size() >= 1024) {
+      laid.clear();
+      laid_font = font;
+    }
+    auto it = laid.find(text);
+    if (it == laid.end()) {
+      it = laid.insert(text, QStaticText(text));
+      it->setTextFormat(Qt::PlainText);
+      it->prepare(QTransform(), font);
+    }
+    return *it;
+  }
+};
+
 }  // namespace
 
 void ModelCopy::Mark(const ModelChange& change) {
@@ -87,9 +145,27 @@ void ModelCopy::Update() {
   stale_settings_ = false;
 }
 
+namespace {
+
+// Where `now` differs from `was`: the lines between an unchanged head and tail.
+std::pair<std::size_t, std::size_t> Changed(const std::vector<Problem>& was,
+                                            const std::vector<Problem>& now) {
+  std::size_t head = 0, tail = 0;
+  while (head < was.size() && head < now.size() && was[head].Text == now[head].Text) ++head;
+  while (tail < was.size() - head && tail < now.size() - head &&
+         was[was.size() - 1 - tail].Text == now[now.size() - 1 - tail].Text)
+    ++tail;
+  return {head, tail};
+}
+
+}  // namespace
+
 // What a check found, and what it wants looked at.
 struct frmProblems::Checked {
-  std::vector<Problem> problems;
+  std::shared_ptr<const Lines> problems;
+  // The lines shown when it was asked for, and how it differs from them.
+  std::shared_ptr<const Lines> base;
+  std::size_t head = 0, tail = 0;
   bool recheck = false;
   // The files named that the check did not know; every file named, for a recheck.
   std::vector<std::string> ask;
@@ -122,6 +198,7 @@ frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
   lstProblems = new QListWidget(this);
   lstProblems->setObjectName("lstProblems");
   lstProblems->setUniformItemSizes(true);
+  lstProblems->setItemDelegate(new LineDelegate(lstProblems));
   lblNone = new QLabel(Text("問題は見つかりません。"), this);
   lblNone->setObjectName("lblNone");
   lblNone->setContentsMargins(10, 8, 10, 8);
@@ -136,6 +213,11 @@ frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
   layout->setSpacing(0);
   layout->addWidget(lblNone);
   layout->addWidget(lstProblems);
+  check_timer_.setSingleShot(true);
+  check_timer_.setInterval(0);
+  connect(&check_timer_, &QTimer::timeout, this, [this] {
+    if (check_due_) Check();
+  });
   // A double click, or Enter on the line chosen.
   connect(lstProblems, &QListWidget::itemActivated, this, &frmProblems::ShowProblem);
   // Every edit is checked in an event of its own, after the edit's; a hidden window catches up
@@ -168,13 +250,9 @@ void frmProblems::Refresh() {
 void frmProblems::CheckSoon() {
   if (check_due_) return;
   check_due_ = true;
-  // Posted, not a timer: a timer costs the edit's event more than the copy of a scene.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (check_due_) Check();
-      },
-      Qt::QueuedConnection);
+  // A timer of the window's own thread: posting an event would wake the event loop through the
+  // kernel, which costs the edit's event more than the copy of the scene.
+  check_timer_.start();
 }
 
 void frmProblems::Check() {
@@ -183,7 +261,7 @@ void frmProblems::Check() {
   // A recheck still to be shown may have been dropped for this newer check: this one does it.
   const bool recheck = std::exchange(recheck_, false) || recheck_asked_ > shown_;
   asked_for_ = Checker().Request([model = model_, files = files_, recheck, host = Host(),
-                                  window = QPointer<frmProblems>(this)](
+                                  shown = problems_, window = QPointer<frmProblems>(this)](
                                      std::uint64_t number) -> NewestWorker::Deliver {
     // The check reads a whole model: it is put together here, on the worker.
     auto scenes = std::make_unique<SceneArray>();
@@ -191,11 +269,17 @@ void frmProblems::Check() {
     auto result = std::make_shared<Checked>();
     result->recheck = recheck;
     std::unordered_set<std::string> ask;
-    result->problems = FindProblems(*scenes, *model.Settings, [&](const std::string& path) {
-      auto known = files->find(path);
-      if (recheck || known == files->end()) ask.insert(path);
-      return known != files->end() ? known->second : FileState::Unknown;
-    });
+    auto found = std::make_shared<Lines>(
+        FindProblems(*scenes, *model.Settings, [&](const std::string& path) {
+          auto known = files->find(path);
+          if (recheck || known == files->end()) ask.insert(path);
+          return known != files->end() ? known->second : FileState::Unknown;
+        }));
+    // Most edits change a line or two, or none: told here, so that only those lines are
+    // written again and the long comparison is not the user-interface thread's.
+    std::tie(result->head, result->tail) = Changed(*shown, *found);
+    result->problems = std::move(found);
+    result->base = std::move(shown);
     if (recheck) {
       auto kept = std::make_shared<FileMap>();
       for (const std::string& path : ask)
@@ -238,18 +322,14 @@ void frmProblems::ShowChecked(std::uint64_t number, const std::shared_ptr<Checke
       if (!files_->contains(path)) asked_.insert(std::move(path));
   }
   StartProbes();
-  std::vector<Problem> found = std::move(result->problems);
-  // Most edits change a line or two, or none: only the lines between the unchanged head and
-  // tail of the list are written again.
-  const std::size_t was = problems_.size(), now = found.size();
-  std::size_t head = 0, tail = 0;
-  while (head < was && head < now && problems_[head].Text == found[head].Text) ++head;
-  while (tail < was - head && tail < now - head &&
-         problems_[was - 1 - tail].Text == found[now - 1 - tail].Text)
-    ++tail;
-  // The lines of a long list are many small blocks: the old ones are freed on the worker.
-  Checker().Chore([old = std::make_shared<std::vector<Problem>>(
-                       std::exchange(problems_, std::move(found)))] {});
+  auto [head, tail] = result->base == problems_ ? std::pair(result->head, result->tail)
+                                                : Changed(*problems_, *result->problems);
+  const std::size_t was = problems_->size(), now = result->problems->size();
+  // The lines of a long list are many small blocks: the old ones are freed on the worker, when
+  // it next wakes.
+  Checker().Chore([old = std::exchange(problems_, std::move(result->problems)),
+                   base = std::move(result->base)] {},
+                  false);
   if (head + tail == was && was == now && shown_once_) return;
   shown_once_ = true;
   const int first = static_cast<int>(head);
@@ -257,18 +337,18 @@ void frmProblems::ShowChecked(std::uint64_t number, const std::shared_ptr<Checke
   const int new_rows = static_cast<int>(now - head - tail);
   for (int r = 0; r < std::min(old_rows, new_rows); ++r) {
     QListWidgetItem* item = lstProblems->item(first + r);
-    item->setText(Text(problems_[head + r].Text));
+    item->setText(Text((*problems_)[head + r].Text));
     item->setToolTip(item->text());
   }
   for (int r = new_rows; r < old_rows; ++r) delete lstProblems->takeItem(first + new_rows);
   for (int r = old_rows; r < new_rows; ++r) {
-    auto* item = new QListWidgetItem(Text(problems_[head + r].Text));
+    auto* item = new QListWidgetItem(Text((*problems_)[head + r].Text));
     item->setToolTip(item->text());
     lstProblems->insertItem(first + r, item);
   }
-  lblNone->setVisible(problems_.empty());
-  lstProblems->setVisible(!problems_.empty());
-  setWindowTitle(Text("問題の一覧 (") + QString::number(problems_.size()) + ")");
+  lblNone->setVisible(problems_->empty());
+  lstProblems->setVisible(!problems_->empty());
+  setWindowTitle(Text("問題の一覧 (") + QString::number(problems_->size()) + ")");
 }
 
 void frmProblems::Recheck() {
@@ -318,8 +398,8 @@ bool frmProblems::event(QEvent* event) {
 void frmProblems::ShowProblem(QListWidgetItem* item) {
   const int row = lstProblems->row(item);
   frmMain* main = MainWindow();
-  if (main == nullptr || row < 0 || row >= static_cast<int>(problems_.size())) return;
-  const Problem& p = problems_[row];
+  if (main == nullptr || row < 0 || row >= static_cast<int>(problems_->size())) return;
+  const Problem& p = (*problems_)[row];
   if (p.Scene == 0)
     main->ShowSettings();
   else

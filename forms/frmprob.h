@@ -2,6 +2,7 @@
 // a double click on a line shows its scene and slot in the main window.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <bitset>
@@ -59,7 +60,7 @@ class frmProblems : public QWidget {
   // A check is asked for or running, some file named in the model has not been looked at yet,
   // or a worker is looking at files: the lines may still change.
   bool Pending() const;
-  const std::vector<Problem>& Problems() const { return problems_; }
+  const std::vector<Problem>& Problems() const { return *problems_; }
 
   // Test seam: the worker that checks the model, shared by every window of the run.
   static NewestWorker& CheckerForTesting();
@@ -86,12 +87,14 @@ class frmProblems : public QWidget {
   void ShowProblem(QListWidgetItem* item);
 
   ModelCopy model_;
-  std::vector<Problem> problems_;
+  using Lines = std::vector<Problem>;
+  std::shared_ptr<const Lines> problems_ = std::make_shared<const Lines>();  // shown
   std::shared_ptr<const FileMap> files_ = std::make_shared<const FileMap>();
   std::unordered_set<std::string> asked_;  // not looked at yet, and no worker has them
   bool probing_ = false;
-  bool recheck_ = false;             // the next check asks for every file named
-  bool check_due_ = false;           // an edit is still to be read
+  bool recheck_ = false;    // the next check asks for every file named
+  bool check_due_ = false;  // an edit is still to be read
+  QTimer check_timer_;
   std::uint64_t asked_for_ = 0;      // the newest check asked for
   std::uint64_t recheck_asked_ = 0;  // the newest recheck asked for
   std::uint64_t shown_ = 0;          // the check whose lines are shown

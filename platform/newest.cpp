@@ -39,12 +39,12 @@ std::uint64_t NewestWorker::Request(Job job) {
   return number;
 }
 
-void NewestWorker::Chore(std::function<void()> chore) {
+void NewestWorker::Chore(std::function<void()> chore, bool wake) {
   {
     std::lock_guard lock(mutex_);
     chores_.push_back(std::move(chore));
   }
-  wake_.notify_all();
+  if (wake) wake_.notify_all();
 }
 
 void NewestWorker::HoldForTesting(bool held) {

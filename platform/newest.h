@@ -36,8 +36,9 @@ class NewestWorker {
   // higher than that of every request before.
   std::uint64_t Request(Job job);
   // Runs chore on the worker before the next job; chores are never dropped. For freeing what
-  // would keep the user-interface thread: the chore's captures go with it.
-  void Chore(std::function<void()> chore);
+  // would keep the user-interface thread: the chore's captures go with it. An idle worker is
+  // woken for it only when `wake`; else it waits for the next job.
+  void Chore(std::function<void()> chore, bool wake = true);
 
   // Test seams: a held worker takes up the next job waiting and holds it until released, as a
   // long job would; the jobs taken up and those done.

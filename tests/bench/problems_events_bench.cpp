@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   window->RefreshSceneLists();
   Settle();
 
-  const int runs = smoke ? 1 : 15;
+  const int runs = smoke ? 1 : 25;
   std::vector<double> open, move_open, break_open, move_closed, break_closed, choose;
   // Once before measuring: the first opening makes what every later one finds.
   Longest([] { frmProblems::ShowWindow(); });
@@ -136,12 +136,12 @@ int main(int argc, char** argv) {
   std::printf("\nlist of problems of the full scenario (%zu findings): longest single event, ms\n",
               found);
   std::printf("%-44s %10s %10s\n", "action", "list open", "no list");
-  std::printf("%-44s %10.2f %10s\n", "opening the list", Median(open), "-");
-  std::printf("%-44s %10.2f %10.2f\n", "an edit that changes no finding", Median(move_open),
+  std::printf("%-44s %10.3f %10s\n", "opening the list", Median(open), "-");
+  std::printf("%-44s %10.3f %10.3f\n", "an edit that changes no finding", Median(move_open),
               Median(move_closed));
-  std::printf("%-44s %10.2f %10.2f\n", "an edit that adds or takes a finding", Median(break_open),
+  std::printf("%-44s %10.3f %10.3f\n", "an edit that adds or takes a finding", Median(break_open),
               Median(break_closed));
-  std::printf("%-44s %10.2f %10s\n", "choosing a scene in the scene list", Median(choose), "-");
+  std::printf("%-44s %10.3f %10s\n", "choosing a scene in the scene list", Median(choose), "-");
   std::printf("copying the model for the check: the scene edited %.2f us, every scene %.1f us\n",
               copy_one, copy_all);
   std::printf("\n");
