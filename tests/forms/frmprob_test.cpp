@@ -217,7 +217,6 @@ TEST_F(ProblemsWindow, EditsDuringACheckEndInTheLinesOfTheNewestModel) {
        {"シーン 1 ゾーン 1: ジャンプ先のシーン 5がありません。", unreached}},
   };
   Start();
-  NewEditGroup();
   gScenes[1].Picture = {dir.path(), "a.bmp"};
   gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 300, 300, 2};
   gScenes[2].Picture = {dir.path(), "b.bmp"};
