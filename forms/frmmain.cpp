@@ -556,6 +556,9 @@ void frmMain::StartPictureWindow() {
   // would hand it back only after keys typed meanwhile were lost.
   if (picture_wanted_) ShowPictureWindow(false);
   if (!QApplication::activeModalWidget()) activateWindow();
+  // The sound player's threads start now rather than in the first test play, which they would
+  // hold up for a few tenths of a millisecond.
+  QTimer::singleShot(0, this, &frmPlay::StartSoundPlayer);
 }
 
 bool frmMain::StartupDone() const {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -39,13 +40,12 @@ constexpr int kStandInWidth = 320;
 constexpr int kStandInHeight = 240;
 constexpr int kSoundNoticeMs = 6000;
 
-// The editor's one player, first touched by the first play that has a sound: the sound libraries
-// are not opened before.
-SoundPlayer* gSound = nullptr;
-SoundPlayer& Sound() {
-  if (!gSound) {
-    // Never destroyed: a decoder that hangs on its thread must not hold up the exit.
-    static SoundPlayer* editor = new SoundPlayer([]() -> std::unique_ptr<SoundEngine> {
+// The editor's one player. Its threads start once the editor has started, or at the first sound
+// if that comes first; the sound libraries are opened only at the first sound.
+SoundPlayer* EditorPlayer() {
+  // Never destroyed: a decoder that hangs on its thread must not hold up the exit.
+  static SoundPlayer* editor = [] {
+    auto* player = new SoundPlayer([]() -> std::unique_ptr<SoundEngine> {
       std::string error;
       const SoundModule* module = OpenModule<SoundModule>(&error);
       if (!module) {
@@ -54,16 +54,27 @@ SoundPlayer& Sound() {
       }
       return module->Create();
     });
-    frmPlay::UseSoundPlayer(editor);
     // Before the program's statics go, which the threads may still be using.
-    qAddPostRoutine([] { editor->Quit(500); });
-  }
+    qAddPostRoutine([] { EditorPlayer()->Quit(500); });
+    return player;
+  }();
+  return editor;
+}
+
+SoundPlayer* gSound = nullptr;
+SoundPlayer& Sound() {
+  if (!gSound) frmPlay::UseSoundPlayer(EditorPlayer());
   return *gSound;
 }
 
 }  // namespace
 
-frmPlay* frmPlay::Current() { return CurrentPlay().data(); }
+frmPlay* frmPlay::Current() {
+  frmPlay* play = CurrentPlay().data();
+  return play && play->isVisible() ? play : nullptr;
+}
+
+void frmPlay::StartSoundPlayer() { EditorPlayer(); }
 
 void frmPlay::UseSoundPlayer(SoundPlayer* player) {
   gSound = player;
@@ -79,9 +90,16 @@ void frmPlay::UseSoundPlayer(SoundPlayer* player) {
 }
 
 frmPlay* frmPlay::Play(int16_t from, QWidget* owner, QPoint at) {
-  delete CurrentPlay().data();
-  auto* play = new frmPlay(from, owner);
-  CurrentPlay() = play;
+  // One window serves the plays of an owner: a new play keeps its native window and backing
+  // store, which a new window would have to make and fault in afresh.
+  frmPlay* play = CurrentPlay().data();
+  if (play && play->parentWidget() == owner) {
+    play->Begin(from);
+  } else {
+    delete play;
+    play = new frmPlay(from, owner);
+    CurrentPlay() = play;
+  }
   if (owner) MoveFrame(play, at);
   play->show();
   play->raise();
@@ -95,7 +113,6 @@ frmPlay::frmPlay(int16_t from, QWidget* owner)
       engine_(gScenes, gSettings, gTwipsPerPixelX, gTwipsPerPixelY),
       from_(from) {
   setObjectName("frmPlay");
-  setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::StrongFocus);
   lblNotice = new QLabel(this);
   lblNotice->setObjectName("lblNotice");
@@ -115,6 +132,16 @@ frmPlay::frmPlay(int16_t from, QWidget* owner)
 }
 
 frmPlay::~frmPlay() { StopSound(); }
+
+void frmPlay::Begin(int16_t from) {
+  engine_ = PlayEngine(gScenes, gSettings, gTwipsPerPixelX, gTwipsPerPixelY);
+  from_ = from;
+  asked_.clear();
+  told_.clear();
+  told_no_device_ = false;
+  zones_shown_ = false;
+  lblNotice->clear();
+}
 
 void frmPlay::Restart() {
   timer_.stop();
@@ -312,7 +339,18 @@ void frmPlay::keyPressEvent(QKeyEvent* event) {
 
 void frmPlay::closeEvent(QCloseEvent* event) {
   timer_.stop();
+  end_timer_.stop();
+  notice_timer_.stop();
   StopSound();
+  // The window stays for the next play, but not what this play decoded, nor a backing store
+  // larger than the screen.
+  pictures_.clear();
+  picture_ = QImage();
+  const QSize screen = this->screen()->size();
+  if (width() > screen.width() || height() > screen.height()) {
+    if (CurrentPlay() == this) CurrentPlay() = nullptr;
+    deleteLater();
+  }
   QWidget::closeEvent(event);
 }
 

@@ -23,9 +23,13 @@ class frmPlay : public QWidget {
  public:
   // Closes a play that runs and plays the scenario as it is now from scene `from`, which must
   // have a picture. The window belongs to `owner` and closes with it; its frame stands at `at`.
+  // A closed play's window is hidden, and the next play of the same owner shows it again.
   static frmPlay* Play(int16_t from, QWidget* owner, QPoint at = {});
   // The play on the screen, or null.
   static frmPlay* Current();
+  // Starts the threads of the editor's sound player, which then wait for the first sound, so that
+  // no play waits for them to start. Opens no sound library.
+  static void StartSoundPlayer();
   // The player the plays use from now on (tests); at the first sound, the editor's.
   static void UseSoundPlayer(SoundPlayer* player);
   ~frmPlay() override;
@@ -52,6 +56,8 @@ class frmPlay : public QWidget {
 
  private:
   frmPlay(int16_t from, QWidget* owner);
+  // A new play in this window: the scenario as it is now, from scene `from`.
+  void Begin(int16_t from);
   void Restart();
   // Brings the play's clock up to the real one: the timers due by now fire first.
   void CatchUp();

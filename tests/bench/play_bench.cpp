@@ -1,7 +1,7 @@
 // The longest single event of the event loop during a test play: with a MIDI as its music
-// against the same play without sound, the first play of the run (the sound libraries and the
-// font are loaded then) and a later one. Each play is started, left running while its sounds
-// load and play, and closed with Esc, all through the event loop.
+// against the same play without sound, the first play with sound of the run (the sound libraries
+// and the font are loaded then) and a later one. Each play is started, left running while its
+// sounds load and play, and closed with Esc, all through the event loop.
 // Usage: play_bench [--smoke]   (--smoke: one round, for the test suite)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   QWidget owner;
   owner.resize(300, 200);
   owner.show();
+  // As the editor does once it has started.
+  frmPlay::StartSoundPlayer();
 
   QImage picture(640, 480, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
 
   // The play without sound first, so that the first play with sound is the run's first sound.
   scenario(false);
-  OnePlay(&owner);  // fonts and styles are made at their first use
+  OnePlay(&owner);  // the play's window, fonts and styles are made at the first play
   scenario(true);
   const double first = OnePlay(&owner);
   std::vector<double> with, without;

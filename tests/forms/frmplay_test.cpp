@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 
@@ -87,14 +88,11 @@ class TestPlay : public MainWindowTest {
     }
     return out;
   }
+  // Closed: off the screen and no longer the play (its window is kept for the next one).
   static bool ClosesWithin(frmPlay* play, int ms) {
     QPointer<frmPlay> guard(play);
-    return QTest::qWaitFor(
-        [&] {
-          DeletePendingWindows();
-          return guard.isNull();
-        },
-        ms);
+    return QTest::qWaitFor([&] { return !guard || (!guard->isVisible() && !frmPlay::Current()); },
+                           ms);
   }
 };
 
@@ -205,15 +203,16 @@ TEST_F(TestPlay, ShiftF5PlaysFromTheSceneShownAndTheEndClosesWithANotice) {
   QTest::qWait(50);
   EXPECT_TRUE(play->isVisible());
 
-  // F5 replaces that play. Without an audio device it goes on silently and says so once.
-  QPointer<frmPlay> looping(play);
+  // F5 replaces that play in the same window. Without an audio device it goes on silently and
+  // says so once.
+  frmPlay* looping = play;
   // The play's window is the editor's own, so only the active window says which has the keys.
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
   play = Key(Qt::Key_F5);
-  DeletePendingWindows();
-  EXPECT_TRUE(looping.isNull());
-  ASSERT_NE(play, nullptr);
+  ASSERT_EQ(play, looping);
+  EXPECT_EQ(play->SceneShown(), 1);
+  EXPECT_EQ(play->Played().front().Scene, 1) << "a play of its own";
   EXPECT_TRUE(QTest::qWaitFor([play] { return play->lblNotice->isVisible(); }, 5000));
   EXPECT_TRUE(play->lblNotice->text().contains(U("音を出せない")))
       << play->lblNotice->text().toStdString();
@@ -233,15 +232,75 @@ TEST_F(TestPlay, AHeldF5StartsOnePlay) {
        {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
     QPointer<frmPlay> play(Key(Qt::Key_F5, modifiers));
     ASSERT_NE(play, nullptr);
+    // A new play would start with its zones hidden, in the same window.
+    QTest::keyClick(play.data(), Qt::Key_Z);
     // The keyboard's repeats of the key held, to the play, which has the keyboard now.
     for (int i = 0; i < 3 && play; ++i)
       QTest::simulateEvent(play.data(), true, Qt::Key_F5, modifiers, {}, true);
     DeletePendingWindows();
-    ASSERT_FALSE(play.isNull()) << "a repeat started the play again";
+    ASSERT_FALSE(play.isNull());
+    EXPECT_TRUE(play->ZonesShown()) << "a repeat started the play again";
     EXPECT_EQ(frmPlay::Current(), play.data());
     play->close();
     DeletePendingWindows();
   }
+}
+
+// The window of a closed play is kept for the next one, which must start as in a new window.
+TEST_F(TestPlay, TheNextPlayInTheKeptWindowStartsAfresh) {
+  Picture(1, "a.bmp");
+  gScenes[1].Zones[ZONE_ON_ENTRY] = {CMD_WAVE, {dir.path(), "gone.wav"}, 0, 0, 0, 0, 1};
+  const QString gone = QString::fromStdString(SoundFaultText(SoundFault::NotFound));
+  frmPlay* play = Key(Qt::Key_F5);
+  ASSERT_NE(play, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return play->lblNotice->text().contains(gone); }, 5000));
+  QTest::keyClick(play, Qt::Key_Z);
+  ASSERT_TRUE(play->ZonesShown());
+  QTest::keyClick(play, Qt::Key_Escape);
+  ASSERT_TRUE(ClosesWithin(play, 1000));
+
+  // A picture of another size for scene 1, taken by the next play.
+  QImage bigger(60, 50, QImage::Format_RGB32);
+  bigger.fill(Qt::darkRed);
+  ASSERT_TRUE(bigger.save(QString::fromStdString(dir.File("c.bmp")), "BMP"));
+  Picture(1, "c.bmp");
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+  frmPlay* next = Key(Qt::Key_F5);
+  ASSERT_EQ(next, play);
+  EXPECT_TRUE(next->isVisible());
+  EXPECT_EQ(next->size(), QSize(60, 50));
+  EXPECT_FALSE(next->ZonesShown());
+  EXPECT_EQ(next->Played().size(), 2u);  // the scene and its sound
+  // The sound's fault was told in the last play: this one tells it again (a play starts with
+  // its notice hidden).
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return next->lblNotice->isVisible() && next->lblNotice->text().contains(gone); },
+      5000));
+  QTest::keyClick(next, Qt::Key_Escape);
+  EXPECT_TRUE(ClosesWithin(next, 1000));
+
+  // A window wider than the screen is not kept, nor its backing store; the next play has its own.
+  const int wide = next->screen()->size().width() + 10;
+  QImage huge(wide, 20, QImage::Format_RGB32);
+  huge.fill(Qt::darkBlue);
+  ASSERT_TRUE(huge.save(QString::fromStdString(dir.File("wide.bmp")), "BMP"));
+  Picture(1, "wide.bmp");
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+  QPointer<frmPlay> large = Key(Qt::Key_F5);
+  ASSERT_EQ(large.data(), next);
+  EXPECT_EQ(large->width(), wide);
+  QTest::keyClick(large, Qt::Key_Escape);
+  DeletePendingWindows();
+  EXPECT_TRUE(large.isNull());
+  Picture(1, "a.bmp");
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+  frmPlay* fresh = Key(Qt::Key_F5);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->size(), QSize(40, 30));
+  fresh->close();
 }
 
 TEST_F(TestPlay, ManyClicksAtOneInstantAreNoLoop) {
