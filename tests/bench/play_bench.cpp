@@ -2,7 +2,10 @@
 // against the same play without sound, the first play with sound of the run (the sound libraries
 // and the font are loaded then) and a later one. Each play is started, left running while its
 // sounds load and play, and closed with Esc, all through the event loop.
+// The first play is one event of one run, which one preemption makes: it is taken in several runs
+// of this program, and their median is the figure.
 // Usage: play_bench [--smoke]   (--smoke: one round, for the test suite)
+//        play_bench --first     (one run's first play with a MIDI only, in ms)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -25,6 +28,8 @@ namespace vemo {
 namespace {
 
 TimingApplication* App() { return static_cast<TimingApplication*>(qApp); }
+
+constexpr int kFirstPlayRuns = 5;
 
 void RunFor(int ms) {
   QElapsedTimer timer;
@@ -60,6 +65,7 @@ double OnePlay(QWidget* owner) {
 int main(int argc, char** argv) {
   using namespace vemo;
   const bool smoke = argc > 1 && std::string(argv[1]) == "--smoke";
+  const bool first_only = argc > 1 && std::string(argv[1]) == "--first";
   testing::TempDir dir;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // A device that plays in real time without a sound card.
@@ -91,6 +97,10 @@ int main(int argc, char** argv) {
   OnePlay(&owner);  // the play's window, fonts and styles are made at the first play
   scenario(true);
   const double first = OnePlay(&owner);
+  if (first_only) {
+    std::printf("%.4f\n", first);
+    return 0;
+  }
   std::vector<double> with, without;
   for (int round = 0; round < (smoke ? 1 : 15); ++round) {
     scenario(true);
@@ -98,11 +108,25 @@ int main(int argc, char** argv) {
     scenario(false);
     without.push_back(OnePlay(&owner));
   }
+  // More runs' first plays, each in a process of its own.
+  std::vector<double> firsts{first};
+  for (int run = 1; run < (smoke ? 1 : kFirstPlayRuns); ++run) {
+    const QByteArray command =
+        "'" + QCoreApplication::applicationFilePath().toLocal8Bit() + "' --first";
+    FILE* out = popen(command.constData(), "r");
+    if (!out) continue;
+    // The figure is the last line.
+    char line[256];
+    double ms = -1;
+    while (std::fgets(line, sizeof line, out)) std::sscanf(line, "%lf", &ms);
+    if (pclose(out) == 0 && ms >= 0) firsts.push_back(ms);
+  }
   const double later = Median(with), silent = Median(without);
   std::printf("test play, longest event (median of %zu plays each):\n", with.size());
   std::printf("  later play with a MIDI  %7.2f ms\n", later);
   std::printf("  play without sound      %7.2f ms\n", silent);
   std::printf("  ratio                   %7.2f\n", later / silent);
-  std::printf("  first play with a MIDI  %7.2f ms (ratio %.2f)\n", first, first / silent);
+  std::printf("  first play with a MIDI  %7.2f ms (ratio %.2f), median of %zu runs\n",
+              Median(firsts), Median(firsts) / silent, firsts.size());
   return 0;
 }
