@@ -83,6 +83,8 @@ const char kUndo[] = "元に戻す";
 const char kRedo[] = "やり直し";
 const int kRecoveryNoticeMs = 10000;
 const int kScriptNoticeMs = 6000;
+// After the windows of the start-up are on the screen and idle.
+const int kSoundPlayerDelayMs = 500;
 // The widest entry of the recent files; a longer path loses its middle.
 const int kRecentWidth = 480;
 
@@ -556,9 +558,10 @@ void frmMain::StartPictureWindow() {
   // would hand it back only after keys typed meanwhile were lost.
   if (picture_wanted_) ShowPictureWindow(false);
   if (!QApplication::activeModalWidget()) activateWindow();
-  // The sound player's threads start now rather than in the first test play, which they would
-  // hold up for a few tenths of a millisecond.
-  QTimer::singleShot(0, this, &frmPlay::StartSoundPlayer);
+  // The sound player's threads start once the start-up is over rather than in the first test
+  // play, which they would hold up for a few tenths of a millisecond; a play asked for sooner
+  // starts them itself.
+  QTimer::singleShot(kSoundPlayerDelayMs, this, &frmPlay::StartSoundPlayer);
 }
 
 bool frmMain::StartupDone() const {
