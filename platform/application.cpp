@@ -5,10 +5,13 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTranslator>
 #include <cmath>
 
@@ -52,7 +55,38 @@ QPalette ClassicPalette() {
   return p;
 }
 
+// Qt fills a patterned area of more than 95 rows on a pool of threads of its own, which it starts
+// at the first such fill and wakes at every one after: more than the fill itself costs. The
+// dithered grooves of tall scroll bars are such areas, so they are drawn in bands below that.
+class ClassicStyle : public QProxyStyle {
+ public:
+  explicit ClassicStyle(QStyle* base) : QProxyStyle(base) {}
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const QRect area = option->rect;
+    if ((element != CE_ScrollBarAddPage && element != CE_ScrollBarSubPage) ||
+        area.height() <= kBandRows) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+      painter->save();
+      painter->setClipRect(QRect(area.left(), top, area.width(), kBandRows), Qt::IntersectClip);
+      QProxyStyle::drawControl(element, option, painter, widget);
+      painter->restore();
+    }
+  }
+
+ private:
+  static constexpr int kBandRows = 64;
+};
+
 }  // namespace
+
+QStyle* MakeClassicStyle() {
+  QStyle* base = QStyleFactory::create("Windows");
+  return base ? new ClassicStyle(base) : nullptr;
+}
 
 QFont SystemFont() {
   QFont font(kJapaneseFamily);
@@ -80,7 +114,7 @@ void SetUpApplication(QApplication& app) {
   icon.setAutoDetectImageFormat(false);
   app.setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
   // The classic style draws the raised and sunken 3-D edges that the windows are laid out for.
-  if (QStyle* style = QStyleFactory::create("Windows")) app.setStyle(style);
+  if (QStyle* style = MakeClassicStyle()) app.setStyle(style);
   app.setPalette(ClassicPalette());
   QFont font(kJapaneseFamily);
   font.setPointSizeF(9);

@@ -5,12 +5,16 @@
 #include <QFont>
 
 class QApplication;
+class QStyle;
 
 namespace vemo {
 
 // One style and the classic 3-D colours for all windows, the Japanese font and locale, the
 // pictures of the resources, and the screen's twips per pixel in gTwipsPerPixelX/Y.
 void SetUpApplication(QApplication& app);
+
+// The classic style that SetUpApplication sets, new; null if Qt has none.
+QStyle* MakeClassicStyle();
 
 // Reads the primary screen's logical dots per inch into gTwipsPerPixelX/Y.
 void ReadScreenTwips();

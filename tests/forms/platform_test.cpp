@@ -3,13 +3,18 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
+#include "platform/application.h"
 #include "platform/filelists.h"
 #include "platform/folders.h"
 #include "platform/messagebox.h"
@@ -22,6 +27,37 @@ TEST(Application, WindowsHaveTheProgramsIcon) {
   const QIcon icon = QApplication::windowIcon();
   ASSERT_FALSE(icon.isNull());
   EXPECT_FALSE(icon.pixmap(32, 32).isNull());
+}
+
+// The grooves of tall scroll bars are drawn in bands: pixel for pixel as the classic style draws
+// them whole, whatever the groove's height and place, pressed or not.
+TEST(Application, ATallScrollBarGrooveLooksAsTheClassicStyleDrawsIt) {
+  std::unique_ptr<QStyle> classic(MakeClassicStyle());
+  std::unique_ptr<QStyle> plain(QStyleFactory::create("Windows"));
+  ASSERT_TRUE(classic && plain);
+  QScrollBar bar(Qt::Vertical);
+  for (const QStyle::ControlElement element :
+       {QStyle::CE_ScrollBarAddPage, QStyle::CE_ScrollBarSubPage})
+    for (const bool pressed : {false, true})
+      for (const int height : {40, 64, 65, 129, 700})
+        for (const int top : {0, 7}) {
+          QStyleOptionSlider option;
+          option.initFrom(&bar);
+          option.palette = QApplication::palette();
+          option.orientation = Qt::Vertical;
+          option.rect = QRect(3, top, 17, height);
+          if (pressed) option.state |= QStyle::State_Sunken;
+          auto draw = [&](const QStyle& style) {
+            QImage image(24, top + height + 5, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QPainter painter(&image);
+            style.drawControl(element, &option, &painter, &bar);
+            return image;
+          };
+          EXPECT_TRUE(draw(*classic) == draw(*plain))
+              << "element " << element << ", pressed " << pressed << ", " << height << " rows at "
+              << top;
+        }
 }
 
 TEST(FileList, MatchesAnyPatternWithoutRegardToCaseInNameOrder) {
