@@ -372,8 +372,8 @@ void frmPicture::ShowPicture(const QImage& image, const QString& name) {
                          : imgPicture->size();
   const QSize client = ClientSizeFor(size);
   if (client != this->size() && isVisible()) imgPicture->SpreadNextPaint();
-  scrPicture->setGeometry(QRect(QPoint(0, 0), client));
   imgPicture->setFixedSize(size);
+  scrPicture->setGeometry(QRect(QPoint(0, 0), client));
   // The bars were decided on the way, against one of the two sizes still old; decided again now,
   // before the next paint, so that a picture that fits is not painted with bars over it.
   QEvent relayout(QEvent::LayoutRequest);
