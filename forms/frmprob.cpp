@@ -215,9 +215,7 @@ frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
   layout->addWidget(lstProblems);
   check_timer_.setSingleShot(true);
   check_timer_.setInterval(0);
-  connect(&check_timer_, &QTimer::timeout, this, [this] {
-    if (check_due_) Check();
-  });
+  connect(&check_timer_, &QTimer::timeout, this, &frmProblems::Check);
   // A double click, or Enter on the line chosen.
   connect(lstProblems, &QListWidget::itemActivated, this, &frmProblems::ShowProblem);
   // Every edit is checked in an event of its own, after the edit's; a hidden window catches up
@@ -239,7 +237,7 @@ frmProblems::~frmProblems() {
 }
 
 bool frmProblems::Pending() const {
-  return check_due_ || shown_ != asked_for_ || !asked_.empty() || probing_;
+  return check_timer_.isActive() || shown_ != asked_for_ || !asked_.empty() || probing_;
 }
 
 void frmProblems::Refresh() {
@@ -248,15 +246,14 @@ void frmProblems::Refresh() {
 }
 
 void frmProblems::CheckSoon() {
-  if (check_due_) return;
-  check_due_ = true;
+  if (check_timer_.isActive()) return;
   // A timer of the window's own thread: posting an event would wake the event loop through the
   // kernel, which costs the edit's event more than the copy of the scene.
   check_timer_.start();
 }
 
 void frmProblems::Check() {
-  check_due_ = false;
+  check_timer_.stop();
   model_.Update();
   // A recheck still to be shown may have been dropped for this newer check: this one does it.
   const bool recheck = std::exchange(recheck_, false) || recheck_asked_ > shown_;

@@ -92,9 +92,8 @@ class frmProblems : public QWidget {
   std::shared_ptr<const FileMap> files_ = std::make_shared<const FileMap>();
   std::unordered_set<std::string> asked_;  // not looked at yet, and no worker has them
   bool probing_ = false;
-  bool recheck_ = false;    // the next check asks for every file named
-  bool check_due_ = false;  // an edit is still to be read
-  QTimer check_timer_;
+  bool recheck_ = false;             // the next check asks for every file named
+  QTimer check_timer_;               // runs while an edit is still to be read
   std::uint64_t asked_for_ = 0;      // the newest check asked for
   std::uint64_t recheck_asked_ = 0;  // the newest recheck asked for
   std::uint64_t shown_ = 0;          // the check whose lines are shown
