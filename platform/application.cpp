@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -17,6 +18,10 @@
 
 #include "base/textfile.h"
 #include "model/scenario.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 // Outside the namespace: the resource initialiser is a global function.
 static void InitResources() { Q_INIT_RESOURCE(vemo); }
@@ -105,6 +110,15 @@ void ReadScreenTwips() {
 }
 
 void SetUpApplication(QApplication& app) {
+#if defined(__SANITIZE_ADDRESS__)
+  {
+    // On an X display the accessibility bridge starts Qt's D-Bus thread, whose data the leak
+    // checker now and then reports while that thread ends with the process. It is made here,
+    // with the checker looking away, rather than at the first control's text.
+    __lsan::ScopedDisabler not_ours;
+    QAccessible::isActive();
+  }
+#endif
   InitResources();
   app.setApplicationName("vemo");
   app.setApplicationVersion(VEMO_VERSION);
