@@ -35,6 +35,13 @@ class ProblemsWindow : public MainWindowTest {
     }
     return list;
   }
+  // Starts on scene 1 showing a.bmp, its zone 1 jumping to scene 2, which shows second.
+  void StartOnAJumpTo(const char* second) {
+    Start();
+    gScenes[1].Picture = {dir.path(), "a.bmp"};
+    gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 300, 300, 2};
+    gScenes[2].Picture = {dir.path(), second};
+  }
   // Once the newest model has been checked and every file named has been looked at.
   static bool Settled(frmProblems* list) {
     return QTest::qWaitFor([list] { return !list->Pending(); }, 10000);
@@ -103,14 +110,11 @@ TEST_F(ProblemsWindow, OpensFromTheViewMenuAfterTheMap) {
 }
 
 TEST_F(ProblemsWindow, ADoubleClickShowsTheSceneAndSlotAsTheSceneListDoes) {
-  Start();
-  // Scene 1: zone 3 jumps to the empty scene 9; scene 2: a timer of 0; the click sound is a MIDI
+  StartOnAJumpTo("b.bmp");
+  // Also: zone 3 jumps to the empty scene 9; scene 2 has a timer of 0; the click sound is a MIDI
   // file by name.
   gSettings.OutOfZoneSound = {dir.path(), "song.mid"};
-  gScenes[1].Picture = {dir.path(), "a.bmp"};
-  gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 300, 300, 2};
   gScenes[1].Zones[3] = {CMD_JUMP, {}, 300, 0, 600, 300, 9};
-  gScenes[2].Picture = {dir.path(), "b.bmp"};
   gScenes[2].Zones[ZONE_TIMER] = {CMD_JUMP, {}, 0, 0, 0, 0, 1};
   ModelReplaced();
   gDirty = false;
@@ -146,10 +150,7 @@ TEST_F(ProblemsWindow, ADoubleClickShowsTheSceneAndSlotAsTheSceneListDoes) {
 }
 
 TEST_F(ProblemsWindow, TheListFollowsEveryEditAndTheFilesOnDisk) {
-  Start();
-  gScenes[1].Picture = {dir.path(), "a.bmp"};
-  gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 300, 300, 2};
-  gScenes[2].Picture = {dir.path(), "new.bmp"};
+  StartOnAJumpTo("new.bmp");
   ModelReplaced();
   frmProblems* list = OpenList();
   ASSERT_NE(list, nullptr);
@@ -216,10 +217,7 @@ TEST_F(ProblemsWindow, EditsDuringACheckEndInTheLinesOfTheNewestModel) {
        {jump(5), undo, [] { ASSERT_TRUE(Redo()); }},
        {"シーン 1 ゾーン 1: ジャンプ先のシーン 5がありません。", unreached}},
   };
-  Start();
-  gScenes[1].Picture = {dir.path(), "a.bmp"};
-  gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 300, 300, 2};
-  gScenes[2].Picture = {dir.path(), "b.bmp"};
+  StartOnAJumpTo("b.bmp");
   ModelReplaced();
   frmProblems* list = OpenList();
   ASSERT_NE(list, nullptr);
