@@ -28,6 +28,10 @@ bool ReadNativeMaterial(const std::string& native_path, Material kind, std::stri
   return ReadWholeNativeFile(native_path, bytes, error, MaxMaterialBytes(kind));
 }
 
+int OpenMaterial(std::string_view cp932_path, Material kind, long long* size, std::string* error) {
+  return OpenRegularFile(cp932_path, MaxMaterialBytes(kind), size, error);
+}
+
 bool ReadNativeMaterialHead(const std::string& native_path, Material kind, long long head,
                             std::string* bytes, std::string* error) {
   return ReadNativeFileHead(native_path, bytes, error, MaxMaterialBytes(kind), head);

@@ -26,6 +26,9 @@ bool ReadMaterial(std::string_view cp932_path, Material kind, std::string* bytes
                   std::string* error);
 bool ReadNativeMaterial(const std::string& native_path, Material kind, std::string* bytes,
                         std::string* error);
+// The material open for reading from its start, for a reader that streams it (a long sound),
+// with the same checks; -1 on failure. Its size in *size.
+int OpenMaterial(std::string_view cp932_path, Material kind, long long* size, std::string* error);
 // Only the first head bytes, where the picture's size is, with the same checks of the whole file.
 bool ReadNativeMaterialHead(const std::string& native_path, Material kind, long long head,
                             std::string* bytes, std::string* error);

@@ -25,7 +25,7 @@ int gCreateFailure = 0;
 // The temporary files being written, for the signal handler: fixed buffers, one per writer at
 // once (a save beside the recovery copy's worker), each set before its file exists and cleared
 // once it is renamed or removed.
-constexpr int kTempSlots = 4;
+constexpr int kTempSlots = 64;
 char gTempPaths[kTempSlots][PATH_MAX + 32];
 std::atomic<int> gTempActive[kTempSlots];
 static_assert(std::atomic<int>::is_always_lock_free, "read by a signal handler");
@@ -138,6 +138,24 @@ void RemoveTemporaryFiles() {
   for (int i = 0; i < kTempSlots; ++i)
     if (gTempActive[i].load() == 2) ::unlink(gTempPaths[i]);
 }
+
+int HoldTemporaryPath(std::string_view native) {
+  if (native.size() >= sizeof gTempPaths[0]) return -1;
+  const int slot = ClaimTempSlot();
+  if (slot < 0) return -1;
+  std::memcpy(gTempPaths[slot], native.data(), native.size());
+  gTempPaths[slot][native.size()] = '\0';
+  gTempActive[slot] = 2;
+  return slot;
+}
+
+void ReleaseTemporaryPath(int slot) {
+  if (slot >= 0 && slot < kTempSlots) gTempActive[slot] = 0;
+}
+
+std::string ReasonText(int err) { return Reason(err); }
+
+int ProcessUmask() { return static_cast<int>(CurrentUmask()); }
 
 void RemoveTemporaryFileOnSignals() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
@@ -351,29 +369,57 @@ bool ReadWholeNativeFile(const std::string& path, std::string* bytes, std::strin
   return ReadNativeFileHead(path, bytes, error, max_bytes, -1);
 }
 
-bool ReadNativeFileHead(const std::string& path, std::string* bytes, std::string* error,
-                        long long max_bytes, long long head) {
+namespace {
+
+int OpenRegularNative(const std::string& path, long long max_bytes, struct stat* st,
+                      std::string* error) {
   // Non-blocking, so that opening a FIFO does not wait for a writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     *error = Reason(errno);
-    return false;
+    return -1;
   }
-  struct stat st;
   std::string refusal;
-  if (::fstat(fd, &st) != 0)
+  if (::fstat(fd, st) != 0)
     refusal = Reason(errno);
-  else if (S_ISDIR(st.st_mode))
+  else if (S_ISDIR(st->st_mode))
     refusal = Reason(EISDIR);
-  else if (!S_ISREG(st.st_mode))
+  else if (!S_ISREG(st->st_mode))
     refusal = NotRegular();
-  else if (st.st_size > max_bytes)
+  else if (st->st_size > max_bytes)
     refusal = TooLarge(max_bytes);
   if (!refusal.empty()) {
     ::close(fd);
     *error = refusal;
-    return false;
+    return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+int OpenRegularFile(std::string_view cp932_path, long long max_bytes, long long* size,
+                    std::string* error) {
+  std::string path;
+  if (!NativePath(cp932_path, &path)) {
+    *error = NotCp932();
+    return -1;
+  }
+  struct stat st;
+  int fd = OpenRegularNative(path, max_bytes, &st, error);
+  if (fd >= 0) {
+    // A regular file's reads never wait; the flag only kept the open from waiting.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *size = st.st_size;
+  }
+  return fd;
+}
+
+bool ReadNativeFileHead(const std::string& path, std::string* bytes, std::string* error,
+                        long long max_bytes, long long head) {
+  struct stat st;
+  int fd = OpenRegularNative(path, max_bytes, &st, error);
+  if (fd < 0) return false;
   bytes->clear();
   const long long wanted = head < 0 ? st.st_size : std::min<long long>(head, st.st_size);
   // Sized once: growing by doubling copied a large file about twice over.

@@ -32,6 +32,10 @@ std::string SystemReason(int err);
 // The reasons that the functions here give are the system's (English) text, for vemoc; the editor
 // asks for Japanese ones, as its messages are Japanese.
 void UseJapaneseReasons(bool japanese);
+// The reason for err in the language UseJapaneseReasons chose.
+std::string ReasonText(int err);
+// The process's umask, read without changing it.
+int ProcessUmask();
 
 // A path as this platform gives it (a command line argument, UTF-8 here): made absolute against
 // the current folder, its folder part resolved by the file system (links and ".." as the system
@@ -49,6 +53,11 @@ inline constexpr const char MAX_READ_TEXT[] = "16 MiB";
 // refused without waiting on it). On failure *error holds the system's reason.
 bool ReadWholeFile(std::string_view cp932_path, std::string* bytes, std::string* error,
                    long long max_bytes = MAX_READ_BYTES);
+
+// A regular file of at most max_bytes open for reading (never waiting on a FIFO), for a reader
+// that streams it; -1 with the reason on failure. Its size in *size.
+int OpenRegularFile(std::string_view cp932_path, long long max_bytes, long long* size,
+                    std::string* error);
 
 // The same for a native path (a cache file, a name the platform gave).
 bool ReadWholeNativeFile(const std::string& native_path, std::string* bytes, std::string* error,
@@ -97,6 +106,10 @@ bool ReplaceNativeFile(std::string native_path, std::string_view bytes, std::str
 void RemoveTemporaryFileOnSignals();
 // What that handler does before the process ends: async-signal-safe, for a handler of one's own.
 void RemoveTemporaryFiles();
+// Names a temporary file of another writer for that handler, until released; -1 when every
+// place is taken (the file is then left by a signal, nothing worse).
+int HoldTemporaryPath(std::string_view native);
+void ReleaseTemporaryPath(int slot);
 
 // Test seam: the next writes fail with "no space left" once this many bytes are written, or,
 // with a signal number, raise that signal there instead. A negative byte turns it off.

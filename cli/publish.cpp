@@ -17,10 +17,14 @@ namespace {
 
 const char kPublishHelp[] =
     "usage: vemoc publish [--twips N] FILE.vem -o DIR\n"
-    "Writes FILE.vem as a web page into DIR: index.html, the player, scenario.js, the pictures\n"
-    "as PNG and the sounds (WAVE as it is or as PCM, MIDI rendered as MP3). DIR is made, or must\n"
-    "be empty or a folder that vemoc publish wrote before; nothing else is written into.\n"
-    "Converted materials are kept in $XDG_CACHE_HOME/vemo/publish (~/.cache/vemo/publish).\n"
+    "Writes FILE.vem as a web page into DIR: index.html, the player and the scenes (named by\n"
+    "their content), the pictures as PNG and the sounds (WAVE as it is or as PCM, MIDI rendered\n"
+    "as MP3). DIR is made, or must be empty or a folder that vemoc publish wrote before; nothing\n"
+    "else is written into, nothing is written through a link, and a second publish into it at\n"
+    "the same time is refused. index.html is put in place last, so a page broken off halfway\n"
+    "still plays as it was. Sounds are refused as the test play refuses them.\n"
+    "Converted materials are kept in $XDG_CACHE_HOME/vemo/publish (~/.cache/vemo/publish), at\n"
+    "most 1 GiB: the entries used longest ago go first.\n"
     "Prints one line per material on stdout: material \"PUBLISHED\" \"ORIGINAL\".\n"
     "Messages go to stderr, one line each.\n"
     "exit status: 0 written, 2 refused or not written\n";

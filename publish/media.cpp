@@ -2,11 +2,14 @@
 
 #include <fluidsynth.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QtGlobal>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -28,49 +31,57 @@ constexpr long long kMaxTailFrames = 10LL * kRate;
 // Below this (about -60 dB) the tail counts as silence.
 constexpr float kSilence = 0.001f;
 
-// libsndfile reads and writes through these: bytes in memory, never a file.
-struct Memory {
-  const std::string* in = nullptr;
-  std::string* out = nullptr;
+// libsndfile reads and writes through these: a file open for reading (the material) or for
+// reading and writing (the output, whose header it goes back to once the sound is written).
+struct FileIo {
+  int fd = -1;
   sf_count_t at = 0;
-  sf_count_t Size() const { return static_cast<sf_count_t>(out ? out->size() : in->size()); }
 };
 
-sf_count_t MemoryLength(void* user) { return static_cast<Memory*>(user)->Size(); }
+sf_count_t FileLength(void* user) {
+  struct stat st;
+  return ::fstat(static_cast<FileIo*>(user)->fd, &st) == 0 ? st.st_size : 0;
+}
 
-sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
-  auto* m = static_cast<Memory*>(user);
+sf_count_t FileSeek(sf_count_t offset, int whence, void* user) {
+  auto* f = static_cast<FileIo*>(user);
   sf_count_t to = whence == SEEK_SET   ? offset
-                  : whence == SEEK_CUR ? m->at + offset
-                                       : m->Size() + offset;
+                  : whence == SEEK_CUR ? f->at + offset
+                                       : FileLength(user) + offset;
   if (to < 0) return -1;
-  m->at = to;
+  f->at = to;
   return to;
 }
 
-sf_count_t MemoryRead(void* ptr, sf_count_t count, void* user) {
-  auto* m = static_cast<Memory*>(user);
-  const std::string& data = m->out ? *m->out : *m->in;
-  if (m->at >= static_cast<sf_count_t>(data.size()) || count <= 0) return 0;
-  sf_count_t n = std::min<sf_count_t>(count, static_cast<sf_count_t>(data.size()) - m->at);
-  std::memcpy(ptr, data.data() + m->at, static_cast<std::size_t>(n));
-  m->at += n;
-  return n;
+sf_count_t FileRead(void* ptr, sf_count_t count, void* user) {
+  auto* f = static_cast<FileIo*>(user);
+  if (count <= 0) return 0;
+  for (;;) {
+    ssize_t n = ::pread(f->fd, ptr, static_cast<std::size_t>(count), f->at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;
+    f->at += n;
+    return n;
+  }
 }
 
-sf_count_t MemoryWrite(const void* ptr, sf_count_t count, void* user) {
-  auto* m = static_cast<Memory*>(user);
-  if (!m->out || count <= 0) return 0;
-  const auto end = static_cast<std::size_t>(m->at + count);
-  if (m->out->size() < end) m->out->resize(end);
-  std::memcpy(m->out->data() + m->at, ptr, static_cast<std::size_t>(count));
-  m->at += count;
-  return count;
+sf_count_t FileWrite(const void* ptr, sf_count_t count, void* user) {
+  auto* f = static_cast<FileIo*>(user);
+  sf_count_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pwrite(f->fd, static_cast<const char*>(ptr) + done,
+                         static_cast<std::size_t>(count - done), f->at + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  f->at += done;
+  return done;
 }
 
-sf_count_t MemoryTell(void* user) { return static_cast<Memory*>(user)->at; }
+sf_count_t FileTell(void* user) { return static_cast<FileIo*>(user)->at; }
 
-SF_VIRTUAL_IO kMemoryIo = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+SF_VIRTUAL_IO kFileIo = {FileLength, FileSeek, FileRead, FileWrite, FileTell};
 
 struct SndFile {
   SNDFILE* file = nullptr;
@@ -193,36 +204,38 @@ bool BrowserMedia::Picture(const std::string& bytes, std::string* png, std::stri
   return true;
 }
 
-bool BrowserMedia::Wave(const std::string& bytes, std::string* out, bool* converted,
-                        std::string* error) {
+bool BrowserMedia::Wave(int in_fd, int out_fd, bool* converted, std::string* error) {
   *converted = false;
-  Memory in{&bytes, nullptr, 0};
+  FileIo in{in_fd, 0};
   SF_INFO info{};
   SndFile source;
-  source.file = sf_open_virtual(&kMemoryIo, SFM_READ, &info, &in);
+  source.file = sf_open_virtual(&kFileIo, SFM_READ, &info, &in);
   if (!source.file) {
     *error = sf_strerror(nullptr);
     return false;
   }
   if (PlaysAsItIs(info.format)) return true;
-  out->clear();
-  Memory target{nullptr, out, 0};
+  FileIo target{out_fd, 0};
   SF_INFO pcm{};
   pcm.samplerate = info.samplerate;
   pcm.channels = info.channels;
   pcm.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SndFile written;
-  written.file = sf_open_virtual(&kMemoryIo, SFM_WRITE, &pcm, &target);
+  written.file = sf_open_virtual(&kFileIo, SFM_WRITE, &pcm, &target);
   if (!written.file) {
     *error = sf_strerror(nullptr);
     return false;
   }
   // The decoder pads the last block of an ADPCM file with silence; its fact chunk says where
   // the sound ends.
+  std::string head(static_cast<std::size_t>(WAVE_HEAD_BYTES), '\0');
+  const ssize_t got = ::pread(in_fd, head.data(), head.size(), 0);
+  head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   WaveFacts facts;
-  sf_count_t left = CheckWave(bytes, &facts) == SoundFault::None && facts.Frames < info.frames
-                        ? facts.Frames
-                        : info.frames;
+  sf_count_t left =
+      CheckWaveHead(head, FileLength(&in), &facts) == SoundFault::None && facts.Frames < info.frames
+          ? facts.Frames
+          : info.frames;
   std::vector<short> block(static_cast<std::size_t>(4096) *
                            static_cast<std::size_t>(info.channels));
   while (left > 0) {
@@ -238,7 +251,11 @@ bool BrowserMedia::Wave(const std::string& bytes, std::string* out, bool* conver
     *error = sf_strerror(source.file);
     return false;
   }
-  sf_close(written.file);
+  if (sf_close(written.file) != 0) {
+    written.file = nullptr;
+    *error = "the WAVE could not be finished";
+    return false;
+  }
   written.file = nullptr;
   *converted = true;
   return true;
@@ -251,14 +268,14 @@ namespace {
 // most a minute is held, so that memory stays small whatever the song.
 class Mp3Stream {
  public:
-  explicit Mp3Stream(std::string* mp3) : target_{nullptr, mp3, 0} { mp3->clear(); }
+  explicit Mp3Stream(int fd) : target_{fd, 0} {}
 
   bool Open(std::string* error) {
     SF_INFO info{};
     info.samplerate = kRate;
     info.channels = 2;
     info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    file_.file = sf_open_virtual(&kMemoryIo, SFM_WRITE, &info, &target_);
+    file_.file = sf_open_virtual(&kFileIo, SFM_WRITE, &info, &target_);
     if (!file_.file) {
       *error = std::string("MP3 cannot be written: ") + sf_strerror(nullptr);
       return false;
@@ -278,23 +295,28 @@ class Mp3Stream {
     for (std::size_t i = 0; i < 2 * frames; ++i)
       if (std::fabs(samples[i]) >= kSilence) loud_end = i / 2 + 1;
     if (loud_end > 0) {
-      if (!Write(held_.data(), held_.size() / 2, error) || !Write(samples, loud_end, error))
-        return false;
+      if (!Write(Held(), HeldFrames(), error) || !Write(samples, loud_end, error)) return false;
       held_.clear();
+      start_ = 0;
     }
     held_.insert(held_.end(), samples + 2 * loud_end, samples + 2 * frames);
-    if (held_.size() > 2 * kMaxHeld) {
-      const std::size_t out = held_.size() / 2 - kMaxHeld;
-      if (!Write(held_.data(), out, error)) return false;
-      held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(2 * out));
+    if (HeldFrames() > kMaxHeld) {
+      const std::size_t out = HeldFrames() - kMaxHeld;
+      if (!Write(Held(), out, error)) return false;
+      start_ += 2 * out;
+      // Moved down only once half of it is written: erasing the front at every block made a
+      // long silence quadratic.
+      if (start_ > held_.size() / 2) {
+        held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(start_));
+        start_ = 0;
+      }
     }
     return true;
   }
 
   bool Finish(std::string* error) {
     // A few milliseconds of the silence, so that the last sound is not cut in its fade.
-    if (!Write(held_.data(), std::min(held_.size() / 2, std::size_t{kRate / 100}), error))
-      return false;
+    if (!Write(Held(), std::min(HeldFrames(), std::size_t{kRate / 100}), error)) return false;
     const int closed = sf_close(file_.file);
     file_.file = nullptr;
     if (closed != 0) {
@@ -316,14 +338,18 @@ class Mp3Stream {
     return true;
   }
 
-  Memory target_;
+  const float* Held() const { return held_.data() + start_; }
+  std::size_t HeldFrames() const { return (held_.size() - start_) / 2; }
+
+  FileIo target_;
   SndFile file_;
   std::vector<float> held_;
+  std::size_t start_ = 0;  // the samples before it are written
 };
 
 }  // namespace
 
-bool BrowserMedia::Midi(const std::string& bytes, std::string* mp3, const std::atomic<bool>* cancel,
+bool BrowserMedia::Midi(const std::string& bytes, int out_fd, const std::atomic<bool>* cancel,
                         std::string* error) {
   if (font_.empty()) {
     *error = "no General MIDI sound font was found (timgm6mb-soundfont, or SDL_SOUNDFONTS)";
@@ -361,7 +387,7 @@ bool BrowserMedia::Midi(const std::string& bytes, std::string* mp3, const std::a
     if (error->empty()) *error = "not a MIDI file";
     return false;
   }
-  Mp3Stream out(mp3);
+  Mp3Stream out(out_fd);
   if (!out.Open(error)) return false;
   constexpr int kBlock = 4096;
   float block[2 * kBlock];

@@ -17,9 +17,8 @@ class BrowserMedia : public MediaConverter {
   explicit BrowserMedia(std::string font);
   ~BrowserMedia() override;
   bool Picture(const std::string& bytes, std::string* png, std::string* error) override;
-  bool Wave(const std::string& bytes, std::string* out, bool* converted,
-            std::string* error) override;
-  bool Midi(const std::string& bytes, std::string* mp3, const std::atomic<bool>* cancel,
+  bool Wave(int in, int out, bool* converted, std::string* error) override;
+  bool Midi(const std::string& bytes, int out, const std::atomic<bool>* cancel,
             std::string* error) override;
   std::string Identity(Material kind) override;
 

@@ -1,16 +1,20 @@
 #include "publish/publish.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <new>
 #include <set>
 
 #include "base/cp932.h"
+#include "base/outfolder.h"
 #include "base/sha256.h"
 #include "base/textfile.h"
 #include "model/numtext.h"
@@ -19,6 +23,7 @@
 #include "publish/player.h"
 #include "rules/scene.h"
 #include "script/generator.h"
+#include "sound/soundfile.h"
 
 namespace vemo {
 
@@ -28,6 +33,7 @@ constexpr char kMarkerHead[] = "Vemo published page";
 constexpr char kScenarioFile[] = "scenario.js";
 constexpr char kPictures[] = "pictures";
 constexpr char kSounds[] = "sounds";
+constexpr char kPage[] = "index.html";
 
 // JSON and JavaScript strings: quotes, backslashes and controls escaped, and the two line
 // separators that end a line in older JavaScript.
@@ -105,17 +111,33 @@ bool PngSize(std::string_view png, int* width, int* height) {
   return true;
 }
 
-bool IsMidi(std::string_view bytes) {
-  return bytes.substr(0, 4) == "MThd" ||
-         (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "RMID");
+// A name of the form STEM-XXXXXXXXXXXXXXXX.END (sixteen hex digits of the content's digest).
+bool IsHashedName(std::string_view name, std::string_view stem, std::string_view end) {
+  if (name.size() != stem.size() + 1 + 16 + end.size() || name.substr(0, stem.size()) != stem ||
+      name[stem.size()] != '-' || name.substr(name.size() - end.size()) != end)
+    return false;
+  for (char c : name.substr(stem.size() + 1, 16))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
 }
 
-// A name the marker may list: only what publishing writes, so that an edited marker cannot
-// make it remove anything else.
+// "player.js" as "player", ".js".
+std::pair<std::string_view, std::string_view> StemAndEnd(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+// A name the marker may list: only what publishing writes (and what earlier versions wrote),
+// so that an edited marker cannot make it remove anything else.
 bool IsPublishedName(std::string_view name) {
-  for (const PlayerFile& f : PlayerFiles())
-    if (name == f.name) return true;
   if (name == kScenarioFile) return true;
+  for (const PlayerFile& f : PlayerFiles()) {
+    if (name == f.name) return true;
+    auto [stem, end] = StemAndEnd(f.name);
+    if (IsHashedName(name, stem, end)) return true;
+  }
+  if (IsHashedName(name, "scenario", ".js")) return true;
   auto hashed = [&name](std::string_view folder, std::initializer_list<std::string_view> ends) {
     if (name.size() != folder.size() + 1 + 16 + 4 || name.substr(0, folder.size()) != folder ||
         name[folder.size()] != '/')
@@ -139,17 +161,18 @@ std::string Where(int scene, int slot, const char* what) {
 
 struct Source {
   std::string path;  // CP932, full
-  Material kind;     // Bitmap, Midi or Wave: how it is read
+  Material kind;     // Bitmap, Midi or Wave: how it is read and what it must be
   std::string where;
-  // Filled while converting.
+  // Filled by the check.
+  std::string hash;  // of the file's bytes, hex
   std::string published;
-  std::string bytes;
+  // Filled once written.
   int width = 0, height = 0;
 };
 
 struct Collected {
   std::vector<Source> sources;
-  std::map<std::pair<std::string, bool>, std::size_t> index;  // (path, picture) -> source
+  std::map<std::pair<std::string, Material>, std::size_t> index;  // (path, kind) -> source
   std::vector<Message> faulty_jumps;
 };
 
@@ -157,7 +180,7 @@ void Collect(const PublishRequest& r, Collected* c) {
   auto add = [c](const FilePath& file, Material kind, std::string where) {
     if (file.Name.empty()) return;
     std::string path = FullPath(file);
-    auto key = std::make_pair(path, kind == Material::Bitmap);
+    auto key = std::make_pair(path, kind);
     if (c->index.count(key)) return;
     c->index[key] = c->sources.size();
     c->sources.push_back({path, kind, std::move(where), {}, {}, 0, 0});
@@ -184,95 +207,167 @@ void Collect(const PublishRequest& r, Collected* c) {
   }
 }
 
-// Reads and converts one material; on failure says why, naming it.
-bool Convert(const PublishRequest& r, Source* s, PublishReport* report) {
+constexpr std::size_t kBlock = 1 << 16;
+
+std::string Stem(const std::string& hash) { return hash.substr(0, 16); }
+
+// The part of a published name within its folder: "sounds/ab.mp3" as "ab.mp3".
+std::string BaseName(const std::string& published) {
+  return published.substr(published.find('/') + 1);
+}
+
+// Reads the material once, as the one reader does, to name it by its content and to check it as
+// the test play checks a sound: what the test play refuses, publishing refuses, for the same
+// reason. Nothing of it is kept but its head.
+bool CheckSource(Source* s, std::string* message) {
   std::string error;
-  if (!ReadMaterial(s->path, s->kind, &s->bytes, &error)) {
-    report->Say(s->where + "を読めません。\n" + Shown(s->path) + "\n" + error, GENERATOR_TITLE);
+  long long size = 0;
+  int fd = OpenMaterial(s->path, s->kind, &size, &error);
+  if (fd < 0) {
+    *message = s->where + "を読めません。\n" + Shown(s->path) + "\n" + error;
     return false;
   }
-  const std::string source_hash = Sha256Hex(s->bytes);
-  const bool picture = s->kind == Material::Bitmap;
-  const bool midi = !picture && IsMidi(s->bytes);
-  const Material as = picture ? Material::Bitmap : midi ? Material::Midi : Material::Wave;
-  const std::string identity = r.converter->Identity(as);
-  std::string key = Sha256Hex(identity + "\n" + source_hash);
-  const std::string stem = source_hash.substr(0, 16);
-  const long long max =
-      MaxMaterialBytes(as == Material::Bitmap ? Material::Bitmap : Material::Wave);
-  std::string out;
-  bool have = !r.cache_folder.empty() && !identity.empty() &&
-              ReadCacheEntry(r.cache_folder, key, max, &out);
-  if (have && picture && !PngSize(out, &s->width, &s->height)) have = false;
-  bool converted = true;
-  if (have) {
-    ++report->cached;
-  } else {
-    bool done = false;
-    if (picture) {
-      done = r.converter->Picture(s->bytes, &out, &error);
-      if (done && !PngSize(out, &s->width, &s->height)) {
-        done = false;
-        error = "no PNG came out";
-      }
-    } else if (midi) {
-      done = r.converter->Midi(s->bytes, &out, r.cancel, &error);
-      if (!done && r.cancel && r.cancel->load()) {
-        report->cancelled = true;
-        return false;
-      }
-    } else {
-      done = r.converter->Wave(s->bytes, &out, &converted, &error);
-    }
-    if (!done) {
-      report->Say(s->where + "をWebページ用に変換できません。\n" + Shown(s->path) + "\n" + error,
-                  GENERATOR_TITLE);
+  const std::size_t keep = s->kind == Material::Wave   ? static_cast<std::size_t>(WAVE_HEAD_BYTES)
+                           : s->kind == Material::Midi ? static_cast<std::size_t>(size)
+                                                       : 0;
+  Sha256 hash;
+  std::string head, block(kBlock, '\0');
+  for (;;) {
+    ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *message = s->where + "を読めません。\n" + Shown(s->path) + "\n" + ReasonText(errno);
+      ::close(fd);
       return false;
     }
-    if (converted) ++report->converted;
-    if (converted && !r.cache_folder.empty() && !identity.empty())
-      WriteCacheEntry(r.cache_folder, key, out);
+    if (n == 0) break;
+    const std::string_view got(block.data(), static_cast<std::size_t>(n));
+    hash.Add(got);
+    if (head.size() < keep) head.append(got.substr(0, keep - head.size()));
   }
-  if (converted) s->bytes = std::move(out);
-  s->published = std::string(picture ? kPictures : kSounds) + "/" + stem +
-                 (picture ? ".png"
-                  : midi  ? ".mp3"
-                          : ".wav");
+  ::close(fd);
+  const auto digest = hash.Finish();
+  s->hash = HexText(digest.data(), digest.size());
+  SoundFault fault = SoundFault::None;
+  if (s->kind == Material::Wave) fault = CheckWaveHead(head, size);
+  if (s->kind == Material::Midi) fault = CheckMidi(head);
+  if (fault != SoundFault::None) {
+    *message = s->where + "をWebページ用に変換できません。\n" + Shown(s->path) + "\n" +
+               SoundFaultText(fault);
+    return false;
+  }
+  s->published = std::string(s->kind == Material::Bitmap ? kPictures : kSounds) + "/" +
+                 Stem(s->hash) +
+                 (s->kind == Material::Bitmap ? ".png"
+                  : s->kind == Material::Midi ? ".mp3"
+                                              : ".wav");
   return true;
 }
 
-std::string Join(const std::string& folder, std::string_view name) {
-  return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + std::string(name);
+struct Written {
+  bool ok = false, cancelled = false;
+  int converted = 0, cached = 0;
+  std::string message;
+};
+
+// Puts a finished file in place, unless the folder holds the same bytes already (an unchanged
+// file is not written again).
+bool PutInPlace(const OutFolder& sub, const std::string& name, NewFile* file, std::string* error) {
+  if (sub.HoldsSameAs(name, file->fd())) {
+    file->Discard();
+    return true;
+  }
+  return file->Commit(name, error);
 }
 
-bool MakeFolder(const std::string& cp932, std::string* error) {
-  std::string native;
-  if (!NativePath(cp932, &native)) {
-    *error = SystemReason(EINVAL);
-    return false;
-  }
-  struct stat st;
-  if (::lstat(native.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    *error = SystemReason(ENOTDIR);
-    return false;
-  }
-  if (::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) {
-    *error = SystemReason(errno);
-    return false;
-  }
-  return true;
-}
+// Converts one material and writes it into its folder, streamed: nothing of a sound is held
+// once it is written. On failure says why, naming it.
+Written WriteSource(const PublishRequest& r, const OutFolder& sub, Source* s) {
+  Written w;
+  std::string error;
+  const std::string name = BaseName(s->published);
+  auto cannot_read = [&] {
+    w.message = s->where + "を読めません。\n" + Shown(s->path) + "\n" + error;
+    return w;
+  };
+  auto cannot_convert = [&] {
+    w.message = s->where + "をWebページ用に変換できません。\n" + Shown(s->path) + "\n" + error;
+    return w;
+  };
+  auto cannot_write = [&] {
+    w.message =
+        "Webページを書き込めませんでした。\n" + Shown(r.folder + "/" + s->published) + "\n" + error;
+    return w;
+  };
+  const std::string identity = r.converter->Identity(s->kind);
+  const bool use_cache = !r.cache_folder.empty() && !identity.empty();
+  const std::string key = Sha256Hex(identity + "\n" + s->hash);
 
-// Whether the file already holds exactly these bytes: an unchanged file is not written again.
-bool Holds(const std::string& cp932, const std::string& bytes) {
-  std::string native, old, error;
-  struct stat st;
-  if (!NativePath(cp932, &native) || ::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_size != static_cast<off_t>(bytes.size()))
-    return false;
-  return ReadWholeNativeFile(native, &old, &error, static_cast<long long>(bytes.size())) &&
-         old == bytes;
+  if (s->kind == Material::Bitmap) {
+    std::string png;
+    if (use_cache && ReadCacheEntry(r.cache_folder, key, MAX_BITMAP_BYTES, &png) &&
+        PngSize(png, &s->width, &s->height)) {
+      ++w.cached;
+    } else {
+      std::string bytes;
+      if (!ReadMaterial(s->path, Material::Bitmap, &bytes, &error)) return cannot_read();
+      if (!r.converter->Picture(bytes, &png, &error)) return cannot_convert();
+      if (!PngSize(png, &s->width, &s->height)) {
+        error = "no PNG came out";
+        return cannot_convert();
+      }
+      ++w.converted;
+      if (use_cache) WriteCacheEntry(r.cache_folder, key, png);
+    }
+    if (!sub.Holds(name, png)) {
+      NewFile file;
+      if (!file.Create(sub, &error) || !file.Write(png, &error) || !file.Commit(name, &error))
+        return cannot_write();
+    }
+    w.ok = true;
+    return w;
+  }
+
+  NewFile file;
+  if (!file.Create(sub, &error)) return cannot_write();
+  if (use_cache && CopyCacheEntry(r.cache_folder, key, MaxMaterialBytes(Material::Wave), &file)) {
+    ++w.cached;
+    if (!PutInPlace(sub, name, &file, &error)) return cannot_write();
+    w.ok = true;
+    return w;
+  }
+  // What the cache left there is dropped.
+  if (!file.Create(sub, &error)) return cannot_write();
+  long long size = 0;
+  if (s->kind == Material::Midi) {
+    std::string bytes;
+    if (!ReadMaterial(s->path, Material::Midi, &bytes, &error)) return cannot_read();
+    if (!r.converter->Midi(bytes, file.fd(), r.cancel, &error)) {
+      w.cancelled = r.cancel && r.cancel->load();
+      return w.cancelled ? w : cannot_convert();
+    }
+  } else {
+    int in = OpenMaterial(s->path, Material::Wave, &size, &error);
+    if (in < 0) return cannot_read();
+    bool converted = false;
+    const bool done = r.converter->Wave(in, file.fd(), &converted, &error);
+    if (done && !converted) {
+      // Browsers play it as it is: the material itself is published.
+      const bool same = sub.HoldsSameAs(name, in);
+      const bool copied = same || file.CopyFrom(in, &error);
+      ::close(in);
+      if (!copied || (!same && !file.Commit(name, &error))) return cannot_write();
+      w.ok = true;
+      return w;
+    }
+    ::close(in);
+    if (!done) return cannot_convert();
+  }
+  ++w.converted;
+  if (use_cache) WriteCacheEntryFrom(r.cache_folder, key, file.fd());
+  if (!PutInPlace(sub, name, &file, &error)) return cannot_write();
+  w.ok = true;
+  return w;
 }
 
 std::string MarkerText(const std::set<std::string>& names) {
@@ -281,6 +376,44 @@ std::string MarkerText(const std::set<std::string>& names) {
   return text;
 }
 
+// Whether an empty folder or one holding only what a writer broken off left.
+bool IsUnused(const OutFolder& folder) {
+  if (folder.IsEmpty()) return true;
+  folder.RemoveLeftovers();
+  return folder.IsEmpty();
+}
+
+// The folder rule: a folder may be published into when it is empty or holds the marker (whose
+// listed files come back in *listed). The marker is read only as a regular file, not a link.
+bool FolderRule(const OutFolder& folder, const std::string& shown, std::vector<std::string>* listed,
+                std::string* message) {
+  listed->clear();
+  std::string marker;
+  if (folder.Read(PUBLISH_MARKER, 1 << 20, &marker) &&
+      marker.rfind(std::string(kMarkerHead) + "\r\n", 0) == 0) {
+    std::size_t at = sizeof kMarkerHead - 1 + 2;
+    while (at < marker.size()) {
+      std::size_t end = marker.find("\r\n", at);
+      if (end == std::string::npos) break;
+      std::string name = marker.substr(at, end - at);
+      if (IsPublishedName(name)) listed->push_back(name);
+      at = end + 2;
+    }
+    return true;
+  }
+  if (IsUnused(folder)) return true;
+  *message =
+      "Webページの書き出し先のフォルダには、ほかのファイルがあるので、書き込みません。空のフォルダ"
+      "か、"
+      "前にWebページを書き出したフォルダを選んでください。\n" +
+      shown;
+  return false;
+}
+
+std::string HashedName(std::string_view name, std::string_view bytes) {
+  auto [stem, end] = StemAndEnd(name);
+  return std::string(stem) + "-" + Stem(Sha256Hex(bytes)) + std::string(end);
+}
 }  // namespace
 
 namespace {
@@ -321,8 +454,10 @@ void ReplaceAll(std::string* out, std::string_view token, const std::string& wit
 }  // namespace
 
 std::string PlayerPage(std::string_view page, std::string_view title_utf8,
-                       std::string_view first_picture) {
+                       std::string_view first_picture,
+                       const std::vector<std::pair<std::string, std::string>>& files) {
   std::string out(page);
+  for (const auto& [name, published] : files) ReplaceAll(&out, "@" + name + "@", published);
   ReplaceAll(&out, "@FIRST_PICTURE@", HtmlEscaped(first_picture));
   ReplaceAll(&out, "@TITLE@", HtmlEscaped(title_utf8));
   return out;
@@ -363,65 +498,6 @@ std::string ScenarioScript(const SceneArray& scenes, const ScenarioSettings& set
   return out;
 }
 
-bool MayPublishInto(const std::string& folder, std::vector<std::string>* listed,
-                    std::string* message) {
-  listed->clear();
-  std::string native;
-  if (!NativePath(folder, &native)) {
-    *message = "Webページの書き出し先のフォルダ名を扱えません。\n" + Shown(folder);
-    return false;
-  }
-  struct stat st;
-  if (::stat(native.c_str(), &st) != 0) {
-    if (errno == ENOENT) return true;
-    *message =
-        "Webページの書き出し先を調べられません。\n" + Shown(folder) + "\n" + SystemReason(errno);
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    *message = "Webページの書き出し先がフォルダではありません。\n" + Shown(folder);
-    return false;
-  }
-  DIR* dir = ::opendir(native.c_str());
-  if (!dir) {
-    *message = "Webページの書き出し先のフォルダを読めません。\n" + Shown(folder) + "\n" +
-               SystemReason(errno);
-    return false;
-  }
-  bool empty = true;
-  while (const dirent* e = ::readdir(dir)) {
-    std::string_view name = e->d_name;
-    if (name != "." && name != "..") {
-      empty = false;
-      break;
-    }
-  }
-  ::closedir(dir);
-  if (empty) return true;
-  std::string marker, error;
-  struct stat mst;
-  const std::string marker_path = Join(native, PUBLISH_MARKER);
-  if (::lstat(marker_path.c_str(), &mst) == 0 && S_ISREG(mst.st_mode) &&
-      ReadWholeNativeFile(marker_path, &marker, &error, 1 << 20) &&
-      marker.rfind(std::string(kMarkerHead) + "\r\n", 0) == 0) {
-    std::size_t at = sizeof kMarkerHead - 1 + 2;
-    while (at < marker.size()) {
-      std::size_t end = marker.find("\r\n", at);
-      if (end == std::string::npos) break;
-      std::string name = marker.substr(at, end - at);
-      if (IsPublishedName(name)) listed->push_back(name);
-      at = end + 2;
-    }
-    return true;
-  }
-  *message =
-      "Webページの書き出し先のフォルダには、ほかのファイルがあるので、書き込みません。空のフォルダ"
-      "か、"
-      "前にWebページを書き出したフォルダを選んでください。\n" +
-      Shown(folder);
-  return false;
-}
-
 std::string PublishCacheFolder() {
   std::string base;
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
@@ -434,108 +510,250 @@ std::string PublishCacheFolder() {
   return base + "/vemo/publish";
 }
 
-PublishReport Publish(const PublishRequest& r) {
+namespace {
+
+PublishReport PublishUnguarded(const PublishRequest& r) {
   PublishReport report;
   report.ok = false;
   if (r.scenes[1].Picture.Name.empty()) {
     report.Say(NO_START_PICTURE_TEXT, GENERATOR_TITLE);
     return report;
   }
+  const std::string shown = Shown(r.folder);
+  std::string native, error, message;
+  if (!NativePath(r.folder, &native)) {
+    report.Say("Webページの書き出し先のフォルダ名を扱えません。\n" + shown, GENERATOR_TITLE);
+    return report;
+  }
+  // Nothing is written before the folder rule and every material are checked.
+  OutFolder out;
+  bool exists = out.Open(native, false, &error);
+  if (!exists) {
+    struct stat st;
+    if (::lstat(native.c_str(), &st) == 0 || errno != ENOENT) {
+      const bool folder = ::stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode);
+      report.Say(folder ? "Webページの書き出し先を調べられません。\n" + shown + "\n" + error
+                        : "Webページの書き出し先がフォルダではありません。\n" + shown,
+                 GENERATOR_TITLE);
+      return report;
+    }
+  }
   std::vector<std::string> old_names;
-  std::string message;
-  if (!MayPublishInto(r.folder, &old_names, &message)) {
+  if (exists && !FolderRule(out, shown, &old_names, &message)) {
     report.Say(message, GENERATOR_TITLE);
     return report;
   }
   Collected c;
   Collect(r, &c);
+  for (Source& s : c.sources) {
+    if (r.cancel && r.cancel->load()) {
+      report.cancelled = true;
+      return report;
+    }
+    if (!CheckSource(&s, &message)) {
+      report.Say(message, GENERATOR_TITLE);
+      return report;
+    }
+  }
+
+  auto fail = [&](const std::string& path, const std::string& why) {
+    report.Say("Webページを書き込めませんでした。\n" + Shown(path) + "\n" + why, GENERATOR_TITLE);
+    return report;
+  };
+  if (!exists && !out.Open(native, true, &error)) return fail(r.folder, error);
+  // What this publishing added, taken away again when it stops before the page is in place: a
+  // refused or broken-off publishing leaves the folder as it found it.
+  bool had_marker = false;
+  std::set<std::string> added;
+  bool made_sub[2] = {false, false};
+  struct Undo {
+    std::function<void()> run;
+    ~Undo() {
+      if (run) run();
+    }
+  } undo;
+  const std::set<std::string> old_set(old_names.begin(), old_names.end());
+  undo.run = [&] {
+    for (const std::string& name : added) {
+      if (old_set.count(name)) continue;
+      const std::size_t slash = name.find('/');
+      OutFolder sub;
+      if (slash == std::string::npos)
+        out.Remove(name);
+      else if (out.OpenSub(name.substr(0, slash), false, &sub, &error))
+        sub.Remove(name.substr(slash + 1));
+    }
+    if (had_marker) {
+      NewFile file;
+      std::string why;
+      if (file.Create(out, &why) && file.Write(MarkerText(old_set), &why))
+        file.Commit(PUBLISH_MARKER, &why);
+    } else {
+      out.Remove(PUBLISH_MARKER);
+    }
+    for (int i = 0; i < 2; ++i)
+      if (made_sub[i]) ::unlinkat(out.fd(), i == 0 ? kPictures : kSounds, AT_REMOVEDIR);
+    if (!exists) ::rmdir(native.c_str());
+  };
+  bool busy = false;
+  if (!out.TryLock(&busy, &error)) {
+    if (!busy) return fail(r.folder, error);
+    report.Say(
+        "Webページの書き出し先のフォルダには、いま別の書き出しが書き込んでいるので、書き込"
+        "みません。それが終わってから、もう一度書き出してください。\n" +
+            shown,
+        GENERATOR_TITLE);
+    return report;
+  }
+  // Under the lock, the rule once more: another publishing may have written meanwhile.
+  if (!FolderRule(out, shown, &old_names, &message)) {
+    report.Say(message, GENERATOR_TITLE);
+    return report;
+  }
+  out.RemoveLeftovers();
+  for (const char* sub_name : {kPictures, kSounds}) {
+    OutFolder sub;
+    if (out.OpenSub(sub_name, false, &sub, &error)) sub.RemoveLeftovers();
+  }
+  {
+    std::string marker;
+    had_marker = out.Read(PUBLISH_MARKER, 1 << 20, &marker);
+  }
+
+  std::vector<std::pair<std::string, std::string>> player;   // (name, bytes) but index.html
+  std::vector<std::pair<std::string, std::string>> renamed;  // (name, published name)
+  std::string_view page_template;
+  for (const PlayerFile& f : PlayerFiles()) {
+    if (std::string_view(f.name) == "index.html") {
+      page_template = f.bytes;
+      continue;
+    }
+    player.emplace_back(HashedName(f.name, f.bytes), std::string(f.bytes));
+    renamed.emplace_back(f.name, player.back().first);
+  }
+  std::set<std::string> new_names = {kPage};
+  for (const auto& [name, bytes] : player) new_names.insert(name);
+  for (const Source& s : c.sources) new_names.insert(s.published);
+  auto write_marker = [&](const std::set<std::string>& names) {
+    const std::string text = MarkerText(names);
+    NewFile file;
+    return out.Holds(PUBLISH_MARKER, text) ||
+           (file.Create(out, &error) && file.Write(text, &error) &&
+            file.Commit(PUBLISH_MARKER, &error));
+  };
+  // The marker first, naming every file that may be there, so that a publishing broken off
+  // halfway leaves a folder that the next one recognises and tidies.
+  std::set<std::string> both = new_names;
+  both.insert(old_names.begin(), old_names.end());
+  added = new_names;
+  if (!write_marker(both)) return fail(r.folder + "/" + PUBLISH_MARKER, error);
+
+  OutFolder subs[2];
+  const char* const kSubs[2] = {kPictures, kSounds};
+  for (int i = 0; i < 2; ++i) {
+    bool used = false;
+    for (const Source& s : c.sources) used = used || (s.kind == Material::Bitmap) == (i == 0);
+    struct stat st;
+    made_sub[i] = used && ::fstatat(out.fd(), kSubs[i], &st, AT_SYMLINK_NOFOLLOW) != 0;
+    if (used && !out.OpenSub(kSubs[i], true, &subs[i], &error))
+      return fail(r.folder + "/" + kSubs[i], error);
+  }
   const int total = static_cast<int>(c.sources.size()) + 1;
   for (std::size_t i = 0; i < c.sources.size(); ++i) {
     if (r.cancel && r.cancel->load()) {
       report.cancelled = true;
       return report;
     }
-    if (!Convert(r, &c.sources[i], &report)) return report;
+    Source& s = c.sources[i];
+    Written w = WriteSource(r, subs[s.kind == Material::Bitmap ? 0 : 1], &s);
+    report.converted += w.converted;
+    report.cached += w.cached;
+    if (w.cancelled) {
+      report.cancelled = true;
+      return report;
+    }
+    if (!w.ok) {
+      report.Say(w.message, GENERATOR_TITLE);
+      return report;
+    }
     if (r.progress) r.progress(static_cast<int>(i) + 1, total);
   }
 
-  auto source_of = [&c](const std::string& path, bool picture) -> const Source* {
-    auto it = c.index.find({path, picture});
+  auto source_of = [&c](const std::string& path, Material kind) -> const Source* {
+    auto it = c.index.find({path, kind});
     return it == c.index.end() ? nullptr : &c.sources[it->second];
   };
-  std::string script = ScenarioScript(
+  const std::string script = ScenarioScript(
       r.scenes, r.settings, r.twips_x, r.twips_y,
       [&](const std::string& path, Material kind) {
-        const Source* s = source_of(path, kind == Material::Bitmap);
+        const Source* s = source_of(path, kind);
         return s ? s->published : std::string();
       },
       [&](const std::string& path, int* w, int* h) {
-        if (const Source* s = source_of(path, true)) {
+        if (const Source* s = source_of(path, Material::Bitmap)) {
           *w = s->width;
           *h = s->height;
         }
       });
+  player.emplace_back(HashedName(kScenarioFile, script), script);
+  renamed.emplace_back(kScenarioFile, player.back().first);
+  new_names.insert(player.back().first);
+  added.insert(player.back().first);
+  const FilePath first = DescribeScene(r.scenes, r.settings, 1, r.twips_x, r.twips_y).Picture;
+  const Source* picture = source_of(FullPath(first), Material::Bitmap);
+  const std::string page = PlayerPage(page_template, Cp932ToUtf8Lossy(r.settings.Title),
+                                      picture ? picture->published : std::string(), renamed);
 
-  // What goes where, each published name once.
-  std::map<std::string, const std::string*> files;
-  std::string page;
-  for (const PlayerFile& f : PlayerFiles()) {
-    if (std::string_view(f.name) == "index.html") {
-      const FilePath first = DescribeScene(r.scenes, r.settings, 1, r.twips_x, r.twips_y).Picture;
-      const Source* picture = source_of(FullPath(first), true);
-      page = PlayerPage(f.bytes, Cp932ToUtf8Lossy(r.settings.Title),
-                        picture ? picture->published : std::string());
-      files[f.name] = &page;
-    }
+  both.insert(player.back().first);
+  if (!write_marker(both)) return fail(r.folder + "/" + PUBLISH_MARKER, error);
+  // The player and the scenes under names of their own content, then the page that names them:
+  // until index.html is renamed into place the folder is the old page, after it the new one.
+  player.emplace_back(kPage, page);
+  for (const auto& [name, bytes] : player) {
+    NewFile file;
+    if (!out.Holds(name, bytes) &&
+        !(file.Create(out, &error) && file.Write(bytes, &error) && file.Commit(name, &error)))
+      return fail(r.folder + "/" + name, error);
   }
-  std::vector<std::string> player_bytes;
-  player_bytes.reserve(PlayerFiles().size());
-  for (const PlayerFile& f : PlayerFiles()) {
-    if (std::string_view(f.name) == "index.html") continue;
-    player_bytes.emplace_back(f.bytes);
-    files[f.name] = &player_bytes.back();
-  }
-  files[kScenarioFile] = &script;
-  for (const Source& s : c.sources) files.emplace(s.published, &s.bytes);
-
-  std::set<std::string> new_names;
-  for (const auto& [name, bytes] : files) new_names.insert(name);
-  std::set<std::string> both = new_names;
-  both.insert(old_names.begin(), old_names.end());
-
-  std::string error;
-  auto fail = [&](const std::string& path, const std::string& why) {
-    report.Say("Webページを書き込めませんでした。\n" + Shown(path) + "\n" + why, GENERATOR_TITLE);
-    return report;
-  };
-  if (!MakeFolder(r.folder, &error)) return fail(r.folder, error);
-  // The marker first, naming every file that may be there, so that a publishing broken off
-  // halfway leaves a folder that the next one recognises and tidies.
-  const std::string marker = Join(r.folder, PUBLISH_MARKER);
-  if (!Holds(marker, MarkerText(both)) && !ReplaceFile(marker, MarkerText(both), &error))
-    return fail(marker, error);
-  for (const char* sub : {kPictures, kSounds}) {
-    bool used = false;
-    for (const std::string& name : new_names)
-      used = used || name.rfind(std::string(sub) + "/", 0) == 0;
-    if (used && !MakeFolder(Join(r.folder, sub), &error)) return fail(Join(r.folder, sub), error);
-  }
-  for (const auto& [name, bytes] : files) {
-    const std::string path = Join(r.folder, name);
-    if (!Holds(path, *bytes) && !ReplaceFile(path, *bytes, &error)) return fail(path, error);
-  }
+  // The new page is in place: from here on nothing is taken back.
+  undo.run = nullptr;
   for (const std::string& name : old_names) {
     if (new_names.count(name)) continue;
-    std::string native;
-    if (NativePath(Join(r.folder, name), &native)) ::unlink(native.c_str());
+    const std::size_t slash = name.find('/');
+    if (slash == std::string::npos) {
+      out.Remove(name);
+      continue;
+    }
+    // Only inside a real folder of the page: never through a link put in its place.
+    OutFolder sub;
+    if (out.OpenSub(name.substr(0, slash), false, &sub, &error)) sub.Remove(name.substr(slash + 1));
   }
-  if (!ReplaceFile(marker, MarkerText(new_names), &error)) return fail(marker, error);
+  // A folder of the old page that the new one does not use goes once it is empty.
+  for (int i = 0; i < 2; ++i)
+    if (!subs[i].IsOpen()) ::unlinkat(out.fd(), kSubs[i], AT_REMOVEDIR);
+  if (!write_marker(new_names)) return fail(r.folder + "/" + PUBLISH_MARKER, error);
+  if (!r.cache_folder.empty()) TrimCache(r.cache_folder, r.cache_limit);
 
   for (const Source& s : c.sources) report.materials.push_back({s.published, s.path});
   report.messages.insert(report.messages.begin(), c.faulty_jumps.begin(), c.faulty_jumps.end());
   report.ok = true;
   if (r.progress) r.progress(total, total);
   return report;
+}
+
+}  // namespace
+
+PublishReport Publish(const PublishRequest& request) {
+  // A picture is decoded whole: one too large for the memory left is a message, never an end
+  // of the program (what was written is taken back on the way out).
+  try {
+    return PublishUnguarded(request);
+  } catch (const std::bad_alloc&) {
+    PublishReport report;
+    report.ok = false;
+    report.Say("メモリが足りないので、Webページを書き出せませんでした。", GENERATOR_TITLE);
+    return report;
+  }
 }
 
 }  // namespace vemo

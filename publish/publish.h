@@ -19,19 +19,20 @@ namespace vemo {
 // one) is written into, and only the files it lists are ever removed.
 inline constexpr const char PUBLISH_MARKER[] = ".vemo-published";
 
-// Turns a material into what every browser plays. Called from one thread at a time.
+// Turns a material into what every browser plays. Called from one thread at a time. Sounds are
+// streamed: `in` is the material, a regular file read from its start, and `out` an empty file
+// open for reading and writing, so that nothing of a long sound is held in memory.
 class MediaConverter {
  public:
   virtual ~MediaConverter() = default;
   // A picture as the picture window reads it, as PNG, alpha laid on white.
   virtual bool Picture(const std::string& bytes, std::string* png, std::string* error) = 0;
-  // A WAVE that browsers play as it is leaves *converted false; any other sound the reader
-  // takes becomes a PCM WAVE in *out.
-  virtual bool Wave(const std::string& bytes, std::string* out, bool* converted,
-                    std::string* error) = 0;
+  // A WAVE (one that the test play takes) that browsers play as it is leaves *converted false
+  // and out empty; any other becomes a PCM WAVE in out.
+  virtual bool Wave(int in, int out, bool* converted, std::string* error) = 0;
   // A MIDI song rendered with the test play's synthesizer and sound font, its silent tail
   // trimmed, as MP3. Stops early (false, empty error) once *cancel is set.
-  virtual bool Midi(const std::string& bytes, std::string* mp3, const std::atomic<bool>* cancel,
+  virtual bool Midi(const std::string& bytes, int out, const std::atomic<bool>* cancel,
                     std::string* error) = 0;
   // What besides a material's bytes decides the result of its conversion (library versions,
   // the sound font): part of the cache key. Empty when the conversion cannot run at all.
@@ -49,6 +50,7 @@ struct PublishRequest {
   std::function<void(int done, int total)> progress;
   // The folder of converted materials kept by content; empty for none.
   std::string cache_folder;
+  long long cache_limit = 1LL << 30;
 };
 
 struct PublishedMaterial {
@@ -62,10 +64,14 @@ struct PublishReport : Report {
   int converted = 0, cached = 0;             // conversions run and taken from the cache
 };
 
-// Checks, converts every material in memory, and only then writes the folder, each file through
-// the atomic writer. Refuses (ok false, nothing written) what the generator refuses, a folder of
-// other files, and a material that cannot be read or converted; jumps without a target are said
-// as the generator says them and published as the play runs them (as nothing).
+// Checks every material first (read, and a sound as the test play checks it), then writes the
+// folder: each material streamed into place under its content's name, then the player and the
+// scenes (named by content too), index.html last, and only then removes what the last page had
+// and this one has not; so a publishing broken off at any point leaves the old page or the new
+// one. Nothing is written or removed through a link, and the folder is locked meanwhile.
+// Refuses (ok false, nothing written) what the generator refuses, a folder of other files or one
+// being published into, and a material that cannot be read or converted; jumps without a target
+// are said as the generator says them and published as the play runs them (as nothing).
 PublishReport Publish(const PublishRequest& request);
 
 // The scenes as the player reads them: `window.VEMO_SCENARIO = {...};`, UTF-8. name_of gives a
@@ -76,14 +82,11 @@ std::string ScenarioScript(
     const std::function<void(const std::string& path, int* width, int* height)>& size_of);
 
 // The player's page with the title and the published name of scene 1's picture put in (so that
-// the browser fetches it beside the scripts), HTML-escaped.
+// the browser fetches it beside the scripts), HTML-escaped; each @NAME@ of `files` becomes the
+// name that file is published under.
 std::string PlayerPage(std::string_view page, std::string_view title_utf8,
-                       std::string_view first_picture);
-
-// The folder rule. Whether `folder` may be published into: it does not exist, is an empty
-// folder, or holds the marker (its listed files then come back in *listed).
-bool MayPublishInto(const std::string& folder, std::vector<std::string>* listed,
-                    std::string* message);
+                       std::string_view first_picture,
+                       const std::vector<std::pair<std::string, std::string>>& files = {});
 
 // The cache folder of published materials: $XDG_CACHE_HOME/vemo/publish, or
 // ~/.cache/vemo/publish; native. Empty when no home is known.

@@ -96,19 +96,29 @@ long long DecodedWaveBytes(long long frames, int rate) {
   return bytes >= 9.0e18L ? 9'000'000'000'000'000'000LL : static_cast<long long>(bytes);
 }
 
-SoundFault CheckWave(std::string_view b, WaveFacts* facts) {
+SoundFault CheckWave(std::string_view bytes, WaveFacts* facts) {
+  return CheckWaveHead(bytes, static_cast<long long>(bytes.size()), facts);
+}
+
+SoundFault CheckWaveHead(std::string_view b, long long file_size, WaveFacts* facts) {
   WaveFacts f;
   if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE")
     return SoundFault::NotWave;
   bool have_format = false, have_data = false;
   int samples_per_block = 0;
   long long fact_frames = -1;
+  // Bytes past the head are counted, never read.
+  const uint64_t file = std::max<uint64_t>(b.size(), file_size > 0 ? uint64_t(file_size) : 0);
   // Chunks follow each other, each padded to an even size; the RIFF size is not trusted.
-  for (std::size_t at = 12; at + 8 <= b.size() && !have_data;) {
+  for (uint64_t at = 12; at + 8 <= b.size() && !have_data;) {
     const std::string_view id = b.substr(at, 4);
     const uint64_t size = Le32(b, at + 4);
-    const std::size_t body = at + 8;
-    const std::size_t within = static_cast<std::size_t>(std::min<uint64_t>(size, b.size() - body));
+    const uint64_t body = at + 8;
+    // What the file holds of the chunk, and what the head holds of it: a chunk cut by the head
+    // is read only as far as the head goes, and no data chunk can follow it there.
+    const uint64_t in_file = std::min<uint64_t>(size, file - body);
+    const std::size_t within =
+        static_cast<std::size_t>(std::min<uint64_t>(in_file, b.size() - body));
     if (id == "fmt ") {
       if (within < 16) return SoundFault::Damaged;
       f.Encoding = Le16(b, body);
@@ -126,11 +136,11 @@ SoundFault CheckWave(std::string_view b, WaveFacts* facts) {
       fact_frames = Le32(b, body);
     } else if (id == "data") {
       if (!have_format) return SoundFault::Damaged;
-      f.DataBytes = static_cast<long long>(within);
+      f.DataBytes = static_cast<long long>(in_file);
       have_data = true;
     }
-    at = body + static_cast<std::size_t>(std::min<uint64_t>(size + (size & 1), b.size() - body));
-    if (size > within) break;
+    at = body + std::min<uint64_t>(size + (size & 1), file - body);
+    if (size > in_file) break;
   }
   if (!have_format || !have_data) return SoundFault::Damaged;
   if (f.Channels < 1 || f.Channels > 8 || f.Rate < 1 || f.Rate > 768000 || f.BlockAlign < 1)

@@ -38,6 +38,9 @@ inline constexpr long long MAX_DECODED_WAVE_BYTES = 512LL << 20;
 // happen) is refused: a dense orchestral passage starts some hundred notes a second.
 inline constexpr int MAX_MIDI_NOTES_PER_SECOND = 1000;
 inline constexpr int MAX_MIDI_EVENTS_PER_SECOND = 20000;
+// What a reader that streams a WAVE looks at first: every chunk before the data must lie within
+// it (a real file has a few hundred bytes of them).
+inline constexpr long long WAVE_HEAD_BYTES = 1LL << 20;
 
 struct WaveFacts {
   int Encoding = 0;  // the format tag (1 PCM, 2 MS ADPCM, 3 float, 6 A-law, 7 mu-law, 0x11 IMA)
@@ -61,6 +64,10 @@ struct MidiFacts {
 };
 
 SoundFault CheckWave(std::string_view bytes, WaveFacts* facts = nullptr);
+// The same rules given only the first bytes of a file of file_size bytes: the data chunk is
+// measured within file_size, and a WAVE whose data chunk does not start within head is Damaged.
+// CheckWave(bytes) is CheckWaveHead(bytes, bytes.size()).
+SoundFault CheckWaveHead(std::string_view head, long long file_size, WaveFacts* facts = nullptr);
 SoundFault CheckMidi(std::string_view bytes, MidiFacts* facts = nullptr);
 
 // The General MIDI sound font: the first that exists of those SDL_SOUNDFONTS names (';'

@@ -188,8 +188,11 @@ int Run(bool small) {
   }
   Clock::time_point start = Clock::now();
   for (const std::string& bytes : song_bytes) {
-    std::string mp3, error;
-    if (!media.Midi(bytes, &mp3, nullptr, &error)) {
+    std::string error;
+    std::FILE* mp3 = std::tmpfile();
+    const bool rendered = mp3 && media.Midi(bytes, fileno(mp3), nullptr, &error);
+    if (mp3) std::fclose(mp3);
+    if (!rendered) {
       std::fprintf(stderr, "a song cannot be rendered: %s\n", error.c_str());
       return 1;
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -107,8 +108,10 @@ std::vector<std::pair<std::string, std::string>> MaterialLines(const std::string
 }
 
 // Whether a published name is a folder, 16 hex digits and the ending.
-bool IsHashedName(const std::string& name, const std::string& folder, const std::string& ending) {
-  if (name.size() != folder.size() + 1 + 16 + ending.size() || name.rfind(folder + "/", 0) != 0 ||
+// FOLDER/HASH.END for a material, STEM-HASH.END (sep '-') for the player and the scenes.
+bool IsHashedName(const std::string& name, const std::string& folder, const std::string& ending,
+                  char sep = '/') {
+  if (name.size() != folder.size() + 1 + 16 + ending.size() || name.rfind(folder + sep, 0) != 0 ||
       name.substr(name.size() - ending.size()) != ending)
     return false;
   for (char c : name.substr(folder.size() + 1, 16))
@@ -180,11 +183,22 @@ TEST_F(VemocPublish, WritesThePlayerTheScenesAndEveryMaterialUnderItsOwnNames) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   auto files = Published(dir.File("site"));
-  for (const char* name :
-       {"index.html", "player.js", "player.css", "scenario.js", ".vemo-published"})
+  for (const char* name : {"index.html", ".vemo-published"})
     EXPECT_EQ(files.count(name), 1u) << name;
+  // The player and the scenes are named by their content, and the page names them.
+  std::map<std::string, std::string> named;
+  for (const auto& [name, bytes] : files)
+    for (const char* kind : {"player.js", "player.css", "scenario.js"}) {
+      const std::string stem(kind, std::strchr(kind, '.'));
+      if (IsHashedName(name, stem, std::strchr(kind, '.'), '-')) {
+        EXPECT_EQ(name.substr(stem.size() + 1, 16), vemo::Sha256Hex(bytes).substr(0, 16));
+        EXPECT_NE(files["index.html"].find("\"" + name + "\""), std::string::npos) << name;
+        named[kind] = name;
+      }
+    }
+  EXPECT_EQ(named.size(), 3u);
   EXPECT_NE(files["index.html"].find("<title>Title &amp; &lt;Test&gt;</title>"), std::string::npos);
-  const std::string& script = files["scenario.js"];
+  const std::string& script = files[named["scenario.js"]];
   EXPECT_EQ(script.rfind("window.VEMO_SCENARIO = {", 0), 0u);
   EXPECT_NE(script.find("\"title\": \"Title & <Test>\""), std::string::npos);
   EXPECT_NE(script.find("\"width\": 64, \"height\": 48"), std::string::npos);
@@ -356,7 +370,7 @@ TEST_F(VemocPublish, RepublishingTidiesItsOwnFilesOnlyAndTakesTheCache) {
     if (name.rfind("pictures/", 0) == 0 && !second.count(name)) ++changed;
   EXPECT_EQ(changed, 1) << "the old picture of scene 2 is removed";
   for (const auto& [name, bytes] : second)
-    if (first.count(name) && name != "scenario.js" && name != ".vemo-published") {
+    if (first.count(name) && name != "index.html" && name != ".vemo-published") {
       EXPECT_EQ(bytes, first[name]) << name;
     }
 }

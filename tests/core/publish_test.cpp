@@ -1,13 +1,18 @@
 // The Qt-free side of publishing: content names, the scenes as data, the page's title.
 #include "publish/publish.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "base/sha256.h"
 #include "model/scenario.h"
+#include "publish/cache.h"
+#include "support/tempdir.h"
 
 namespace vemo {
 namespace {
@@ -84,6 +89,29 @@ TEST(PlayerPage, PutsTheTitleAndTheFirstPictureInEscaped) {
   EXPECT_EQ(PlayerPage("<link href=\"@FIRST_PICTURE@\"><title>@TITLE@</title>", "@FIRST_PICTURE@",
                        "pictures/0123.png"),
             "<link href=\"pictures/0123.png\"><title>@FIRST_PICTURE@</title>");
+}
+
+TEST(PublishCache, KeepsItsBoundByDroppingTheEntriesUsedLongestAgo) {
+  testing::TempDir dir;
+  const std::string folder = dir.File("vemo/publish");
+  const std::string body(1000, 'x');
+  // Entries a (oldest) to e (newest), each used at a time of its own; c read since.
+  const std::string keys[] = {"aa01", "bb02", "cc03", "dd04", "ee05"};
+  for (int i = 0; i < 5; ++i) {
+    WriteCacheEntry(folder, keys[i], body);
+    const std::string path = folder + "/" + keys[i].substr(0, 2) + "/" + keys[i];
+    const struct timespec when[2] = {{1000 + i, 0}, {1000 + i, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, 0), 0) << path;
+  }
+  std::string read;
+  ASSERT_TRUE(ReadCacheEntry(folder, "cc03", 1 << 20, &read));
+  // Room for three entries and their headers.
+  TrimCache(folder, 3 * 1100);
+  for (const auto& [key, kept] :
+       {std::pair{"aa01", false}, {"bb02", false}, {"cc03", true}, {"dd04", true}, {"ee05", true}})
+    EXPECT_EQ(ReadCacheEntry(folder, key, 1 << 20, &read), kept) << key;
+  TrimCache(folder, 0);
+  for (const std::string& key : keys) EXPECT_FALSE(ReadCacheEntry(folder, key, 1 << 20, &read));
 }
 
 }  // namespace

@@ -56,7 +56,10 @@ TEST_F(Publishing, WritesThePageOnAWorkerAndOffersItToTheBrowser) {
   EXPECT_TRUE(frmPublish::Current()->isVisible());
   ASSERT_TRUE(Done());
   EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/index.html"));
-  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/scenario.js"));
+  int scenes = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    scenes += e.path().filename().string().rfind("scenario-", 0) == 0;
+  EXPECT_EQ(scenes, 1);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].buttons, Buttons::YesNo);
   EXPECT_EQ(prompts.messages[0].text.rfind("Webページを書き出しました。", 0), 0u);
