@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
+#include <vector>
 
 #include "base/prompts.h"
 #include "model/scenario.h"
@@ -40,10 +41,14 @@ PublishReport PublishThroughModule(PublishRequest request, const std::string& fo
     report.Say("Webページの書き出しに使うモジュールを開けません。\n" + error, GENERATOR_TITLE);
     return report;
   }
-  MediaConverter* converter = module->NewConverter(font);
-  request.converter = converter;
+  // One converter a job: each renders on a thread of its own.
+  const int jobs = DefaultPublishJobs();
+  std::vector<MediaConverter*> converters;
+  for (int i = 0; i < jobs; ++i) converters.push_back(module->NewConverter(font));
+  request.converter = converters[0];
+  request.more_converters.assign(converters.begin() + 1, converters.end());
   PublishReport report = Publish(request);
-  module->DeleteConverter(converter);
+  for (MediaConverter* converter : converters) module->DeleteConverter(converter);
   return report;
 }
 

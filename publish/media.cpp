@@ -14,7 +14,6 @@
 #include <cstring>
 #include <vector>
 
-#include "base/sha256.h"
 #include "base/textfile.h"
 #include "platform/picture.h"
 #include "sound/soundfile.h"
@@ -106,8 +105,9 @@ bool PlaysAsItIs(int format) {
   }
 }
 
-// FluidSynth says its faults through a log; the last error is kept for the message.
-std::string* gFluidError = nullptr;
+// FluidSynth says its faults through a log; the last error is kept for the message, by each
+// job for its own song (the log is called on the thread that renders).
+thread_local std::string* gFluidError = nullptr;
 
 void FluidLog(int level, const char* message, void*) {
   if (gFluidError && (level == FLUID_ERR || level == FLUID_PANIC) && message)
@@ -426,13 +426,13 @@ std::string BrowserMedia::Identity(Material kind) {
       break;
   }
   if (font_.empty()) return {};
-  if (font_digest_.empty()) {
-    std::string native, font, error;
-    if (!ReadWholeNativeFile(font_, &font, &error, 1LL << 30)) return {};
-    font_digest_ = Sha256Hex(font);
-  }
+  // The font by what tells one state of its file from another, not by its bytes: hashing a large
+  // font at every publishing cost more than the rest of a republish.
+  struct stat st;
+  if (::stat(font_.c_str(), &st) != 0) return {};
   return std::string("mp3 fluidsynth ") + fluid_version_str() + " " + sf_version_string() +
-         " font " + font_digest_;
+         " font " + font_ + " " + std::to_string(st.st_size) + " " +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 }  // namespace vemo

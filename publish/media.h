@@ -27,7 +27,6 @@ class BrowserMedia : public MediaConverter {
 
  private:
   std::string font_;
-  std::string font_digest_;  // made on first use
 };
 
 }  // namespace vemo

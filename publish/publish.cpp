@@ -5,13 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <new>
 #include <set>
+#include <thread>
 
 #include "base/cp932.h"
 #include "base/outfolder.h"
@@ -165,6 +170,7 @@ struct Source {
   std::string where;
   // Filled by the check.
   std::string hash;  // of the file's bytes, hex
+  long long size = 0;
   std::string published;
   // Filled once written.
   int width = 0, height = 0;
@@ -183,7 +189,7 @@ void Collect(const PublishRequest& r, Collected* c) {
     auto key = std::make_pair(path, kind);
     if (c->index.count(key)) return;
     c->index[key] = c->sources.size();
-    c->sources.push_back({path, kind, std::move(where), {}, {}, 0, 0});
+    c->sources.push_back({path, kind, std::move(where), {}, 0, {}, 0, 0});
   };
   auto action = [&](const Action& a, int n, int slot) {
     if (a.Kind == ActionKind::Midi) add(a.File, Material::Midi, Where(n, slot, "素材"));
@@ -248,6 +254,7 @@ bool CheckSource(Source* s, std::string* message) {
   ::close(fd);
   const auto digest = hash.Finish();
   s->hash = HexText(digest.data(), digest.size());
+  s->size = size;
   SoundFault fault = SoundFault::None;
   if (s->kind == Material::Wave) fault = CheckWaveHead(head, size);
   if (s->kind == Material::Midi) fault = CheckMidi(head);
@@ -282,7 +289,8 @@ bool PutInPlace(const OutFolder& sub, const std::string& name, NewFile* file, st
 
 // Converts one material and writes it into its folder, streamed: nothing of a sound is held
 // once it is written. On failure says why, naming it.
-Written WriteSource(const PublishRequest& r, const OutFolder& sub, Source* s) {
+Written WriteSource(const PublishRequest& r, MediaConverter* converter,
+                    const std::atomic<bool>* cancel, const OutFolder& sub, Source* s) {
   Written w;
   std::string error;
   const std::string name = BaseName(s->published);
@@ -299,7 +307,7 @@ Written WriteSource(const PublishRequest& r, const OutFolder& sub, Source* s) {
         "Webページを書き込めませんでした。\n" + Shown(r.folder + "/" + s->published) + "\n" + error;
     return w;
   };
-  const std::string identity = r.converter->Identity(s->kind);
+  const std::string identity = converter->Identity(s->kind);
   const bool use_cache = !r.cache_folder.empty() && !identity.empty();
   const std::string key = Sha256Hex(identity + "\n" + s->hash);
 
@@ -311,7 +319,7 @@ Written WriteSource(const PublishRequest& r, const OutFolder& sub, Source* s) {
     } else {
       std::string bytes;
       if (!ReadMaterial(s->path, Material::Bitmap, &bytes, &error)) return cannot_read();
-      if (!r.converter->Picture(bytes, &png, &error)) return cannot_convert();
+      if (!converter->Picture(bytes, &png, &error)) return cannot_convert();
       if (!PngSize(png, &s->width, &s->height)) {
         error = "no PNG came out";
         return cannot_convert();
@@ -342,15 +350,15 @@ Written WriteSource(const PublishRequest& r, const OutFolder& sub, Source* s) {
   if (s->kind == Material::Midi) {
     std::string bytes;
     if (!ReadMaterial(s->path, Material::Midi, &bytes, &error)) return cannot_read();
-    if (!r.converter->Midi(bytes, file.fd(), r.cancel, &error)) {
-      w.cancelled = r.cancel && r.cancel->load();
+    if (!converter->Midi(bytes, file.fd(), cancel, &error)) {
+      w.cancelled = cancel && cancel->load();
       return w.cancelled ? w : cannot_convert();
     }
   } else {
     int in = OpenMaterial(s->path, Material::Wave, &size, &error);
     if (in < 0) return cannot_read();
     bool converted = false;
-    const bool done = r.converter->Wave(in, file.fd(), &converted, &error);
+    const bool done = converter->Wave(in, file.fd(), &converted, &error);
     if (done && !converted) {
       // Browsers play it as it is: the material itself is published.
       const bool same = sub.HoldsSameAs(name, in);
@@ -368,6 +376,93 @@ Written WriteSource(const PublishRequest& r, const OutFolder& sub, Source* s) {
   if (!PutInPlace(sub, name, &file, &error)) return cannot_write();
   w.ok = true;
   return w;
+}
+
+// The order the jobs take the materials in: the longest work first (songs, then sounds, then
+// pictures, each the largest first), so that no long song starts last.
+std::vector<std::size_t> WorkOrder(const std::vector<Source>& sources) {
+  std::vector<std::size_t> order(sources.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto rank = [](Material kind) {
+    return kind == Material::Midi ? 0 : kind == Material::Wave ? 1 : 2;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const Source &x = sources[a], &y = sources[b];
+    if (rank(x.kind) != rank(y.kind)) return rank(x.kind) < rank(y.kind);
+    return x.size > y.size;
+  });
+  return order;
+}
+
+// Converts and writes every material, as many at a time as there are converters. Each result
+// depends on its material alone, so the folder is the same whatever order the jobs finish in. A
+// failure stops the jobs; of the materials that failed, the first in scene order is said.
+bool WriteAll(const PublishRequest& r, const OutFolder* subs, Collected* c, PublishReport* report) {
+  std::vector<MediaConverter*> converters = {r.converter};
+  converters.insert(converters.end(), r.more_converters.begin(), r.more_converters.end());
+  const std::vector<std::size_t> order = WorkOrder(c->sources);
+  std::vector<Written> results(c->sources.size());
+  std::atomic<bool> stop = false;
+  std::atomic<std::size_t> next = 0;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int done = 0;
+  const std::size_t count = std::min(converters.size(), std::max<std::size_t>(order.size(), 1));
+  std::size_t running = count;
+  auto job = [&](MediaConverter* converter) {
+    for (;;) {
+      const std::size_t at = next++;
+      if (at >= order.size() || stop) break;
+      Source& s = c->sources[order[at]];
+      Written w = WriteSource(r, converter, &stop, subs[s.kind == Material::Bitmap ? 0 : 1], &s);
+      if (!w.ok) stop = true;
+      std::lock_guard lock(mutex);
+      results[order[at]] = std::move(w);
+      ++done;
+      changed.notify_all();
+    }
+    std::lock_guard lock(mutex);
+    --running;
+    changed.notify_all();
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < count; ++i) threads.emplace_back(job, converters[i]);
+  // This thread tells the progress and passes a cancel on to the jobs, whose long renders watch
+  // only their own flag.
+  {
+    std::unique_lock lock(mutex);
+    int told = 0;
+    while (running > 0) {
+      changed.wait_for(lock, std::chrono::milliseconds(50));
+      if (r.cancel && r.cancel->load()) stop = true;
+      if (done != told && r.progress) {
+        told = done;
+        lock.unlock();
+        r.progress(told, static_cast<int>(c->sources.size()) + 1);
+        lock.lock();
+      }
+    }
+  }
+  for (std::thread& t : threads) t.join();
+  for (const Written& w : results) {
+    report->converted += w.converted;
+    report->cached += w.cached;
+  }
+  if (r.cancel && r.cancel->load()) {
+    report->cancelled = true;
+    return false;
+  }
+  for (const Written& w : results)
+    if (!w.ok && !w.message.empty()) {
+      report->Say(w.message, GENERATOR_TITLE);
+      return false;
+    }
+  for (const Written& w : results)
+    if (!w.ok) {
+      report->cancelled = true;
+      return false;
+    }
+  return true;
 }
 
 std::string MarkerText(const std::set<std::string>& names) {
@@ -496,6 +591,15 @@ std::string ScenarioScript(const SceneArray& scenes, const ScenarioSettings& set
   }
   out += "\n}\n};\n";
   return out;
+}
+
+int DefaultPublishJobs() {
+  if (const char* env = std::getenv("VEMO_JOBS"); env && *env) {
+    char* end = nullptr;
+    const long jobs = std::strtol(env, &end, 10);
+    if (*end == '\0' && jobs >= 1 && jobs <= 256) return static_cast<int>(jobs);
+  }
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
 }
 
 std::string PublishCacheFolder() {
@@ -659,25 +763,7 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
       return fail(r.folder + "/" + kSubs[i], error);
   }
   const int total = static_cast<int>(c.sources.size()) + 1;
-  for (std::size_t i = 0; i < c.sources.size(); ++i) {
-    if (r.cancel && r.cancel->load()) {
-      report.cancelled = true;
-      return report;
-    }
-    Source& s = c.sources[i];
-    Written w = WriteSource(r, subs[s.kind == Material::Bitmap ? 0 : 1], &s);
-    report.converted += w.converted;
-    report.cached += w.cached;
-    if (w.cancelled) {
-      report.cancelled = true;
-      return report;
-    }
-    if (!w.ok) {
-      report.Say(w.message, GENERATOR_TITLE);
-      return report;
-    }
-    if (r.progress) r.progress(static_cast<int>(i) + 1, total);
-  }
+  if (!WriteAll(r, subs, &c, &report)) return report;
 
   auto source_of = [&c](const std::string& path, Material kind) -> const Source* {
     auto it = c.index.find({path, kind});

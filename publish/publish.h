@@ -45,6 +45,9 @@ struct PublishRequest {
   int twips_x = 15, twips_y = 15;
   std::string folder;  // CP932, absolute
   MediaConverter* converter = nullptr;
+  // More converters, one for each further job that converts at the same time (each is used on
+  // one thread); the folder written is the same whatever their number.
+  std::vector<MediaConverter*> more_converters;
   const std::atomic<bool>* cancel = nullptr;
   // Called after each material and at the end (done == total); from the publishing thread.
   std::function<void(int done, int total)> progress;
@@ -87,6 +90,10 @@ std::string ScenarioScript(
 std::string PlayerPage(std::string_view page, std::string_view title_utf8,
                        std::string_view first_picture,
                        const std::vector<std::pair<std::string, std::string>>& files = {});
+
+// How many materials publishing converts at a time: VEMO_JOBS when it is a number from 1 to 256,
+// else one for each of the machine's cores.
+int DefaultPublishJobs();
 
 // The cache folder of published materials: $XDG_CACHE_HOME/vemo/publish, or
 // ~/.cache/vemo/publish; native. Empty when no home is known.

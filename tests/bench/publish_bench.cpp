@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,12 @@ int Run(bool small) {
   request.settings = gSettings;
   request.folder = work.File("site");
   request.converter = &media;
+  // A converter for each further job, as vemoc publish makes them.
+  std::vector<std::unique_ptr<BrowserMedia>> more;
+  for (int i = 1; i < DefaultPublishJobs(); ++i) {
+    more.push_back(std::make_unique<BrowserMedia>());
+    request.more_converters.push_back(more.back().get());
+  }
   request.cache_folder = work.File("cache/vemo/publish");
   start = Clock::now();
   PublishReport first = Publish(request);
@@ -225,7 +232,8 @@ int Run(bool small) {
 
   std::printf("publishing %d scenes, %d songs of %d s, %d WAVE files\n", scenes, songs, seconds,
               effects);
-  std::printf("  songs rendered alone        %8.2f s\n", songs_alone);
+  std::printf("  songs rendered alone        %8.2f s (one after another)\n", songs_alone);
+  std::printf("  jobs                        %8d\n", DefaultPublishJobs());
   std::printf("  first publishing            %8.2f s  ratio %.2f (at most 1.5)\n", first_time,
               first_time / songs_alone);
   std::printf(

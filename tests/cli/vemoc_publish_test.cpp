@@ -398,6 +398,46 @@ TEST_F(VemocPublish, TakesNoCacheEntryFromAFolderOthersCouldChange) {
     }
 }
 
+TEST_F(VemocPublish, OneJobAndEightWriteTheSameFolderAndCache) {
+  WriteBytes(dir.File("one.bmp"), Bitmap(64, 48));
+  WriteBytes(dir.File("two.bmp"), Bitmap(32, 24, 0xcc0000));
+  WriteBytes(dir.File("click.wav"), PcmWave(800));
+  for (int i = 0; i < 4; ++i)
+    WriteBytes(dir.File("song" + std::to_string(i) + ".mid"), Song(1 + i));
+  WriteBytes(dir.File("game.vem"),
+             Project({{1,
+                       "one.bmp",
+                       {{0, 2, "song0.mid"},
+                        {1, 2, "song1.mid", 0, 0, 150, 150},
+                        {2, 3, "click.wav", 150, 150, 600, 600}}},
+                      {2, "two.bmp", {{0, 2, "song2.mid"}, {1, 2, "song3.mid", 0, 0, 10, 10}}}},
+                     "click.wav", "", "Jobs"));
+  auto cache_of = [](const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
+      if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = ReadBytes(e.path());
+    return files;
+  };
+  std::map<std::string, std::string> folders[2], caches[2];
+  const char* jobs[2] = {"1", "8"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string cache_root = dir.File(std::string("cache") + jobs[i]);
+    ::setenv("XDG_CACHE_HOME", cache_root.c_str(), 1);
+    Outcome run = vemoc(std::string("publish --jobs ") + jobs[i] + " game.vem -o site" + jobs[i]);
+    ASSERT_EQ(run.status, 0) << run.err;
+    folders[i] = Published(dir.File(std::string("site") + jobs[i]));
+    caches[i] = cache_of(cache_root);
+  }
+  EXPECT_EQ(folders[0].size(), 12u);  // the page, marker, player, scenes, 2 pictures, 5 sounds
+  EXPECT_EQ(folders[0], folders[1]);
+  EXPECT_EQ(caches[0], caches[1]);
+  for (const char* bad : {"0", "x", "", "257"}) {
+    Outcome run = vemoc(std::string("publish --jobs '") + bad + "' game.vem -o other");
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_NE(run.err.find("--jobs needs a whole number"), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(VemocPublish, ASongBecomesAnMp3OfItsLengthAndAnAdpcmWaveBecomesPcm) {
   WriteBytes(dir.File("one.bmp"), Bitmap(8, 8));
   WriteBytes(dir.File("song.mid"), Song(3));
