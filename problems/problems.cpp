@@ -2,8 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <limits>
 #include <map>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "base/cp932.h"
 #include "base/material.h"
@@ -66,7 +71,8 @@ class Finder {
     }
     const bool kind_named = MaterialKind(p.Name) == kind;
     if (!kind_named) Add(scene, zone, w + "が" + kind_name + "ではありません: " + Shown(p));
-    switch (probe_(FullPath(p))) {
+    const FileState state = Probe(FullPath(p));
+    switch (state.Is) {
       case FileState::Missing:
         Add(scene, zone, w + "が見つかりません: " + Shown(p));
         break;
@@ -83,9 +89,40 @@ class Finder {
           Add(scene, zone, w + "がMIDIファイルではなくWAVEファイルです: " + Shown(p));
         break;
       case FileState::Unknown:
+      case FileState::Unreadable:
       case FileState::Regular:
         break;
     }
+    if (const SoundFault fault = Refusal(state, kind, kind_named); fault != SoundFault::None)
+      Add(scene, zone, w + "を使えません: " + Shown(p) + " (" + SoundFaultText(fault) + ")");
+  }
+
+  // Why the test play and publishing refuse the file of a slot of the kind, in the order the
+  // test play asks; None where a line above already says it, or nothing is known.
+  static SoundFault Refusal(const FileState& state, int16_t kind, bool kind_named) {
+    if (state.Is == FileState::Unknown || state.Is == FileState::Missing ||
+        state.Is == FileState::NotRegular)
+      return SoundFault::None;
+    const Material material = kind == KIND_WAVE   ? Material::Wave
+                              : kind == KIND_MIDI ? Material::Midi
+                                                  : Material::Bitmap;
+    if (state.Bytes > MaxMaterialBytes(material)) return SoundFault::TooLarge;
+    if (state.Is == FileState::Unreadable) return SoundFault::Unreadable;
+    // A file of the other sound kind has its line above; one named as another kind, too.
+    if (kind == KIND_WAVE && state.Is == FileState::HoldsWave) return state.Contents;
+    if (kind == KIND_MIDI && state.Is == FileState::HoldsMidi) return state.Contents;
+    if (kind_named && state.Is == FileState::Regular)
+      return kind == KIND_WAVE   ? SoundFault::NotWave
+             : kind == KIND_MIDI ? SoundFault::NotMidi
+                                 : SoundFault::None;
+    return SoundFault::None;
+  }
+
+  // A file named in many slots is looked at once.
+  FileState Probe(const std::string& path) {
+    auto [known, added] = probed_.try_emplace(path);
+    if (added) known->second = probe_(path);
+    return known->second;
   }
 
   void CheckSlot(int16_t n, int16_t k, const Zone& z) {
@@ -174,8 +211,52 @@ class Finder {
   const SceneArray& scenes_;
   const ScenarioSettings& settings_;
   const FileProbe& probe_;
+  std::unordered_map<std::string, FileState> probed_;
   std::vector<Problem> out_;
 };
+
+// Where a bitmap's size and a WAVE's format are: enough for nearly every file, so that a longer
+// read is for the rare WAVE whose data chunk lies further.
+constexpr long long kProbeHead = 8 << 10;
+
+// Reading a song costs little, timing its notes about a millisecond: the list of problems asks
+// again each time the author comes back to the editor, so verdicts are kept by what the file
+// holds, never by its times.
+SoundFault CheckMidiKept(std::string_view bytes) {
+  // Never destroyed: a worker looking at a file on a hung disk may outlive the program's end.
+  static auto* mutex = new std::mutex;
+  static auto* kept = new std::map<std::pair<std::size_t, std::size_t>, SoundFault>;
+  const std::pair key{bytes.size(), std::hash<std::string_view>{}(bytes)};
+  {
+    std::lock_guard lock(*mutex);
+    if (auto known = kept->find(key); known != kept->end()) return known->second;
+  }
+  const SoundFault fault = CheckMidi(bytes);
+  std::lock_guard lock(*mutex);
+  if (kept->size() >= 8192) kept->clear();
+  kept->emplace(key, fault);
+  return fault;
+}
+
+SoundFault CheckMidiFile(const std::string& native, std::string_view head, long long size) {
+  if (size > MAX_MIDI_BYTES) return SoundFault::None;  // too large for its slot, read no further
+  if (size <= static_cast<long long>(head.size())) return CheckMidiKept(head);
+  std::string whole, error;
+  // A file changed while it was looked at is told of at the next look.
+  return ReadNativeMaterial(native, Material::Midi, &whole, &error) ? CheckMidiKept(whole)
+                                                                    : SoundFault::None;
+}
+
+SoundFault CheckWaveFile(const std::string& native, const std::string& head, long long size) {
+  SoundFault fault = CheckWaveHead(head, size);
+  if (fault != SoundFault::Damaged || size <= static_cast<long long>(head.size())) return fault;
+  // The head was too short to tell: look as far as a streaming reader does.
+  std::string longer, error;
+  if (ReadNativeFileHead(native, &longer, &error, std::numeric_limits<long long>::max(),
+                         WAVE_HEAD_BYTES))
+    fault = CheckWaveHead(longer, size);
+  return fault;
+}
 
 }  // namespace
 
@@ -185,14 +266,16 @@ FileState ProbeMaterialFile(const std::string& cp932_path) {
   if (!NativePath(cp932_path, &native) || ::stat(native.c_str(), &st) != 0)
     return FileState::Missing;
   if (!S_ISREG(st.st_mode)) return FileState::NotRegular;
+  const long long size = st.st_size;
   std::string head, error;
-  if (!ReadNativeMaterialHead(native, Material::Wave, 12, &head, &error))
-    return FileState::Regular;  // cannot be read now: the players say why
+  // Of any size: how large a file may be is its slot's to say.
+  if (!ReadNativeFileHead(native, &head, &error, std::numeric_limits<long long>::max(), kProbeHead))
+    return {FileState::Unreadable, size};
   const std::string_view h(head);
-  if (h.starts_with("MThd")) return FileState::HoldsMidi;
+  if (h.starts_with("MThd")) return {FileState::HoldsMidi, size, CheckMidiFile(native, h, size)};
   if (h.size() >= 12 && h.starts_with("RIFF") && h.substr(8, 4) == "WAVE")
-    return FileState::HoldsWave;
-  return FileState::Regular;
+    return {FileState::HoldsWave, size, CheckWaveFile(native, head, size)};
+  return {FileState::Regular, size};
 }
 
 std::vector<Problem> FindProblems(const SceneArray& scenes, const ScenarioSettings& settings,

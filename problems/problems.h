@@ -10,21 +10,33 @@
 #include <vector>
 
 #include "model/scenario.h"
+#include "sound/soundfile.h"
 
 namespace vemo {
 
-// What a material's file is, as far as the check needs to know.
-enum class FileState : uint8_t {
-  Unknown,     // not looked at yet: nothing is said about the file
-  Missing,     // no such file, or its folder cannot be searched
-  NotRegular,  // a FIFO, a device, a folder
-  Regular,     // a file, of no kind the check tells by its contents
-  HoldsMidi,   // a file that starts as a standard MIDI file
-  HoldsWave,   // a file that starts as a RIFF/WAVE file
+// What a material's file is, as far as the check needs to know. A kind alone converts to a state.
+struct FileState {
+  enum Kind : uint8_t {
+    Unknown,     // not looked at yet: nothing is said about the file
+    Missing,     // no such file, or its folder cannot be searched
+    NotRegular,  // a FIFO, a device, a folder
+    Unreadable,  // a regular file that cannot be opened or read
+    Regular,     // a file, of no kind the check tells by its contents
+    HoldsMidi,   // a file that starts as a standard MIDI file
+    HoldsWave,   // a file that starts as a RIFF/WAVE file
+  };
+  FileState(Kind is = Unknown, long long bytes = 0, SoundFault contents = SoundFault::None)
+      : Is(is), Bytes(bytes), Contents(contents) {}
+  Kind Is;
+  long long Bytes;  // the size of a file that is there
+  // What the test play says of a WAVE's or a MIDI's contents (CheckWaveHead, CheckMidi); None
+  // for a MIDI too large to be read.
+  SoundFault Contents;
 };
 
-// Looks at the file of a full CP932 path: its status and its first 12 bytes, never waiting on a
-// FIFO or a device. May block on a slow disk: the editor calls it on a worker.
+// Looks at the file of a full CP932 path, never waiting on a FIFO or a device: its status and
+// its first bytes, a WAVE's chunks before its data, a MIDI whole. May block on a slow disk: the
+// editor calls it on a worker.
 FileState ProbeMaterialFile(const std::string& cp932_path);
 
 using FileProbe = std::function<FileState(const std::string& cp932_path)>;

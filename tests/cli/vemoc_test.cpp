@@ -146,8 +146,13 @@ TEST_F(Vemoc, HelpAndVersion) {
 }
 
 TEST_F(Vemoc, CheckListsEveryProblemWithSceneAndZone) {
-  for (const char* name : {"one.bmp", "two.bmp", "four.bmp", "song.mid", "click.wav"})
+  for (const char* name : {"one.bmp", "two.bmp", "four.bmp", "song.mid"})
     WriteBytes(dir.File(name), "x");
+  WriteBytes(
+      dir.File("click.wav"),
+      std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x40\x1f\0\0\x40\x1f\0\0\1\0\x08\0"
+                  "data\0\0\0\0",
+                  44));
   // Scene 1 reaches 2; 3 and 4 are unreachable; 3's picture is missing; zone 1 of scene 2 has an
   // empty rectangle; zone 2 plays a WAVE file as MIDI; zone 3 jumps to the empty scene 9; the
   // timer of scene 2 waits 705 (47 pixels of 15 twips); scene 4 plays a missing MIDI file.

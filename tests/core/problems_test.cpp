@@ -59,5 +59,74 @@ TEST(Problems, AFileNotLookedAtYetIsNoFinding) {
   EXPECT_EQ(asked, (std::vector<std::string>{"/nowhere/one.bmp", "/nowhere/x.mid"}));
 }
 
+TEST(Problems, AFileTheTestPlayRefusesGivesItsReasonOnceForEachUse) {
+  // States no file on this system can be made to give (a root test reads every file).
+  struct Case {
+    const char* name;
+    int16_t command;  // CMD_NONE: the file is scene 2's picture
+    const char* file;
+    FileState state;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"unreadable",
+       CMD_WAVE,
+       "x.wav",
+       {FileState::Unreadable, 10},
+       {"素材を使えません: /m/x.wav (ファイルを読めません)"}},
+      {"as large as a WAVE may be", CMD_WAVE, "x.wav", {FileState::HoldsWave, MAX_WAVE_BYTES}, {}},
+      {"larger",
+       CMD_WAVE,
+       "x.wav",
+       {FileState::HoldsWave, MAX_WAVE_BYTES + 1},
+       {"素材を使えません: /m/x.wav (ファイルが大きすぎます)"}},
+      {"too large before unreadable",
+       CMD_NONE,
+       "x.bmp",
+       {FileState::Unreadable, MAX_BITMAP_BYTES + 1},
+       {"画像を使えません: /m/x.bmp (ファイルが大きすぎます)"}},
+      {"a WAVE's fault is not a MIDI slot's",
+       CMD_MIDI,
+       "x.mid",
+       {FileState::HoldsWave, 100, SoundFault::TooLong},
+       {"素材がMIDIファイルではなくWAVEファイルです: /m/x.mid"}},
+      {"a MIDI's fault whatever its name",
+       CMD_MIDI,
+       "x.wav",
+       {FileState::HoldsMidi, 100, SoundFault::TooDense},
+       {"素材がMIDIファイルではありません: /m/x.wav",
+        "素材を使えません: /m/x.wav (音符が密集しすぎています)"}},
+      {"no kind, named as another",
+       CMD_WAVE,
+       "x.mid",
+       {FileState::Regular, 100},
+       {"素材がWAVEファイルではありません: /m/x.mid"}},
+  };
+  for (const Case& c : cases) {
+    NewProject();
+    gScenes[1].Picture = {"/m", "one.bmp"};
+    gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 10, 10, 2};
+    gScenes[2].Picture = {"/m", c.command == CMD_NONE ? c.file : "two.bmp"};
+    // Named in three slots of each scene: looked at once, told at each.
+    for (int16_t k : {0, 2, 11})
+      for (int n : {1, 2})
+        if (c.command != CMD_NONE) gScenes[n].Zones[k] = {c.command, {"/m", c.file}, 1, 1, 9, 9, 1};
+    int asked = 0;
+    const auto probe = [&](const std::string& path) {
+      if (path != std::string("/m/") + c.file) return FileState(FileState::Regular);
+      ++asked;
+      return c.state;
+    };
+    std::vector<std::string> places = {"シーン 2"};
+    if (c.command != CMD_NONE)
+      places = {"シーン 1 ゾーン 0", "シーン 1 ゾーン 2", "シーン 1 ゾーン 11",
+                "シーン 2 ゾーン 0", "シーン 2 ゾーン 2", "シーン 2 ゾーン 11"};
+    std::vector<std::string> expected;
+    for (const std::string& place : places)
+      for (const std::string& line : c.lines) expected.push_back(place + ": " + line);
+    EXPECT_EQ(Lines(FindProblems(gScenes, gSettings, probe)), expected) << c.name;
+    EXPECT_EQ(asked, 1) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vemo::testing

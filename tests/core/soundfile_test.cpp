@@ -79,6 +79,60 @@ TEST(SoundFile, AWaveIsRiffWaveInAnEncodingTheDecoderKnowsAndWithinItsDecodedSiz
   for (const Case& c : cases) EXPECT_EQ(CheckWave(c.bytes), c.fault) << c.name;
 }
 
+TEST(SoundFile, AHeadIsCheckedAsItsWholeFileWouldBe) {
+  // 16-bit stereo at 44.1 kHz: the data chunk's header ends at byte 44.
+  const std::string pcm = Wave(1, 2, 44100, 16, std::string(400, '\0'));
+  const std::size_t data = pcm.find("data");
+  std::string claims_less = pcm, open_ended = pcm;
+  claims_less.replace(data + 4, 4, Le(100, 4));
+  open_ended.replace(data + 4, 4, Le(0xFFFFFFFF, 4));  // as a recorder leaves it
+  std::string big_list = pcm;  // a chunk before the data larger than a streaming reader's head
+  big_list.insert(12, "LIST" + Le(WAVE_HEAD_BYTES, 4) + std::string(WAVE_HEAD_BYTES, 'l'));
+  const long long past_limit = MAX_DECODED_WAVE_BYTES + 64;
+  struct Case {
+    std::string name, head;
+    long long file_size;
+    SoundFault fault;
+    long long data_bytes;  // -1: not looked at
+  } cases[] = {
+      {"the whole file", pcm, static_cast<long long>(pcm.size()), SoundFault::None, 400},
+      {"cut after the data header", pcm.substr(0, data + 8), static_cast<long long>(pcm.size()),
+       SoundFault::None, 400},
+      {"cut inside the data", open_ended.substr(0, data + 20), 5000, SoundFault::None, 5000 - 44},
+      {"the data claims less than the file", claims_less.substr(0, data + 8), 5000,
+       SoundFault::None, 100},
+      {"decodes past the limit", open_ended.substr(0, data + 8), past_limit, SoundFault::TooLong,
+       -1},
+      {"just within the limit", open_ended.substr(0, data + 8), MAX_DECODED_WAVE_BYTES + 44,
+       SoundFault::None, MAX_DECODED_WAVE_BYTES},
+      {"cut inside the data header", pcm.substr(0, data + 4), 5000, SoundFault::Damaged, -1},
+      {"cut inside fmt", pcm.substr(0, 30), 5000, SoundFault::Damaged, -1},
+      {"the data beyond the head", big_list.substr(0, WAVE_HEAD_BYTES),
+       static_cast<long long>(big_list.size()), SoundFault::Damaged, -1},
+      {"the same file read whole", big_list, static_cast<long long>(big_list.size()),
+       SoundFault::None, 400},
+      {"an encoding the decoder does not know", Wave(0x55, 2, 44100, 16, "").substr(0, 44), 1 << 20,
+       SoundFault::Unsupported, -1},
+      // Other formats named .wav are told by their first bytes, whatever follows.
+      {"FLAC", "fLaC" + std::string(60, '\0'), 900000, SoundFault::NotWave, -1},
+      {"Ogg", "OggS" + std::string(60, '\0'), 900000, SoundFault::NotWave, -1},
+      {"MP3 with a tag", "ID3\x04" + std::string(60, '\0'), 900000, SoundFault::NotWave, -1},
+      {"MP3 frames", std::string("\xFF\xFB\x90\x64", 4) + std::string(60, '\0'), 900000,
+       SoundFault::NotWave, -1},
+      {"a file smaller than its head says", pcm, 10, SoundFault::None, 400},
+  };
+  for (const Case& c : cases) {
+    WaveFacts facts;
+    EXPECT_EQ(CheckWaveHead(c.head, c.file_size, &facts), c.fault) << c.name;
+    if (c.data_bytes >= 0) {
+      EXPECT_EQ(facts.DataBytes, c.data_bytes) << c.name;
+    }
+    if (c.head.size() == std::size_t(c.file_size)) {
+      EXPECT_EQ(CheckWave(c.head), c.fault) << c.name;
+    }
+  }
+}
+
 TEST(SoundFile, AdpcmFramesComeFromTheSamplesOfEachBlock) {
   // IMA ADPCM, mono, 256-byte blocks of 505 samples.
   std::string fmt = Le(0x11, 2) + Le(1, 2) + Le(22050, 4) + Le(11100, 4) + Le(256, 2) + Le(4, 2) +

@@ -4,11 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/material.h"
 #include "model/scenario.h"
+#include "sound/soundfile.h"
 #include "support/tempdir.h"
 
 namespace vemo::testing {
@@ -19,19 +23,57 @@ struct ProblemScenario {
   std::vector<std::string> lines;
 };
 
+inline std::string LittleEndian(uint32_t v, int bytes) {
+  std::string s;
+  for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i) & 0xFF);
+  return s;
+}
+
+// A mono 8-bit WAVE of the format tag at rate, with data bytes of sound after extra bytes of
+// another chunk.
+inline std::string SmallWave(int tag, int rate, std::size_t data, std::size_t extra = 0) {
+  const std::string fmt = LittleEndian(tag, 2) + LittleEndian(1, 2) + LittleEndian(rate, 4) +
+                          LittleEndian(rate, 4) + LittleEndian(1, 2) + LittleEndian(8, 2);
+  std::string body = "WAVE";
+  if (extra > 0) body += "LIST" + LittleEndian(extra, 4) + std::string(extra, 'i');
+  body += "fmt " + LittleEndian(fmt.size(), 4) + fmt + "data" + LittleEndian(data, 4) +
+          std::string(data, '\x80');
+  return "RIFF" + LittleEndian(body.size(), 4) + body;
+}
+
+// A standard MIDI file of one track that starts notes at tick 0.
+inline std::string SmallMidi(int notes) {
+  std::string track;
+  for (int i = 0; i < notes; ++i) track += std::string(i ? "\0" : "\0\x90", i ? 1 : 2) + "\x40\x40";
+  track += std::string("\0\xFF\x2F\0", 4);
+  const std::string length{char(track.size() >> 24), char(track.size() >> 16 & 0xFF),
+                           char(track.size() >> 8 & 0xFF), char(track.size() & 0xFF)};
+  return std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk", 18) + length + track;
+}
+
 // The materials of the scenarios in dir: pictures, sounds named as what they are and as what they
-// are not, a FIFO named as a WAVE file, and two pictures of one name in two folders.
+// are not, a FIFO named as a WAVE file, two pictures of one name in two folders, and files that
+// the test play refuses for what they hold or for their size (sparse, so nothing is written).
 inline void MakeProblemMaterials(const std::string& dir) {
   std::filesystem::create_directories(dir + "/a");
   std::filesystem::create_directories(dir + "/b");
   for (const char* name : {"one.bmp", "two.bmp", "a/pic.bmp", "b/pic.bmp", "b/PIC.BMP"})
     WriteBytes(dir + "/" + name, "BM");
-  const std::string midi("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
-  const std::string wave("RIFF\x24\0\0\0WAVEfmt ", 16);
-  for (const char* name : {"song.mid", "fake.wav"}) WriteBytes(dir + "/" + name, midi);
+  for (const char* name : {"song.mid", "fake.wav"}) WriteBytes(dir + "/" + name, SmallMidi(1));
   for (const char* name : {"a/door.wav", "b/door.wav", "fake.mid"})
-    WriteBytes(dir + "/" + name, wave);
+    WriteBytes(dir + "/" + name, SmallWave(1, 8000, 16));
   ::mkfifo((dir + "/fifo.wav").c_str(), 0600);
+  WriteBytes(dir + "/flac.wav", "fLaC\x80" + std::string(37, '\0'));
+  WriteBytes(dir + "/mpeg.wav", SmallWave(0x55, 44100, 16));
+  WriteBytes(dir + "/long.wav", SmallWave(1, 1, 3044));  // a frame a second: over 50 minutes
+  WriteBytes(dir + "/cut.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+  WriteBytes(dir + "/tagged.wav", SmallWave(1, 8000, 16, 20000));
+  WriteBytes(dir + "/notes.mid", "not a song\n");
+  WriteBytes(dir + "/dense.mid", SmallMidi(MAX_MIDI_NOTES_PER_SECOND + 1));
+  WriteBytes(dir + "/huge.mid", SmallMidi(1));
+  std::filesystem::resize_file(dir + "/huge.mid", MAX_MIDI_BYTES + 1);
+  WriteBytes(dir + "/huge.bmp", "BM");
+  std::filesystem::resize_file(dir + "/huge.bmp", MAX_BITMAP_BYTES + 1);
 }
 
 inline std::vector<ProblemScenario> ProblemScenarios(const std::string& dir) {
@@ -155,6 +197,39 @@ inline std::vector<ProblemScenario> ProblemScenarios(const std::string& dir) {
        },
        {"シーン 2 ゾーン 0: 素材が見つかりません: C:\\SOUND\\x.wav",
         "シーン 2 ゾーン 11: 素材が見つかりません: c:\\sound\\X.WAV"}},
+      {"FLAC named as WAVE",
+       [=] { entry(CMD_WAVE, "flac.wav"); },
+       {s1z0 + "素材を使えません: " + dir + "/flac.wav (WAVEファイルではありません)"}},
+      {"WAVE of an encoding the test play does not know",
+       [=] { entry(CMD_WAVE, "mpeg.wav"); },
+       {s1z0 + "素材を使えません: " + dir + "/mpeg.wav (この形式のWAVEファイルは再生できません)"}},
+      {"WAVE too long once decoded",
+       [=] { entry(CMD_WAVE, "long.wav"); },
+       {s1z0 + "素材を使えません: " + dir + "/long.wav (音が長すぎます)"}},
+      {"click sound cut short",
+       [=] {
+         two_scenes();
+         gSettings.ZoneSound = {dir, "cut.wav"};
+       },
+       {"設定: ゾーン内のクリック音を使えません: " + dir + "/cut.wav (ファイルが壊れています)"}},
+      {"WAVE whose data lies past the first bytes looked at",
+       [=] { entry(CMD_WAVE, "tagged.wav"); },
+       {}},
+      {"text named as MIDI",
+       [=] { entry(CMD_MIDI, "notes.mid"); },
+       {s1z0 + "素材を使えません: " + dir + "/notes.mid (MIDIファイルではありません)"}},
+      {"MIDI denser than any song",
+       [=] { entry(CMD_MIDI, "dense.mid"); },
+       {s1z0 + "素材を使えません: " + dir + "/dense.mid (音符が密集しすぎています)"}},
+      {"MIDI too large",
+       [=] { entry(CMD_MIDI, "huge.mid"); },
+       {s1z0 + "素材を使えません: " + dir + "/huge.mid (ファイルが大きすぎます)"}},
+      {"picture too large",
+       [=] {
+         two_scenes();
+         scene(2).Picture = {dir, "huge.bmp"};
+       },
+       {"シーン 2: 画像を使えません: " + dir + "/huge.bmp (ファイルが大きすぎます)"}},
   };
 }
 
