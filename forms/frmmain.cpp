@@ -927,6 +927,13 @@ const Message kChangedElsewhere{
     "このファイルはほかのプログラムで変更されています。上書きしますか？", VEMO_TITLE,
     Icon::Question, Buttons::YesNo};
 
+// A recovered copy's record may name any file, not only a project.
+Message NotAProjectPrompt(const std::string& file) {
+  return {"このファイルはｖＥｍｏのプロジェクトとして開けません。上書きしますか？\n" +
+              Cp932ToUtf8Lossy(file),
+          VEMO_TITLE, Icon::Question, Buttons::YesNo};
+}
+
 }  // namespace
 
 bool frmMain::SavePromptAllowsToGoOn() {
@@ -1002,9 +1009,15 @@ void frmMain::OpenRecent(const std::string& path) {
 
 bool frmMain::Save() {
   if (gCurFile.Name.empty()) return SaveAs();
-  // Another program's version of the file is replaced only when the author says so.
-  if (ProjectFileChangedOnDisk() && CurrentPrompts().Ask(kChangedElsewhere) != Answer::Yes)
+  // A recovered copy's record may name any file: one that is no project is replaced only when
+  // the author says so.
+  if (!recovered_file_.empty() && FullPath(gCurFile) == recovered_file_ &&
+      !NotAProject(recovered_file_).empty()) {
+    if (CurrentPrompts().Ask(NotAProjectPrompt(recovered_file_)) != Answer::Yes) return false;
+  } else if (ProjectFileChangedOnDisk() && CurrentPrompts().Ask(kChangedElsewhere) != Answer::Yes) {
+    // Another program's version of the file is replaced only when the author says so.
     return false;
+  }
   if (!Show(SaveProject())) return false;
   gDirty = false;
   DiscardRecovery();
@@ -1032,26 +1045,33 @@ bool frmMain::SaveAs() {
 void frmMain::UseRecovery(RecoveryKeeper* keeper) {
   recovery_ = keeper;
   if (!keeper) return;
-  keeper->SetFailureNotice([this, folder = keeper->folder()](const std::string& reason) {
-    ShowNotice(Text("復元用のコピーを書き込めません（") + QString::fromStdString(reason) +
-                   Text("）。編集はそのまま続けられます。\n") + ShownName(folder),
+  keeper->SetFailureNotice([this](const RecoveryFault& fault) {
+    ShowNotice(Text(fault.Untrusted ? "復元用のコピーを残しません（"
+                                    : "復元用のコピーを書き込めません（") +
+                   QString::fromStdString(fault.Reason) +
+                   Text("）。編集はそのまま続けられます。\n") + ShownName(fault.Folder),
                kRecoveryNoticeMs);
   });
 }
 
 void frmMain::DiscardRecovery() {
+  recovered_file_.clear();
   if (recovery_) recovery_->Discard();
 }
 
 bool frmMain::OfferRecovery(const std::string& file, bool only_file) {
   if (!recovery_) return false;
-  std::vector<LeftCopy> copies = FindLeftCopies(recovery_->folder(), recovery_->self());
+  RecoveryFault untrusted;
+  std::vector<LeftCopy> copies = FindLeftCopies(recovery_->folder(), recovery_->self(), &untrusted);
+  if (untrusted.Untrusted) recovery_->TellFault(untrusted);
   // At start-up the copies of the file being opened come first, then the newest.
   std::stable_partition(copies.begin(), copies.end(), [&file](const LeftCopy& c) {
     return !file.empty() && c.Record.File == file;
   });
-  for (const LeftCopy& copy : copies) {
+  for (LeftCopy& copy : copies) {
     if (only_file && copy.Record.File != file && !SameFile(copy.Record.File, file)) continue;
+    // Another editor offers it already.
+    if (!ClaimLeftCopy(&copy)) continue;
     if (!copy.Error.empty()) {
       Tell("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n" +
                ShownName(copy.ErrorPath).toStdString() + "\n" + copy.Error,
@@ -1060,9 +1080,15 @@ bool frmMain::OfferRecovery(const std::string& file, bool only_file) {
     }
     const std::string shown_file = copy.Record.File.empty() ? std::string("（名前のないシナリオ）")
                                                             : Cp932ToUtf8Lossy(copy.Record.File);
+    const std::string not_project =
+        copy.Record.File.empty() ? std::string() : NotAProject(copy.Record.File);
     const Answer answer = CurrentPrompts().Ask(
         {"保存されていない変更が残っています。復元しますか？\nファイル: " + shown_file +
-             "\n時刻: " + ShownTime(copy.Record.Time),
+             "\n時刻: " + ShownTime(copy.Record.Time) +
+             (not_project.empty()
+                  ? std::string()
+                  : "\n注意: このファイルはｖＥｍｏのプロジェクトとして開けません（" + not_project +
+                        "）。保存するときは上書きする前に確かめます。"),
          VEMO_TITLE, Icon::Question, Buttons::YesNo});
     if (answer == Answer::Yes) {
       if (LoadLeftCopy(copy)) return true;
@@ -1079,10 +1105,17 @@ bool frmMain::LoadLeftCopy(const LeftCopy& left) {
   const auto scenes = std::make_unique<SceneArray>(gScenes);
   const FilePath file = gCurFile;
   const bool dirty = gDirty;
+  std::string bytes, error;
+  if (!ReadLeftCopy(left, &bytes, &error)) {
+    Tell("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n" +
+             ShownName(left.CopyPath).toStdString() + "\n" + error,
+         VEMO_TITLE);
+    return false;
+  }
   std::string copy_path;
   gCurFile = {};
   if (Cp932FromNative(left.CopyPath, &copy_path)) SplitPath(copy_path);
-  Report report = LoadProjectBytes(left.Bytes);
+  Report report = LoadProjectBytes(bytes);
   if (!report) {
     gSettings = settings;
     gScenes = *scenes;
@@ -1105,6 +1138,7 @@ bool frmMain::LoadLeftCopy(const LeftCopy& left) {
   gCurZone = 0;
   ModelReplaced();
   gDirty = true;
+  recovered_file_ = left.Record.File;
   if (recovery_) recovery_->Adopt(left);
   return true;
 }

@@ -197,6 +197,8 @@ class frmMain : public QMainWindow {
   QTimer* notice_timer_ = nullptr;
   bool LoadLeftCopy(const LeftCopy& left);
   void DiscardRecovery();
+  // The file a recovered copy's record named (CP932), until Save, New or Open.
+  std::string recovered_file_;
   int listener_ = 0;
   int time_group_ = 0;
   // While above 0, a change is not shown again: this window makes it while it shows, or Undo and

@@ -42,8 +42,14 @@ RecoveryKeeper::~RecoveryKeeper() {
   WaitForWorker();
 }
 
-void RecoveryKeeper::SetFailureNotice(std::function<void(const std::string&)> notice) {
+void RecoveryKeeper::SetFailureNotice(std::function<void(const RecoveryFault&)> notice) {
   notice_ = std::move(notice);
+}
+
+void RecoveryKeeper::TellFault(const RecoveryFault& fault) {
+  if (failed_) return;
+  failed_ = true;
+  if (notice_) notice_(fault);
 }
 
 void RecoveryKeeper::SetDelaysForTesting(int idle_ms, int longest_ms) {
@@ -106,8 +112,8 @@ bool RecoveryKeeper::WriteNow() {
   if (!due_) return on_disk_;
   due_ = false;
   on_disk_ = true;
-  std::string error;
-  const bool ok = files_.Write(TakeSnapshot(), &error);
+  RecoveryFault fault;
+  const bool ok = files_.Write(TakeSnapshot(), &fault);
   if (!ok) due_ = true;
   return ok;
 }
@@ -135,9 +141,9 @@ void RecoveryKeeper::Work() {
       next_.reset();
     }
     bool ok = true;
-    std::string error;
+    RecoveryFault fault;
     if (write)
-      ok = files_.Write(*write, &error);
+      ok = files_.Write(*write, &fault);
     else
       files_.Remove();
     if (ok) {
@@ -150,20 +156,18 @@ void RecoveryKeeper::Work() {
     }
     if (write)
       QMetaObject::invokeMethod(
-          this, [this, ok, error] { Written(ok, error); }, Qt::QueuedConnection);
+          this, [this, ok, fault] { Written(ok, fault); }, Qt::QueuedConnection);
   }
 }
 
-void RecoveryKeeper::Written(bool ok, const std::string& reason) {
+void RecoveryKeeper::Written(bool ok, const RecoveryFault& fault) {
   if (ok) {
     failed_ = false;
     return;
   }
   // Tried again with the next change or at the end.
   due_ = true;
-  if (failed_) return;
-  failed_ = true;
-  if (notice_) notice_(reason);
+  TellFault(fault);
 }
 
 void RecoveryKeeper::CatchEndSignals() {

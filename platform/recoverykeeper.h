@@ -30,9 +30,12 @@ class RecoveryKeeper : public QObject {
   // Waits for the worker; the copy stays (a normal end calls EndNormally first).
   ~RecoveryKeeper() override;
 
-  // Told once when a copy cannot be written, with the reason, and again only after a copy was
+  // Told once when a copy cannot be written, with the fault, and again only after a copy was
   // written since.
-  void SetFailureNotice(std::function<void(const std::string& reason)> notice);
+  void SetFailureNotice(std::function<void(const RecoveryFault& fault)> notice);
+  // A fault found elsewhere (a folder that another user could change, seen at start-up), told as
+  // that of a write, and so only once.
+  void TellFault(const RecoveryFault& fault);
   void SetDelaysForTesting(int idle_ms, int longest_ms);
 
   // The scenario needs no copy: it was saved, or replaced by New or Open. Any copy goes.
@@ -62,7 +65,7 @@ class RecoveryKeeper : public QObject {
   void Flush();
   void Post(std::optional<ModelSnapshot> write);
   void Work();
-  void Written(bool ok, const std::string& reason);
+  void Written(bool ok, const RecoveryFault& fault);
   void EndBySignal();
 
   std::string folder_;
@@ -73,7 +76,7 @@ class RecoveryKeeper : public QObject {
   bool due_ = false;      // changed since the last copy was taken
   bool on_disk_ = false;  // a copy of this process may be on disk
   bool failed_ = false;
-  std::function<void(const std::string&)> notice_;
+  std::function<void(const RecoveryFault&)> notice_;
   QThreadPool pool_;
   std::mutex mutex_;
   // The next thing to do, the newest replacing one not yet done: a copy to write, or (an empty

@@ -1,6 +1,8 @@
 #include "recovery/recovery.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +12,9 @@
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <random>
 
 #include "base/textfile.h"
 #include "model/paths.h"
@@ -63,7 +67,10 @@ std::string Plain(std::string_view s) {
   return out;
 }
 
-bool MakeFolder(const std::string& path, std::string* error) {
+int gWriteFailure = 0;
+
+// Makes the missing folders of a path, 0700 each: only this user reads unsaved work.
+bool MakeFolders(const std::string& path, std::string* error) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return true;
@@ -71,14 +78,146 @@ bool MakeFolder(const std::string& path, std::string* error) {
     return false;
   }
   std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolder(path.substr(0, slash), error))
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error))
     return false;
-  // Only this user reads unsaved work, as the state folders of the desktop are meant to be.
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
     *error = SystemReason(errno);
     return false;
   }
   return true;
+}
+
+bool Refuse(RecoveryFault* fault, std::string folder, std::string reason, bool untrusted) {
+  *fault = {std::move(reason), std::move(folder), untrusted};
+  return false;
+}
+
+// Another user who may change a folder may plant a copy there that a Save writes over a project,
+// or a link that a copy is written through.
+bool TrustFolder(int fd, const std::string& path, RecoveryFault* fault) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return Refuse(fault, path, SystemReason(errno), false);
+  if (st.st_uid != ::geteuid()) return Refuse(fault, path, "ほかのユーザーのフォルダです", true);
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  // A sticky folder is shared on purpose (/tmp): closing it would break everyone else.
+  if ((st.st_mode & S_ISVTX) != 0)
+    return Refuse(fault, path, "ほかのユーザーも書き込めるフォルダです", true);
+  if (::fchmod(fd, 0700) != 0) {
+    // Nobody writes a read-only file system either: that is said as the system's reason.
+    if (errno == EROFS) return Refuse(fault, path, SystemReason(EROFS), false);
+    return Refuse(fault, path, "ほかのユーザーも書き込めるフォルダです", true);
+  }
+  return true;
+}
+
+std::string FolderPart(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string NamePart(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Puts bytes in place under name, never through a link: a new file of its own, renamed over
+// whatever has the name (a link is replaced as the link).
+bool PutFile(int dir, const std::string& folder, const std::string& name, std::string_view bytes,
+             std::string* error) {
+  if (gWriteFailure) {
+    *error = SystemReason(gWriteFailure);
+    return false;
+  }
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string temp;
+  int fd = -1, slot = -1;
+  for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+    temp = ".vemo-save-";
+    for (int i = 0; i < 8; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+    temp += ".tmp";
+    // Named for the signal handler before the file exists.
+    slot = HoldTemporaryPath(folder + "/" + temp);
+    fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      const int err = errno;
+      ReleaseTemporaryPath(slot);
+      if (err != EEXIST) {
+        *error = SystemReason(err);
+        return false;
+      }
+    }
+  }
+  if (fd < 0) {
+    *error = SystemReason(EEXIST);
+    return false;
+  }
+  bool ok = ::fchmod(fd, 0600) == 0;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlinkat(dir, temp.c_str(), 0);
+    *error = SystemReason(err ? err : EIO);
+  }
+  ReleaseTemporaryPath(slot);
+  return ok;
+}
+
+// A file of this user's in the folder, opened without following a link or waiting on a FIFO; -1
+// with the reason otherwise.
+int OpenOwnFile(int dir, const std::string& name, long long max_bytes, struct stat* st,
+                std::string* error) {
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno == ELOOP ? "シンボリックリンクなので、たどりません" : SystemReason(errno);
+    return -1;
+  }
+  if (::fstat(fd, st) != 0)
+    *error = SystemReason(errno);
+  else if (!S_ISREG(st->st_mode))
+    *error = S_ISDIR(st->st_mode) ? SystemReason(EISDIR) : "通常のファイルではありません";
+  else if (st->st_uid != ::geteuid())
+    *error = "ほかのユーザーのファイルです";
+  else if (st->st_nlink != 1)
+    *error = "ほかの名前もあるファイルです";
+  else if (st->st_size > max_bytes)
+    *error = max_bytes == MAX_READ_BYTES
+                 ? std::string(MAX_READ_TEXT) + " より大きいファイルです"
+                 : std::to_string(max_bytes) + " バイトより大きいファイルです";
+  else
+    return fd;
+  ::close(fd);
+  return -1;
+}
+
+bool ReadAll(int fd, long long max_bytes, std::string* bytes, std::string* error) {
+  bytes->clear();
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = SystemReason(errno);
+      return false;
+    }
+    if (n == 0) return true;
+    bytes->append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<long long>(bytes->size()) > max_bytes) {
+      *error = std::to_string(max_bytes) + " バイトより大きいファイルです";
+      return false;
+    }
+  }
 }
 
 bool EndsWith(std::string_view s, std::string_view end) {
@@ -235,81 +374,222 @@ std::string RecoveryFolder() {
   return base + "/vemo/recovery";
 }
 
+int OpenRecoveryFolder(const std::string& folder, bool make, RecoveryFault* fault) {
+  // STATE, then vemo/ and recovery/ below it.
+  const std::size_t last = folder.rfind('/');
+  const std::size_t middle =
+      last == std::string::npos || last == 0 ? std::string::npos : folder.rfind('/', last - 1);
+  if (folder.empty() || folder[0] != '/' || middle == std::string::npos) {
+    Refuse(fault, folder, SystemReason(ENOENT), false);
+    return -1;
+  }
+  const std::string state = middle == 0 ? std::string("/") : folder.substr(0, middle);
+  std::string error;
+  if (make && !MakeFolders(state, &error)) {
+    Refuse(fault, state, error, false);
+    return -1;
+  }
+  // The state folder itself may be a link, as a user may keep it elsewhere.
+  int fd = ::open(state.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    Refuse(fault, state, SystemReason(errno), false);
+    return -1;
+  }
+  std::string path = state;
+  const std::string names[] = {folder.substr(middle + 1, last - middle - 1),
+                               folder.substr(last + 1)};
+  for (const std::string& name : names) {
+    if (!TrustFolder(fd, path, fault)) {
+      ::close(fd);
+      return -1;
+    }
+    path += (path == "/" ? "" : "/") + name;
+    if (make) ::mkdirat(fd, name.c_str(), 0700);
+    const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = errno;
+    struct stat st;
+    const bool link = sub < 0 && ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(st.st_mode);
+    ::close(fd);
+    if (sub < 0) {
+      if (link)
+        Refuse(fault, path, "フォルダではなくシンボリックリンクです", true);
+      else
+        Refuse(fault, path, SystemReason(err), false);
+      return -1;
+    }
+    fd = sub;
+  }
+  if (!TrustFolder(fd, path, fault)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 RecoveryFiles::RecoveryFiles(std::string folder, ProcessIdentity owner)
     : folder_(std::move(folder)), owner_(std::move(owner)) {
-  base_ = folder_ + "/" + Plain(owner_.Host) + "-" + Plain(owner_.Boot.substr(0, 8)) + "-" +
+  name_ = Plain(owner_.Host) + "-" + Plain(owner_.Boot.substr(0, 8)) + "-" +
           std::to_string(owner_.Pid) + "-" + std::to_string(owner_.Start);
 }
 
-std::string RecoveryFiles::CopyPath() const { return base_ + kCopyEnd; }
-std::string RecoveryFiles::RecordPath() const { return base_ + kRecordEnd; }
+std::string RecoveryFiles::CopyPath() const { return folder_ + "/" + name_ + kCopyEnd; }
+std::string RecoveryFiles::RecordPath() const { return folder_ + "/" + name_ + kRecordEnd; }
 
-bool RecoveryFiles::Write(const ModelSnapshot& snapshot, std::string* error) const {
-  if (folder_.empty()) {
-    *error = SystemReason(ENOENT);
-    return false;
-  }
-  if (!MakeFolder(folder_, error)) return false;
+bool RecoveryFiles::Write(const ModelSnapshot& snapshot, RecoveryFault* fault) const {
+  const int dir = OpenRecoveryFolder(folder_, true, fault);
+  if (dir < 0) return false;
   // The record first: a copy never stands without the record that names its owner.
   const RecoveryRecord record{snapshot.File, snapshot.Time, owner_, snapshot.HasIdentity,
                               snapshot.Identity};
-  return ReplaceNativeFile(RecordPath(), RecordText(record), error, nullptr, 0600) &&
-         ReplaceNativeFile(CopyPath(), SnapshotText(snapshot), error, nullptr, 0600);
+  std::string error;
+  const bool ok = PutFile(dir, folder_, name_ + kRecordEnd, RecordText(record), &error) &&
+                  PutFile(dir, folder_, name_ + kCopyEnd, SnapshotText(snapshot), &error);
+  ::close(dir);
+  return ok || Refuse(fault, folder_, error, false);
 }
 
 void RecoveryFiles::Remove() const {
-  ::unlink(CopyPath().c_str());
-  ::unlink(RecordPath().c_str());
+  RecoveryFault fault;
+  const int dir = OpenRecoveryFolder(folder_, false, &fault);
+  if (dir < 0) return;
+  ::unlinkat(dir, (name_ + kCopyEnd).c_str(), 0);
+  ::unlinkat(dir, (name_ + kRecordEnd).c_str(), 0);
+  ::close(dir);
 }
 
-std::vector<LeftCopy> FindLeftCopies(const std::string& folder, const ProcessIdentity& self) {
+std::vector<LeftCopy> FindLeftCopies(const std::string& folder, const ProcessIdentity& self,
+                                     RecoveryFault* untrusted) {
   std::vector<LeftCopy> found;
-  if (folder.empty()) return found;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return found;
-  std::vector<std::string> records;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name[0] != '.' && EndsWith(name, kRecordEnd)) records.push_back(name);
+  RecoveryFault fault;
+  const int dir = OpenRecoveryFolder(folder, false, &fault);
+  if (dir < 0) {
+    if (fault.Untrusted && untrusted) *untrusted = fault;
+    return found;
   }
-  ::closedir(dir);
+  std::vector<std::string> records;
+  if (DIR* list = ::fdopendir(::dup(dir))) {
+    while (dirent* entry = ::readdir(list)) {
+      std::string name = entry->d_name;
+      if (name[0] != '.' && EndsWith(name, kRecordEnd)) records.push_back(name);
+    }
+    ::closedir(list);
+  }
   for (const std::string& name : records) {
     LeftCopy copy;
     copy.RecordPath = folder + "/" + name;
-    copy.CopyPath =
-        copy.RecordPath.substr(0, copy.RecordPath.size() - std::string_view(kRecordEnd).size()) +
-        kCopyEnd;
+    const std::string copy_name = name.substr(0, name.size() - std::strlen(kRecordEnd)) + kCopyEnd;
+    copy.CopyPath = folder + "/" + copy_name;
+    struct stat st;
     std::string text, error;
-    if (!ReadWholeNativeFile(copy.RecordPath, &text, &error, 1 << 16)) {
-      copy.Error = error;
-    } else if (!ParseRecord(text, &copy.Record)) {
-      copy.Error = "記録の形式が正しくありません";
-    } else if (MayStillRun(copy.Record.Owner, self)) {
-      continue;
-    } else if (!ReadWholeNativeFile(copy.CopyPath, &copy.Bytes, &error, MAX_READ_BYTES)) {
-      struct stat st;
-      if (::lstat(copy.CopyPath.c_str(), &st) != 0 && errno == ENOENT) {
-        // Its process ended before it wrote a copy: nothing to offer.
-        ::unlink(copy.RecordPath.c_str());
+    const int fd = OpenOwnFile(dir, name, 1 << 16, &st, &error);
+    if (fd < 0) {
+      // Never ours: a link, another user's file, another name of some file.
+      if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode) ||
+          st.st_uid != ::geteuid() || (S_ISREG(st.st_mode) && st.st_nlink != 1))
         continue;
-      }
       copy.Error = error;
+    } else {
+      copy.RecordDevice = st.st_dev;
+      copy.RecordInode = st.st_ino;
+      const bool read = ReadAll(fd, 1 << 16, &text, &error);
+      ::close(fd);
+      if (!read) {
+        copy.Error = error;
+      } else if (!ParseRecord(text, &copy.Record)) {
+        copy.Error = "記録の形式が正しくありません";
+      } else if (MayStillRun(copy.Record.Owner, self)) {
+        continue;
+      } else if (::fstatat(dir, copy_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+                 errno == ENOENT) {
+        // Its process ended before it wrote a copy: nothing to offer.
+        ::unlinkat(dir, name.c_str(), 0);
+        continue;
+      } else {
+        // Only looked at: the copy is read when the author wants it back.
+        const int copy_fd = OpenOwnFile(dir, copy_name, MAX_READ_BYTES, &st, &error);
+        if (copy_fd < 0)
+          copy.Error = error;
+        else
+          ::close(copy_fd);
+      }
     }
-    if (!copy.Error.empty()) {
-      copy.Bytes.clear();
+    if (!copy.Error.empty())
       copy.ErrorPath = copy.Record.Owner.Pid ? copy.CopyPath : copy.RecordPath;
-    }
     found.push_back(std::move(copy));
   }
+  ::close(dir);
   std::sort(found.begin(), found.end(), [](const LeftCopy& a, const LeftCopy& b) {
     return a.Record.Time != b.Record.Time ? a.Record.Time > b.Record.Time : a.CopyPath < b.CopyPath;
   });
   return found;
 }
 
+bool ClaimLeftCopy(LeftCopy* copy) {
+  if (copy->Claim) return true;
+  const int fd = ::open(copy->RecordPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno != ENOENT && copy->RecordInode == 0;
+  struct stat held, named;
+  // The lock counts only on the record still there under its name: the editor that had it may
+  // have removed it just before.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
+      ::lstat(copy->RecordPath.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+      held.st_ino != named.st_ino ||
+      (copy->RecordInode != 0 &&
+       (held.st_dev != copy->RecordDevice || held.st_ino != copy->RecordInode))) {
+    ::close(fd);
+    return false;
+  }
+  copy->Claim = std::shared_ptr<const int>(new int(fd), [](const int* held_fd) {
+    ::close(*held_fd);
+    delete held_fd;
+  });
+  return true;
+}
+
+bool ReadLeftCopy(const LeftCopy& copy, std::string* bytes, std::string* error) {
+  RecoveryFault fault;
+  const int dir = OpenRecoveryFolder(FolderPart(copy.CopyPath), false, &fault);
+  if (dir < 0) {
+    *error = fault.Reason;
+    return false;
+  }
+  struct stat st;
+  const int fd = OpenOwnFile(dir, NamePart(copy.CopyPath), MAX_READ_BYTES, &st, error);
+  ::close(dir);
+  if (fd < 0) return false;
+  bytes->reserve(static_cast<std::size_t>(st.st_size));
+  const bool ok = ReadAll(fd, MAX_READ_BYTES, bytes, error);
+  ::close(fd);
+  return ok;
+}
+
 void RemoveLeftCopy(const LeftCopy& copy) {
   ::unlink(copy.CopyPath.c_str());
   ::unlink(copy.RecordPath.c_str());
 }
+
+std::string NotAProject(const std::string& path) {
+  std::string bytes, error;
+  if (!ReadWholeFile(path, &bytes, &error)) return PathExists(path) ? error : std::string();
+  const ScenarioSettings settings = gSettings;
+  const auto scenes = std::make_unique<SceneArray>(gScenes);
+  const FilePath file = gCurFile;
+  const bool dirty = gDirty;
+  gCurFile = {};
+  SplitPath(path);
+  const Report report = LoadProjectBytes(bytes);
+  gSettings = settings;
+  gScenes = *scenes;
+  gCurFile = file;
+  gDirty = dirty;
+  if (report) return {};
+  std::string why = report.messages.empty() ? std::string() : report.messages[0].text;
+  why = why.substr(0, why.find('\n'));
+  if (EndsWith(why, "。")) why.resize(why.size() - std::strlen("。"));
+  return why;
+}
+
+void SetRecoveryWriteFailureForTesting(int err) { gWriteFailure = err; }
 
 }  // namespace vemo

@@ -69,34 +69,66 @@ std::string ShownTime(int64_t time);
 // $HOME/.local/state/vemo/recovery; native. Empty when neither is known.
 std::string RecoveryFolder();
 
+// Why no copy can be kept in a folder.
+struct RecoveryFault {
+  std::string Reason;
+  std::string Folder;      // native: the folder the reason is about
+  bool Untrusted = false;  // another user could change that folder: no copies are kept there
+};
+
+// Opens a recovery folder (STATE/vemo/recovery, as RecoveryFolder names it) for its files. It and
+// the two folders above it must be this user's and writable by nobody else: those of this user
+// that others may write are set to 0700 first, and below STATE none may be a symbolic link.
+// With make, missing folders are made (0700). A descriptor, or -1 with the fault.
+int OpenRecoveryFolder(const std::string& folder, bool make, RecoveryFault* fault);
+
 // The copy and record of one process in one folder.
 class RecoveryFiles {
  public:
   RecoveryFiles(std::string folder, ProcessIdentity owner);
   std::string CopyPath() const;
   std::string RecordPath() const;
-  // Makes the folder (0700) when missing and writes the record, then the copy (0600), each
-  // replaced safely. False with the reason.
-  bool Write(const ModelSnapshot& snapshot, std::string* error) const;
+  // Writes the record, then the copy (0600), each replaced safely and never through a link: a
+  // link under either name is replaced, not followed. False with the fault.
+  bool Write(const ModelSnapshot& snapshot, RecoveryFault* fault) const;
   void Remove() const;
 
  private:
   std::string folder_;
   ProcessIdentity owner_;
-  std::string base_;
+  std::string name_;  // of both files, without the ending
 };
 
-// A copy left by a process that has ended.
+// A copy left by a process that has ended. Only its record has been read: a copy may be large,
+// and most are never wanted.
 struct LeftCopy {
   std::string CopyPath, RecordPath;  // native
   RecoveryRecord Record;
-  std::string Bytes;      // the copy's text when it could be read
   std::string Error;      // why it cannot be read, otherwise empty
   std::string ErrorPath;  // and which of the two it is
+  // The record as it was read, so that a claim takes that one and no other.
+  uint64_t RecordDevice = 0, RecordInode = 0;
+  // This editor's claim (a lock on the record), held while any LeftCopy made from this one lives.
+  std::shared_ptr<const int> Claim;
 };
-// The copies in folder that no running process keeps, newest first. Records whose copy is gone
-// are removed on the way; unreadable ones are listed with their reason.
-std::vector<LeftCopy> FindLeftCopies(const std::string& folder, const ProcessIdentity& self);
+// The copies in folder that no running process keeps, newest first: records of this user only,
+// never read through a link. Records whose copy is gone are removed on the way; unreadable ones
+// are listed with their reason. A folder that another user could change gives nothing, and its
+// fault in *untrusted.
+std::vector<LeftCopy> FindLeftCopies(const std::string& folder, const ProcessIdentity& self,
+                                     RecoveryFault* untrusted = nullptr);
+// Claims a copy before it is offered, so that two editors started together never both offer it.
+// False when another editor holds it, or it is gone by now.
+bool ClaimLeftCopy(LeftCopy* copy);
+// The copy's text, read only now (at most MAX_READ_BYTES, this user's regular file).
+bool ReadLeftCopy(const LeftCopy& copy, std::string* bytes, std::string* error);
 void RemoveLeftCopy(const LeftCopy& copy);
+
+// Why the CP932 path, where a recovered scenario would be saved, does not open as a project;
+// empty when it does, or nothing is there yet. The model is left as it was.
+std::string NotAProject(const std::string& path);
+
+// Test seam: writing a recovery file fails with err from now on (0 turns it off).
+void SetRecoveryWriteFailureForTesting(int err);
 
 }  // namespace vemo

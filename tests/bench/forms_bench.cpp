@@ -104,7 +104,7 @@ void BM_EditCommandRecovery(benchmark::State& state) {
   FullEditor editor(false);
   std::unique_ptr<RecoveryKeeper> keeper;
   if (state.range(0)) {
-    keeper = std::make_unique<RecoveryKeeper>(editor.dir.File("recovery"));
+    keeper = std::make_unique<RecoveryKeeper>(editor.dir.File("state/vemo/recovery"));
     keeper->SetDelaysForTesting(0, 0);
   }
   ChooseCommandsWhileRunning(state, editor.window->cmbCommand);

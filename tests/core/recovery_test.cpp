@@ -1,7 +1,9 @@
 // The recovery copy's files: the record, who counts as running, the folder and what is found there.
 #include "recovery/recovery.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "bench/full_scenario.h"
@@ -35,6 +38,15 @@ int Mode(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Another user's: only root can give a file away.
+constexpr uid_t kNobody = 65534;
+bool GiveAway(const std::string& path) { return ::lchown(path.c_str(), kNobody, kNobody) == 0; }
 
 TEST(RecoveryRecord, SurvivesItsTextAndRefusesWhatIsNotOne) {
   RecoveryRecord record{"/home/u/\x83\x5c\x83\x74\x83\x67/p.vem",
@@ -123,8 +135,8 @@ TEST(RecoveryFiles, WriteTheScenarioAsASaveWouldOnlyForThisUser) {
   EXPECT_EQ(SnapshotText(snapshot), ProjectText());
   const std::string folder = dir.File("state/vemo/recovery");
   RecoveryFiles files(folder, ThisProcess());
-  std::string error;
-  ASSERT_TRUE(files.Write(snapshot, &error)) << error;
+  RecoveryFault fault;
+  ASSERT_TRUE(files.Write(snapshot, &fault)) << fault.Reason;
   EXPECT_EQ(Mode(folder), 0700);
   EXPECT_EQ(Mode(files.CopyPath()), 0600);
   EXPECT_EQ(Mode(files.RecordPath()), 0600);
@@ -135,20 +147,21 @@ TEST(RecoveryFiles, WriteTheScenarioAsASaveWouldOnlyForThisUser) {
             (RecoveryRecord{dir.File("full.vem"), snapshot.Time, ThisProcess(), false, {}}));
   // The snapshot is the model when it was taken, whatever comes after.
   gScenes[1].Zones[1].Jump = 77;
-  ASSERT_TRUE(files.Write(snapshot, &error));
+  ASSERT_TRUE(files.Write(snapshot, &fault));
   EXPECT_NE(ReadBytes(files.CopyPath()), ProjectText());
   files.Remove();
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 
   WriteBytes(dir.File("file"), "");
   RecoveryFiles blocked(dir.File("file/recovery"), ThisProcess());
-  EXPECT_FALSE(blocked.Write(snapshot, &error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(blocked.Write(snapshot, &fault));
+  EXPECT_FALSE(fault.Reason.empty());
+  EXPECT_FALSE(fault.Untrusted);
 }
 
 TEST(RecoveryFiles, LeftCopiesAreThoseOfEndedProcessesNewestFirst) {
   TempDir dir;
-  const std::string folder = dir.path();
+  const std::string folder = dir.File("vemo/recovery");
   const ProcessIdentity self = ThisProcess();
   auto leave = [&](const ProcessIdentity& owner, const std::string& file, int64_t time,
                    const std::string& title) {
@@ -158,8 +171,8 @@ TEST(RecoveryFiles, LeftCopiesAreThoseOfEndedProcessesNewestFirst) {
     s.File = file;
     s.Time = time;
     RecoveryFiles files(folder, owner);
-    std::string error;
-    EXPECT_TRUE(files.Write(s, &error)) << error;
+    RecoveryFault fault;
+    EXPECT_TRUE(files.Write(s, &fault)) << fault.Reason;
     return files;
   };
   const RecoveryFiles older = leave({self.Host, self.Boot, EndedPid(), 11}, "/w/a.vem", 100, "a");
@@ -180,15 +193,21 @@ TEST(RecoveryFiles, LeftCopiesAreThoseOfEndedProcessesNewestFirst) {
   ASSERT_EQ(left.size(), 4u);
   EXPECT_EQ(left[0].Record.File, "");
   EXPECT_EQ(left[0].Record.Time, 200);
-  EXPECT_NE(left[0].Bytes.find("\"b\""), std::string::npos);
   EXPECT_EQ(left[0].CopyPath, newer.CopyPath());
+  // A copy is read when it is wanted, not when it is found.
+  std::string bytes, error;
+  ASSERT_TRUE(ReadLeftCopy(left[0], &bytes, &error)) << error;
+  EXPECT_NE(bytes.find("\"b\""), std::string::npos);
+  WriteBytes(newer.CopyPath(), "changed since");
+  ASSERT_TRUE(ReadLeftCopy(left[0], &bytes, &error)) << error;
+  EXPECT_EQ(bytes, "changed since");
   EXPECT_EQ(left[1].Record.File, "/w/a.vem");
   EXPECT_EQ(left[1].RecordPath, older.RecordPath());
   EXPECT_TRUE(left[1].Error.empty());
   // The unreadable ones carry their reason and nothing to load.
   for (int i : {2, 3}) {
     EXPECT_FALSE(left[i].Error.empty()) << left[i].RecordPath;
-    EXPECT_TRUE(left[i].Bytes.empty());
+    EXPECT_FALSE(ReadLeftCopy(left[i], &bytes, &error));
   }
   EXPECT_EQ(left[3].RecordPath, folder + "/damaged.info");
   EXPECT_FALSE(std::filesystem::exists(no_copy.RecordPath()));
@@ -200,6 +219,238 @@ TEST(RecoveryFiles, LeftCopiesAreThoseOfEndedProcessesNewestFirst) {
   EXPECT_FALSE(std::filesystem::exists(older.RecordPath()));
   EXPECT_EQ(FindLeftCopies(folder, self).size(), 3u);
   EXPECT_TRUE(FindLeftCopies(dir.File("missing"), self).empty());
+}
+
+// Left by an ended editor of this host, as the model is now.
+RecoveryFiles LeaveCopy(const std::string& folder, const std::string& file) {
+  const ProcessIdentity self = ThisProcess();
+  ModelSnapshot s = TakeSnapshot();
+  s.File = file;
+  RecoveryFiles files(folder, {self.Host, self.Boot, EndedPid(), 1});
+  RecoveryFault fault;
+  EXPECT_TRUE(files.Write(s, &fault)) << fault.Reason;
+  return files;
+}
+
+TEST(RecoveryFolder, KeepsCopiesOnlyWhereNoOtherUserCanChangeThem) {
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& state)> make;  // false: cannot be set up here
+    bool kept;
+    const char* faulty;  // below the test's folder: the one the fault names
+    bool untrusted;
+  } cases[] = {
+      {"nothing there yet", [](const std::string&) { return true; }, true, "", false},
+      {"this user's folders, open to everyone, are closed",
+       [](const std::string& state) {
+         std::filesystem::create_directories(state + "/vemo/recovery");
+         for (const char* f : {"", "/vemo", "/vemo/recovery"}) ::chmod((state + f).c_str(), 0777);
+         return true;
+       },
+       true, "", false},
+      {"the state folder kept elsewhere through a link",
+       [](const std::string& state) {
+         std::filesystem::create_directory(state + "-elsewhere");
+         std::filesystem::create_directory_symlink(state + "-elsewhere", state);
+         return true;
+       },
+       true, "", false},
+      {"vemo/ is a link",
+       [](const std::string& state) {
+         std::filesystem::create_directories(state + "-other/recovery");
+         std::filesystem::create_directory(state);
+         std::filesystem::create_directory_symlink(state + "-other", state + "/vemo");
+         return true;
+       },
+       false, "/state/vemo", true},
+      {"vemo/ is a file",
+       [](const std::string& state) {
+         std::filesystem::create_directory(state);
+         WriteBytes(state + "/vemo", "");
+         return true;
+       },
+       false, "/state/vemo", false},
+      {"the state folder is shared, as /tmp is",
+       [](const std::string& state) {
+         std::filesystem::create_directory(state);
+         return ::chmod(state.c_str(), 01777) == 0;
+       },
+       false, "/state", true},
+      {"recovery/ is another user's",
+       [root](const std::string& state) {
+         std::filesystem::create_directories(state + "/vemo/recovery");
+         ::chmod((state + "/vemo/recovery").c_str(), 0777);
+         return root && GiveAway(state + "/vemo/recovery");
+       },
+       false, "/state/vemo/recovery", true},
+      {"the state folder is another user's",
+       [root](const std::string& state) {
+         std::filesystem::create_directory(state);
+         ::chmod(state.c_str(), 0755);
+         return root && GiveAway(state);
+       },
+       false, "/state", true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string state = dir.File("state"), folder = state + "/vemo/recovery";
+    if (!c.make(state)) continue;  // another user's folder needs root
+    RecoveryFiles files(folder, ThisProcess());
+    RecoveryFault fault;
+    EXPECT_EQ(files.Write(TakeSnapshot(), &fault), c.kept) << c.what << ": " << fault.Reason;
+    if (c.kept) {
+      EXPECT_EQ(Mode(state) & 022, 0) << c.what;
+      for (const std::string& f : {state + "/vemo", folder})
+        EXPECT_EQ(Mode(f), 0700) << c.what << ": " << f;
+      EXPECT_EQ(Mode(files.CopyPath()), 0600) << c.what;
+      continue;
+    }
+    EXPECT_EQ(fault.Folder, dir.path() + c.faulty) << c.what;
+    EXPECT_EQ(fault.Untrusted, c.untrusted) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(files.RecordPath())) << c.what;
+    if (c.untrusted) {
+      EXPECT_NE(Mode(dir.path() + c.faulty), 0700) << c.what << ": another's mode stays";
+      // What another user left there is never offered.
+      RecoveryFault untrusted;
+      EXPECT_TRUE(FindLeftCopies(folder, ThisProcess(), &untrusted).empty()) << c.what;
+      EXPECT_EQ(untrusted.Folder, fault.Folder) << c.what;
+    }
+  }
+}
+
+TEST(RecoveryFiles, ReplaceALinkUnderTheirNamesInsteadOfWritingThroughIt) {
+  TempDir dir;
+  const std::string folder = dir.File("state/vemo/recovery");
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0777);
+  RecoveryFiles files(folder, ThisProcess());
+  WriteBytes(dir.File("bashrc"), "alias ls=ls\n");
+  std::filesystem::create_symlink(dir.File("bashrc"), files.CopyPath());
+  std::filesystem::create_symlink(dir.File("missing"), files.RecordPath());
+  RecoveryFault fault;
+  ASSERT_TRUE(files.Write(TakeSnapshot(), &fault)) << fault.Reason;
+  EXPECT_EQ(ReadBytes(dir.File("bashrc")), "alias ls=ls\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+  for (const std::string& f : {files.CopyPath(), files.RecordPath()}) {
+    EXPECT_FALSE(IsLink(f)) << f;
+    EXPECT_EQ(Mode(f), 0600) << f;
+  }
+  EXPECT_EQ(ReadBytes(files.CopyPath()), ProjectText());
+  EXPECT_EQ(Mode(folder), 0700);
+  // Nothing of the writes stays behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+}
+
+TEST(RecoveryFiles, OnlyThisUsersOwnRecordsAndCopiesAreLeftCopies) {
+  TempDir dir;
+  const std::string folder = dir.File("state/vemo/recovery");
+  std::filesystem::create_directories(folder);
+  const ProcessIdentity self = ThisProcess();
+  // A record elsewhere, named here by a link and by a second name.
+  const RecoveryFiles outside = LeaveCopy(dir.File("elsewhere/vemo/recovery"), "/w/planted.vem");
+  std::filesystem::create_symlink(outside.RecordPath(), folder + "/linked.info");
+  std::filesystem::create_symlink(outside.CopyPath(), folder + "/linked.vem");
+  std::filesystem::create_hard_link(outside.RecordPath(), folder + "/second.info");
+  std::filesystem::create_hard_link(outside.CopyPath(), folder + "/second.vem");
+  // A record of this user whose copy is a link to a project elsewhere.
+  const RecoveryFiles linked_copy = LeaveCopy(folder, "/w/linked-copy.vem");
+  std::filesystem::remove(linked_copy.CopyPath());
+  std::filesystem::create_symlink(outside.CopyPath(), linked_copy.CopyPath());
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    GiveAway(LeaveCopy(folder, "/w/theirs.vem").RecordPath());
+    GiveAway(LeaveCopy(folder, "/w/their-copy.vem").CopyPath());
+  }
+  std::vector<LeftCopy> left = FindLeftCopies(folder, self);
+  std::sort(left.begin(), left.end(),
+            [](const LeftCopy& a, const LeftCopy& b) { return a.Record.File < b.Record.File; });
+  ASSERT_EQ(left.size(), root ? 2u : 1u);
+  EXPECT_EQ(left[0].Record.File, "/w/linked-copy.vem");
+  EXPECT_EQ(left[0].ErrorPath, linked_copy.CopyPath());
+  EXPECT_NE(left[0].Error.find("シンボリックリンク"), std::string::npos) << left[0].Error;
+  std::string bytes, error;
+  EXPECT_FALSE(ReadLeftCopy(left[0], &bytes, &error));
+  if (root) {
+    EXPECT_EQ(left[1].Record.File, "/w/their-copy.vem");
+    EXPECT_EQ(left[1].Error, "ほかのユーザーのファイルです");
+    EXPECT_FALSE(ReadLeftCopy(left[1], &bytes, &error));
+  }
+}
+
+TEST(LeftCopy, IsOfferedByOneEditorAtATime) {
+  TempDir dir;
+  const std::string folder = dir.File("state/vemo/recovery");
+  const RecoveryFiles files = LeaveCopy(folder, "/w/p.vem");
+  const ProcessIdentity self = ThisProcess();
+  // Two editors started together both find it; the one that claims it first offers it.
+  std::vector<LeftCopy> first = FindLeftCopies(folder, self), second = first;
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_TRUE(ClaimLeftCopy(&first[0]));
+  EXPECT_FALSE(ClaimLeftCopy(&second[0]));
+  // Adopted, the copy stays claimed until the editor that took it lets it go.
+  LeftCopy adopted = first[0];
+  first.clear();
+  EXPECT_FALSE(ClaimLeftCopy(&second[0]));
+  RemoveLeftCopy(adopted);
+  adopted = {};
+  EXPECT_FALSE(ClaimLeftCopy(&second[0])) << "removed meanwhile";
+
+  // Another process's lock counts as well, and ends with it.
+  const RecoveryFiles again = LeaveCopy(folder, "/w/q.vem");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open(again.RecordPath().c_str(), O_RDONLY);
+    ::flock(fd, LOCK_EX);
+    (void)!::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  std::vector<LeftCopy> third = FindLeftCopies(folder, self);
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_FALSE(ClaimLeftCopy(&third[0]));
+  ::kill(holder, SIGKILL);
+  int status;
+  ::waitpid(holder, &status, 0);
+  EXPECT_TRUE(ClaimLeftCopy(&third[0]));
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(RecoveryRecord, NamesAFileThatAProjectSaveWouldReplaceOnlyAfterAQuestion) {
+  TempDir dir;
+  WriteBytes(dir.File("project.vem"), ProjectText());
+  WriteBytes(dir.File("bashrc"), "export PATH\n");
+  WriteBytes(dir.File("damaged.vem"), "(Vemo)*\r\n\"t\"\r\n");
+  std::filesystem::create_directory(dir.File("folder"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    const char* why;  // the start of the reason, or nothing
+  } cases[] = {
+      {"missing.vem", ""},
+      {"project.vem", ""},
+      {"bashrc", "ｖＥｍｏ用のファイルではありません"},
+      {"damaged.vem", "ファイルが壊れているため、読み込めません"},
+      {"folder", "?"},
+      {"fifo", "?"},  // without waiting on it
+  };
+  gSettings.Title = "kept";
+  gCurFile = {dir.path(), "project.vem"};
+  const std::string before = ProjectText();
+  for (const Case& c : cases) {
+    const std::string why = NotAProject(dir.File(c.name));
+    if (std::string(c.why) == "?")
+      EXPECT_FALSE(why.empty()) << c.name;
+    else
+      EXPECT_EQ(why, c.why) << c.name;
+    EXPECT_EQ(ProjectText(), before) << c.name;
+    EXPECT_EQ(gCurFile, (FilePath{dir.path(), "project.vem"})) << c.name;
+  }
 }
 
 }  // namespace

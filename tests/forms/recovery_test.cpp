@@ -2,6 +2,9 @@
 // left by an ended process, and the notice when the copy cannot be written.
 #include "recovery/recovery.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +49,7 @@ class Recovery : public MainWindowTest {
     keeper->SetDelaysForTesting(40, 150);
   }
   void TearDown() override {
-    SetCreateFailureForTesting(0);
+    SetRecoveryWriteFailureForTesting(0);
     keeper->WaitForWorker();
     MainWindowTest::TearDown();
     keeper.reset();
@@ -90,8 +93,8 @@ class Recovery : public MainWindowTest {
     s.File = file;
     s.Time = time;
     RecoveryFiles files(folder, Ended(keeper->self()));
-    std::string error;
-    EXPECT_TRUE(files.Write(s, &error)) << error;
+    RecoveryFault fault;
+    EXPECT_TRUE(files.Write(s, &fault)) << fault.Reason;
     return files;
   }
 
@@ -217,6 +220,7 @@ TEST_F(Recovery, ACopyLeftByAnEndedEditorIsOfferedAndYesBringsTheWorkBack) {
   EXPECT_EQ(asked.text.find(kQuestion), 0u) << asked.text;
   EXPECT_NE(asked.text.find(dir.File("p.vem")), std::string::npos) << asked.text;
   EXPECT_NE(asked.text.find(ShownTime(1766248205)), std::string::npos) << asked.text;
+  EXPECT_EQ(asked.text.find("注意"), std::string::npos) << "a project is no matter of note";
 
   EXPECT_EQ(ProjectText(), unsaved);
   EXPECT_EQ(gCurFile, (FilePath{dir.path(), "p.vem"}));
@@ -333,8 +337,8 @@ TEST_F(Recovery, ACopyOfARunningEditorIsNeverOffered) {
   ModelSnapshot s = TakeSnapshot();
   RecoveryFiles parent(folder, {keeper->self().Host, keeper->self().Boot,
                                 static_cast<int64_t>(::getppid()), ProcessStartTicks(::getppid())});
-  std::string error;
-  ASSERT_TRUE(parent.Write(s, &error));
+  RecoveryFault fault;
+  ASSERT_TRUE(parent.Write(s, &fault));
   prompts.messages.clear();
   EXPECT_FALSE(window->OfferRecovery());
   EXPECT_TRUE(prompts.messages.empty());
@@ -344,7 +348,7 @@ TEST_F(Recovery, ACopyOfARunningEditorIsNeverOffered) {
 
 TEST_F(Recovery, AFolderThatCannotBeWrittenGivesOneNoticeAndEditingGoesOn) {
   StartOnProject();
-  SetCreateFailureForTesting(EROFS);
+  SetRecoveryWriteFailureForTesting(EROFS);
   window->optCondition[2]->click();
   window->hscTime->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->lblNotice->isVisible(); }, 5000));
@@ -371,11 +375,11 @@ TEST_F(Recovery, AFolderThatCannotBeWrittenGivesOneNoticeAndEditingGoesOn) {
   EXPECT_EQ(window->size(), size);
 
   // Once the folder can be written again the copy comes, and a later failure is told again.
-  SetCreateFailureForTesting(0);
+  SetRecoveryWriteFailureForTesting(0);
   window->hscTime->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   ASSERT_TRUE(WaitForCopy());
   QCoreApplication::processEvents();
-  SetCreateFailureForTesting(EROFS);
+  SetRecoveryWriteFailureForTesting(EROFS);
   window->hscTime->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->lblNotice->isVisible(); }, 5000));
 }
@@ -394,6 +398,115 @@ TEST_F(Recovery, ANoticeShowsForItsTimeAndANewOneReplacesIt) {
   EXPECT_GE(shown.height(), window->lblNotice->heightForWidth(shown.width()));
   EXPECT_GT(shown.height(), 3 * window->lblNotice->fontMetrics().height());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window->lblNotice->isVisible(); }, 3000));
+}
+
+TEST_F(Recovery, ARecordNamingAFileThatIsNoProjectSaysSoAndItsSaveAsksFirst) {
+  StartKept();
+  const std::string target = dir.File("bashrc");
+  WriteBytes(target, "export PATH\n");
+  gSettings.Title = "planted";
+  const std::string planted = ProjectText();
+  Leave(target);
+  NewProject();
+  prompts.answers = {Answer::Yes, Answer::No, Answer::Yes};
+  ASSERT_TRUE(window->OfferRecovery());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].text.find(
+                "\n注意: このファイルはｖＥｍｏのプロジェクトとして開けません（ｖＥｍｏ用のファイル"
+                "ではありません）。"),
+            std::string::npos)
+      << prompts.messages[0].text;
+  EXPECT_EQ(ProjectText(), planted);
+  // No keeps the file; Yes, asked again, replaces it.
+  EXPECT_FALSE(window->Save());
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_EQ(prompts.messages[1].text,
+            "このファイルはｖＥｍｏのプロジェクトとして開けません。上書きしますか？\n" + target);
+  EXPECT_EQ(prompts.messages[1].buttons, Buttons::YesNo);
+  EXPECT_EQ(ReadBytes(target), "export PATH\n");
+  EXPECT_TRUE(gDirty);
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(ReadBytes(target), planted);
+  EXPECT_EQ(prompts.messages.size(), 3u);
+  // Now a project, it is saved as any other.
+  Pick(window->cmbCommand, CMD_END);
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(prompts.messages.size(), 3u);
+}
+
+TEST_F(Recovery, AFolderAnotherUserCanChangeIsNeverUsedAndSaidOnceAtTheFoot) {
+  struct Case {
+    const char* what;
+    const char* reason;
+    std::function<bool(const std::string& state)> make;  // false: cannot be set up here
+  } cases[] = {
+      {"another user's folder, open to all", "ほかのユーザーのフォルダです",
+       [this](const std::string&) {
+         if (::geteuid() != 0) return false;  // only root can give a folder away
+         ::chmod(folder.c_str(), 0777);
+         for (const auto& e : std::filesystem::directory_iterator(folder))
+           ::lchown(e.path().c_str(), 65534, 65534);
+         return ::lchown(folder.c_str(), 65534, 65534) == 0;
+       }},
+      {"vemo/ a link to another folder", "フォルダではなくシンボリックリンクです",
+       [](const std::string& state) {
+         std::filesystem::rename(state + "/vemo", state + "/vemo-real");
+         std::filesystem::create_directory_symlink(state + "/vemo-real", state + "/vemo");
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    StartOnProject();
+    const std::string saved = ReadBytes(dir.File("p.vem"));
+    const std::string state = dir.File("state");
+    std::filesystem::remove_all(state);
+    // A copy naming the project, planted where the keeper looks.
+    gSettings.Title = "planted";
+    Leave(dir.File("p.vem"));
+    gSettings.Title = "";
+    if (!c.make(state)) {
+      window.reset();
+      continue;
+    }
+    prompts.messages.clear();
+    EXPECT_FALSE(window->OfferRecovery(dir.File("p.vem"))) << c.what;
+    EXPECT_TRUE(prompts.messages.empty()) << c.what;
+    ASSERT_TRUE(window->lblNotice->isVisible()) << c.what;
+    const QString shown = window->lblNotice->toolTip();
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("復元用のコピーを残しません（") +
+                                 QString::fromUtf8(c.reason) +
+                                 QString::fromUtf8("）。編集はそのまま続けられます。\n")))
+        << c.what << ": " << shown.toStdString();
+    // Editing goes on without copies, and without a notice for each.
+    window->lblNotice->hide();
+    Pick(window->cmbCommand, CMD_END);
+    QTest::qWait(200);
+    keeper->WaitForWorker();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->lblNotice->isVisible()) << c.what;
+    EXPECT_FALSE(Exists(keeper->files().CopyPath())) << c.what;
+    EXPECT_EQ(ReadBytes(dir.File("p.vem")), saved) << c.what;
+    window.reset();
+    std::filesystem::remove_all(state);
+    keeper = std::make_unique<RecoveryKeeper>(folder);
+    keeper->SetDelaysForTesting(40, 150);
+  }
+}
+
+TEST_F(Recovery, ACopyThatAnotherEditorOffersIsNotOfferedHereToo) {
+  StartKept();
+  const RecoveryFiles left = Leave(dir.File("p.vem"));
+  const int other = ::open(left.RecordPath().c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  EXPECT_FALSE(window->OfferRecovery());
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_TRUE(Exists(left.CopyPath()));
+  // Once the other editor lets it go (its end, a crash), the copy is offered here.
+  ::close(other);
+  prompts.answers = {Answer::No};
+  EXPECT_FALSE(window->OfferRecovery());
+  EXPECT_EQ(prompts.messages.size(), 1u);
+  EXPECT_FALSE(Exists(left.CopyPath()));
 }
 
 }  // namespace

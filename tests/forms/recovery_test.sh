@@ -258,7 +258,7 @@ until_ eval '! runs "$pid"'
 
 # A recovery folder on a full or read-only file system: no box, the editor goes on and saves.
 if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
-  for mount in "size=4k" "ro"; do
+  for mount in "size=4k,mode=0700" "ro,mode=0700"; do
     case="a recovery folder that cannot be written ($mount)"
     fresh
     mkdir -p "$recovery"
@@ -282,6 +282,102 @@ if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
 else
   echo "skipped: the cases of a full and a read-only recovery folder need root and unshare"
 fi
+
+# The name of the editor's own copy: host, boot, process id and its start in clock ticks.
+copy_name() {
+  local boot host start
+  boot=$(head -c 8 /proc/sys/kernel/random/boot_id | tr -c 'A-Za-z0-9.\n-' _)
+  host=$(hostname | tr -c 'A-Za-z0-9.\n-' _)
+  start=$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f20)
+  echo "$host-$boot-$1-$start"
+}
+# Leaves a copy of the edited sample, as a killed editor does.
+leave_copy() {
+  start sample.vem
+  edit_project
+  wait_copy
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+}
+no_question_for() {
+  sleep 3
+  for p in "$@"; do [ -n "$(window_of "$p" "^VEMOより$")" ] && return 1; done
+  return 0
+}
+
+# Another user's folder: nothing there is offered, and Return and Ctrl+S keep the project.
+if [ "$(id -u)" -eq 0 ]; then
+  case="another user's recovery folder, open to all"
+  fresh
+  leave_copy
+  chown -R 65534:65534 "$recovery"
+  chmod 777 "$recovery"
+  start sample.vem
+  no_question_for "$pid" || fail "a copy in another user's folder was offered"
+  xdotool key Return
+  xdotool key ctrl+s
+  sleep 1
+  cmp -s "$tmp/reference-titled" "$work/sample.vem" && fail "the planted copy was saved over the project"
+  touch "$tmp/marker"
+  edit_project
+  sleep 3
+  [ -n "$(find "$recovery" -newer "$tmp/marker" 2>/dev/null)" ] && fail "a copy was written there"
+  [ "$(stat -c %u "$recovery")" = 65534 ] || fail "another user's folder was changed"
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+else
+  echo "skipped: another user's recovery folder needs root"
+fi
+
+case="a link planted under the name of the next copy"
+fresh
+mkdir -p "$recovery"
+chmod 777 "$recovery"
+printf 'alias ls=ls\n' >"$HOME/.bashrc"
+start sample.vem
+ln -s "$HOME/.bashrc" "$recovery/$(copy_name "$pid").vem"
+edit_project
+wait_copy
+[ "$(cat "$HOME/.bashrc")" = "alias ls=ls" ] || fail "the copy was written through the link"
+[ -L "$recovery/$(copy_name "$pid").vem" ] && fail "the link is still there"
+[ "$(stat -c %a "$recovery")" = 700 ] || fail "the folder is $(stat -c %a "$recovery"), not 700"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+
+case="two editors started together offer one copy"
+fresh
+leave_copy
+start sample.vem
+first=$pid
+start sample.vem
+second=$pid
+sleep 3
+asked=0
+for p in "$first" "$second"; do [ -n "$(window_of "$p" "^VEMOより$")" ] && asked=$((asked + 1)); done
+[ "$asked" -eq 1 ] || fail "$asked editors asked about the one copy"
+kill -KILL "$first" "$second"
+wait "$first" "$second" 2>/dev/null
+
+# Many large copies: only the records are read before the first question.
+case="200 copies of 15 MiB"
+fresh
+mkdir -p "$recovery"
+chmod 700 "$recovery"
+sh -c 'exit 0' &
+ended=$!
+wait "$ended"
+for i in $(seq 200); do
+  printf '(Vemo)* recovery\r\nfile=\r\ntime=%s\r\nhost=%s\r\nboot=%s\r\npid=%s\r\nstart=1\r\n' \
+    "$((1766248205 + i))" "$(hostname)" "$(cat /proc/sys/kernel/random/boot_id)" "$ended" \
+    >"$recovery/left-$i.info"
+  truncate -s 15M "$recovery/left-$i.vem"
+done
+start
+question || true
+peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
+[ "${peak:-9999999}" -lt 1048576 ] || fail "peak resident memory at the question: $peak kB"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
 
 if [ $failures -ne 0 ]; then
   echo "$failures failures; the editor said:"
