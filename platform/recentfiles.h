@@ -1,6 +1,7 @@
 // The projects the author opened or saved last, newest first, for the file menu. They are kept in
-// the editor's settings (QSettings: $XDG_CONFIG_HOME/vemo/vemo.conf), so that the next run has
-// them too.
+// the editor's settings ($XDG_CONFIG_HOME/vemo/vemo.conf, in QSettings' INI form), so that the next
+// run has them too. That file is read as any untrusted one: a regular file of at most 1 MiB, never
+// waited on; one that is refused lists nothing and is never written over.
 #pragma once
 
 #include <string>

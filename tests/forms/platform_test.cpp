@@ -1,4 +1,9 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QIcon>
 #include <QMessageBox>
@@ -6,11 +11,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -18,7 +28,10 @@
 #include "platform/filelists.h"
 #include "platform/folders.h"
 #include "platform/messagebox.h"
+#include "platform/picture.h"
+#include "platform/recentfiles.h"
 #include "tests/forms/formtest.h"
+#include "tests/support/tempdir.h"
 
 namespace vemo::testing {
 namespace {
@@ -341,6 +354,182 @@ TEST(MessageBox, HasJapaneseButtonsAndReturnsTheOnePressed) {
   auto warning = BuildMessageBox({"x", "t", Icon::Exclamation, Buttons::Ok});
   EXPECT_EQ(warning->icon(), QMessageBox::Warning);
   EXPECT_EQ(warning->textFormat(), Qt::PlainText);
+}
+
+// The recent files' settings file of this test run, removed before and after each test whatever
+// it became, so that the other tests start from an empty list.
+class RecentSettings : public ::testing::Test {
+ protected:
+  void SetUp() override { Clear(); }
+  void TearDown() override { Clear(); }
+  void Clear() {
+    WaitForRecentWrites();
+    std::error_code error;
+    std::filesystem::remove_all(file, error);
+    std::filesystem::remove(file + ".lock", error);
+  }
+  // Runs what without letting a wait on a FIFO hold the test: past the limit, a writer opens the
+  // FIFO so that the reader gets its end.
+  template <class F>
+  auto Within(F what) {
+    auto result = std::async(std::launch::async, what);
+    if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+      ADD_FAILURE() << "still waiting after 5 s";
+      while (result.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout)
+        if (int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    }
+    return result.get();
+  }
+  std::string folder = qgetenv("XDG_CONFIG_HOME").toStdString() + "/vemo";
+  std::string file = folder + "/vemo.conf";
+};
+
+// Paths whose bytes need the INI form's escapes: CP932 (ソ and 表 end in a backslash byte), a
+// byte above 0x7F before a hex digit, the separators that make a value quoted, a quote, a tab.
+TEST_F(RecentSettings, ReadWhatQSettingsWroteAndWriteWhatItReads) {
+  const std::vector<std::string> paths = {"/d/\x83\x5c\x95\x5c.vem",
+                                          "/d/x\x81"
+                                          "1f.vem",
+                                          "/d/a;b,c=d.vem",
+                                          "/d/q\"uote\\back.vem",
+                                          "/d/tab\there.vem",
+                                          "/d/ends in a space ",
+                                          "/d/at@sign(1).vem"};
+  {
+    QSettings settings("vemo", "vemo");
+    settings.beginWriteArray("recent", static_cast<int>(paths.size()));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      settings.setArrayIndex(static_cast<int>(i));
+      settings.setValue("path", QByteArray::fromStdString(paths[i]));
+    }
+    settings.endArray();
+    settings.sync();
+    ASSERT_EQ(settings.status(), QSettings::NoError);
+  }
+  EXPECT_EQ(RecentProjects(), paths);
+
+  RememberProject("/d/\x88\xea.vem");
+  WaitForRecentWrites();
+  std::vector<std::string> expected = paths;
+  expected.insert(expected.begin(), "/d/\x88\xea.vem");
+  EXPECT_EQ(RecentProjects(), expected);
+  QSettings settings("vemo", "vemo");
+  std::vector<std::string> read;
+  const int size = settings.beginReadArray("recent");
+  for (int i = 0; i < size; ++i) {
+    settings.setArrayIndex(i);
+    read.push_back(settings.value("path").toByteArray().toStdString());
+  }
+  settings.endArray();
+  EXPECT_EQ(read, expected) << ReadBytes(file);
+}
+
+TEST_F(RecentSettings, AFileThatCannotBeTakenListsNothingAndIsLeftAsItWas) {
+  const std::string big =
+      "[recent]\n1\\path=@ByteArray(/d/a.vem)\nsize=1\n" + std::string(2 << 20, ';') + "\n";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a folder", [&] { std::filesystem::create_directory(file); }},
+      {"a file of 2 MiB", [&] { WriteBytes(file, big); }},
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    std::filesystem::create_directories(folder);
+    c.make();
+    struct stat before;
+    ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+    EXPECT_EQ(Within([] { return RecentProjects(); }), std::vector<std::string>{});
+    RememberProject("/d/new.vem");
+    ForgetProject("/d/a.vem");
+    Within([] {
+      WaitForRecentWrites();
+      return 0;
+    });
+    struct stat after;
+    ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (S_ISREG(before.st_mode)) {
+      EXPECT_EQ(ReadBytes(file), big);
+    }
+  }
+}
+
+// Slots past the eight shown are never looked at, however large the size says the list is; the
+// rest of the file comes through a rewrite as it was.
+TEST_F(RecentSettings, OnlyTheEightSlotsShownAreReadAndOtherSectionsAreKept) {
+  std::filesystem::create_directories(folder);
+  WriteBytes(file,
+             "[other]\nkey=\"a, b\"\n\n[recent]\n1\\path=@ByteArray(/d/a.vem)\n"
+             "3\\path=@ByteArray(/d/a.vem)\n8\\path=@ByteArray(/d/h.vem)\n"
+             "9\\path=@ByteArray(/d/i.vem)\nsize=2000000000\n\n[more]\nx=1\n");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Within([] { return RecentProjects(); }),
+            (std::vector<std::string>{"/d/a.vem", "/d/h.vem"}));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  RememberProject("/d/h.vem");
+  WaitForRecentWrites();
+  EXPECT_EQ(RecentProjects(), (std::vector<std::string>{"/d/h.vem", "/d/a.vem"}));
+  EXPECT_EQ(ReadBytes(file),
+            "[other]\nkey=\"a, b\"\n\n[recent]\n1\\path=@ByteArray(/d/h.vem)\n"
+            "2\\path=@ByteArray(/d/a.vem)\nsize=2\n\n[more]\nx=1\n");
+}
+
+QByteArray Png(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Every bitmap within the file size decodes (Qt's own allocation limit stops at 128 MB); what is
+// refused says why in words, also where the PNG library would only have written to stderr.
+TEST(Picture, DecodesALargeBitmapAndSaysWhyItRefuses) {
+  QByteArray large(54, '\0');
+  const quint32 row = 6000 * 3, size = 54 + row * 6000;
+  auto put = [&](int at, quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) large[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  large[0] = 'B', large[1] = 'M';
+  put(2, size, 4), put(10, 54, 4), put(14, 40, 4), put(18, 6000, 4), put(22, 6000, 4);
+  put(26, 1, 2), put(28, 24, 2), put(34, row * 6000, 4);
+  large.resize(size, '\x7f');
+  QString why;
+  const QImage decoded = DecodePicture(large, &why);
+  EXPECT_EQ(decoded.size(), QSize(6000, 6000)) << why.toStdString();
+  EXPECT_EQ(decoded.pixel(5999, 0), qRgb(0x7f, 0x7f, 0x7f));
+
+  QImage mono(9000, 10000, QImage::Format_Mono);
+  mono.fill(0);
+  const QByteArray small = Png(QImage(4, 4, QImage::Format_RGB32));
+  QByteArray damaged = small;
+  damaged[damaged.indexOf("IDAT") + 6] ^= 1;
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"too many pixels", Png(mono),
+       "9000 x 10000 pixels, more than the 89478485 a picture may have"},
+      {"a damaged chunk", damaged, "a chunk of the PNG data is damaged (IDAT: CRC error)"},
+      {"cut inside a chunk", small.left(small.size() - 20), "the PNG data ends inside a chunk"},
+      {"cut after a chunk", small.left(small.indexOf("IEND") - 4),
+       "the PNG data ends before its last chunk"},
+  };
+  for (const Case& c : cases) {
+    why.clear();
+    EXPECT_TRUE(DecodePicture(c.bytes, &why).isNull()) << c.what;
+    EXPECT_EQ(why.toStdString(), c.why) << c.what;
+  }
+  EXPECT_FALSE(DecodePicture(small).isNull());
 }
 
 }  // namespace
