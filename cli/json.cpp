@@ -7,8 +7,35 @@
 #include "cli/scenariojson.h"
 #include "model/paths.h"
 #include "model/project.h"
+#include "model/scenario.h"
 
 namespace vemo::cli {
+
+namespace {
+
+// What import writes must open again: its bytes go through the project reader, in memory, as
+// check, export and the editor read the file. The model is left as it was.
+bool ReaderTakesTheModel(std::string* why) {
+  const std::string bytes = ProjectText();
+  if (static_cast<long long>(bytes.size()) > MAX_READ_BYTES) {
+    *why = std::string("the project would be larger than ") + MAX_READ_TEXT +
+           ", more than any project file holds (" + std::to_string(bytes.size()) + " bytes)";
+    return false;
+  }
+  const ScenarioSettings settings = gSettings;
+  const SceneArray scenes = gScenes;
+  const FilePath file = gCurFile;
+  const Report read = LoadProjectBytes(bytes);
+  gSettings = settings;
+  gScenes = scenes;
+  gCurFile = file;
+  if (read.ok) return true;
+  *why = "the project file would not open again";
+  for (const Message& m : read.messages) *why += ": " + OneLine(m.text);
+  return false;
+}
+
+}  // namespace
 
 int Export(const std::string& file) {
   if (!LoadFromArgument(file)) return kFailed;
@@ -31,6 +58,10 @@ int Import(const std::string& json_file, const std::string& project_file) {
     return kFailed;
   }
   SplitPath(path);
+  if (!ReaderTakesTheModel(&error)) {
+    Complain(Given(project_file) + ": not written: " + error);
+    return kFailed;
+  }
   return Show(SaveProject()) ? kOk : kFailed;
 }
 

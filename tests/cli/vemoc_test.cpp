@@ -314,6 +314,36 @@ TEST_F(Vemoc, ImportRefusesWhatAProjectFileCannotHold) {
   }
 }
 
+// Import writes only what the project reader opens again: a comment that makes the file one byte
+// larger than the reader takes is refused and the old file kept; at the limit, check opens it
+// (and finds no scene 1).
+TEST_F(Vemoc, ImportWritesOnlyAProjectFileThatOpensAgain) {
+  auto json = [](std::size_t comment) {
+    return R"({"settings": {"comment": ")" + std::string(comment, 'c') + R"("}, "scenes": []})";
+  };
+  WriteBytes(dir.File("in.json"), json(0));
+  ASSERT_EQ(vemoc("import in.json base.vem").status, 0);
+  const std::size_t limit = 16u << 20;
+  const std::size_t fits = limit - ReadBytes(dir.File("base.vem")).size();
+
+  WriteBytes(dir.File("old.vem"), "old");
+  WriteBytes(dir.File("in.json"), json(fits + 1));
+  Outcome run = vemoc("import in.json old.vem");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "vemoc: old.vem: not written: the project would be larger than 16 MiB, more than any "
+            "project file holds (16777217 bytes)\n");
+  EXPECT_EQ(ReadBytes(dir.File("old.vem")), "old");
+
+  WriteBytes(dir.File("in.json"), json(fits));
+  run = vemoc("import in.json old.vem");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(std::filesystem::file_size(dir.File("old.vem")), limit);
+  run = vemoc("check old.vem");
+  EXPECT_EQ(run.status, 1) << "opened, and its one problem listed: " << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
 TEST_F(Vemoc, PlayPrintsTheSampleAsItsScriptWouldPlayIt) {
   std::filesystem::copy_file(VEMO_SOURCE_DIR "/examples/sample.vem", dir.File("sample.vem"));
   auto shown = [this](std::string out) {
