@@ -11,9 +11,9 @@ namespace vemo {
 
 enum class Material { Bitmap, Midi, Wave, Thumbnail };
 
-// A bitmap within the image reader's own allocation limit (256 MB); a MIDI of a few MB is already
-// a very long song; a WAVE of half an hour of CD sound is some 320 MB; a thumbnail is at most
-// 1024 x 1024.
+// A bitmap of up to 256 MB (the image reader's limit is set to decode the largest); a MIDI of a
+// few MB is already a very long song; a WAVE of half an hour of CD sound is some 320 MB; a
+// thumbnail is at most 1024 x 1024.
 inline constexpr long long MAX_BITMAP_BYTES = 256LL << 20;
 inline constexpr long long MAX_MIDI_BYTES = 8LL << 20;
 inline constexpr long long MAX_WAVE_BYTES = 512LL << 20;

@@ -18,6 +18,7 @@
 
 #include "base/textfile.h"
 #include "model/scenario.h"
+#include "platform/picture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -122,6 +123,7 @@ void SetUpApplication(QApplication& app) {
   InitResources();
   app.setApplicationName("vemo");
   app.setApplicationVersion(VEMO_VERSION);
+  SetUpPictureDecoding();
   // Read as the PNG it is: a reader left to guess loads every image format plug-in first, at
   // start-up on the user-interface thread.
   QImageReader icon(":/vemo/vemo.png", "png");

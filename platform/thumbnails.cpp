@@ -24,6 +24,7 @@
 
 #include "base/material.h"
 #include "platform/folders.h"
+#include "platform/picture.h"
 #include "platform/pictures.h"
 
 namespace vemo {
@@ -201,6 +202,9 @@ QString SharedThumbnailPath(const QString& file, const QString& flavour) {
 
 QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
   if (decoded) *decoded = false;
+  // A thumbnail that cannot be made shows as none; the image plug-ins' lines say nothing more.
+  SetUpPictureDecoding();
+  QuietImageLog quiet;
   // A scene picture already decoded for the picture window is only scaled.
   if (QImage whole; PictureCache::Cached(QFileInfo(file).absoluteFilePath(), &whole))
     return whole.isNull() ? QImage() : Stretch(whole, size);

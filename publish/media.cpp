@@ -196,6 +196,7 @@ bool BrowserMedia::Picture(const std::string& bytes, std::string* png, std::stri
   QByteArray out;
   QBuffer buffer(&out);
   buffer.open(QIODevice::WriteOnly);
+  QuietImageLog quiet;  // the encoder's warnings are not the user's
   if (!image.save(&buffer, "PNG")) {
     *error = "the PNG could not be made";
     return false;

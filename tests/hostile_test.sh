@@ -205,6 +205,8 @@ else
     local home pid main ok=1 why="" before after hwm=""
     home=$(mktemp -d "$tmp/home.XXXXXX")
     [ "$action" = materials ] && spoil_cache "$home"
+    # A row may prepare the home further: home_setup=FUNCTION editor_row ... calls FUNCTION HOME.
+    [ -n "${home_setup:-}" ] && "$home_setup" "$home"
     before=$(snapshot)
     (cd "$W" && HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config \
       XDG_RUNTIME_DIR=$home SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/audio.raw \
@@ -296,6 +298,102 @@ else
     editor_row "dense.vem: 100,000 notes at one instant, F5 and Esc" dense.vem play ""
     editor_row "fifopic.vem: a FIFO as scene 1's picture" fifopic.vem none ""
     editor_row "clicks.vem, F5 and Esc" clicks.vem play ""
+  fi
+fi
+
+# Settings, import and large pictures: each row's own checks beside the common ones.
+# own_row NAME OK DETAIL: reports a row whose checks the caller made.
+own_row() { wanted "$1" && report "$1" "$2" "" "$3"; }
+# Every line vemoc writes on stderr is its own one-line form, never a library's log line.
+own_lines() { ! grep -qv '^vemoc: ' "$tmp/err"; }
+# A 6000 x 6000 bitmap of 24 bits (108 MB, black), a 20000 x 20000 PNG of a few hundred KB named
+# .bmp, and a PNG whose image data has a wrong CRC.
+if command -v python3 >/dev/null; then
+  python3 - "$W" <<'PY'
+import struct, sys, zlib
+w = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+with open(w + '/large.bmp', 'wb') as f:
+    f.write(b'BM' + struct.pack('<IHHI', 54 + 18000 * 6000, 0, 0, 54))
+    f.write(struct.pack('<IiiHHIIiiII', 40, 6000, 6000, 1, 24, 0, 18000 * 6000, 2835, 2835, 0, 0))
+    f.truncate(54 + 18000 * 6000)
+z = zlib.compressobj(9)
+rows = b''.join(z.compress(b'\0' * 20001) for _ in range(20000)) + z.flush()
+head = b'\x89PNG\r\n\x1a\n'
+with open(w + '/pngbomb.bmp', 'wb') as f:
+    f.write(head + chunk(b'IHDR', struct.pack('>IIBBBBB', 20000, 20000, 8, 0, 0, 0, 0)) +
+            chunk(b'IDAT', rows) + chunk(b'IEND', b''))
+idat = chunk(b'IDAT', zlib.compress(b'\0\x10\x10\x10' * 1))
+with open(w + '/crc.bmp', 'wb') as f:
+    f.write(head + chunk(b'IHDR', struct.pack('>IIBBBBB', 1, 1, 8, 2, 0, 0, 0)) +
+            idat[:-4] + b'\0\0\0\0' + chunk(b'IEND', b''))
+PY
+  vem large.vem large.bmp
+  vem pngbomb.vem pngbomb.bmp
+  vem crc.vem crc.bmp
+  # publish_row NAME PROJECT STATUS WORDS: published into a folder of its own, which is removed
+  # after; the rest of the folder unchanged, stderr only vemoc's own lines, with WORDS in them.
+  publish_row() {
+    local name="vemoc publish $1" status before after ok=1 why=""
+    wanted "$name" || return 0
+    before=$(snapshot)
+    (cd "$W" && XDG_CACHE_HOME=$tmp/cache run_limited 1024 timeout 60 "$vemoc" publish "$2" -o page \
+      >"$tmp/out" 2>"$tmp/err")
+    status=$?
+    after=$(snapshot | grep -v '^page[ /]' || true)
+    if [ "$status" != "$3" ]; then
+      ok=0 why="exit status $status ($(head -c 300 "$tmp/err" | tr '\n' ' '))"
+    elif ! own_lines; then
+      ok=0 why="a line not of vemoc's form: $(grep -m1 -v '^vemoc: ' "$tmp/err")"
+    elif [ -n "$4" ] && ! grep -qF "$4" "$tmp/err"; then
+      ok=0 why="no \"$4\" in: $(head -c 300 "$tmp/err")"
+    elif [ "$3" = 0 ] && { [ -s "$tmp/err" ] || ! ls "$W"/page/pictures/*.png >/dev/null 2>&1; }; then
+      ok=0 why="no picture in the page, or a message: $(head -c 300 "$tmp/err")"
+    elif [ "$before" != "$after" ]; then
+      ok=0 why="wrote or changed: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]' | head -3 | tr '\n' ' ')"
+    fi
+    rm -rf "$W/page"
+    own_row "$name" $ok "$why"
+  }
+  publish_row "large.vem: a 6000 x 6000 bitmap of 24 bits" large.vem 0 ""
+  publish_row "pngbomb.vem: a 20000 x 20000 PNG named .bmp" pngbomb.vem 2 "20000 x 20000 pixels"
+  publish_row "crc.vem: a PNG with a damaged chunk" crc.vem 2 "CRC error"
+  rm -f "$W/large.bmp" "$W/pngbomb.bmp"
+fi
+# Import over a project: a comment that makes the file larger than the project reader takes is
+# refused, and the project stays as it was.
+if wanted "vemoc import"; then
+  cp "$W/urandom.vem" "$W/keep.vem"
+  { printf '{"settings": {"comment": "'; head -c $((17 << 20)) /dev/zero | tr '\0' c; printf '"}, "scenes": []}'; } \
+    >"$W/huge.json"
+  vemoc_row "import huge.json: a 17 MiB comment over a project" "2" "" "" -- import huge.json keep.vem
+  own_row "vemoc import huge.json says why in one line" \
+    "$(own_lines && grep -q 'larger than 16 MiB' "$tmp/err" && echo 1 || echo 0)" "$(head -c 300 "$tmp/err")"
+  rm -f "$W/huge.json" "$W/keep.vem"
+fi
+# The editor's settings file as a FIFO, and a list that says it is two billion long: the file
+# menu (which the row opens for Exit) lists nothing or the real entries at once, and the FIFO
+# stays a FIFO.
+if declare -F editor_row >/dev/null; then
+  fifo_settings() {
+    mkdir -p "$1/.config/vemo"
+    mkfifo "$1/.config/vemo/vemo.conf"
+    echo "$1" >"$tmp/settings-home"
+  }
+  long_settings() {
+    mkdir -p "$1/.config/vemo"
+    printf '[recent]\nsize=2000000000\n' >"$1/.config/vemo/vemo.conf"
+    echo "$1" >"$tmp/settings-home"
+  }
+  if wanted "vemo vemo.conf"; then
+    home_setup=fifo_settings editor_row "vemo.conf: a FIFO as the settings, then Exit" \
+      urandom.vem none ""
+    own_row "vemo vemo.conf: the FIFO is left a FIFO" \
+      "$([ -p "$(cat "$tmp/settings-home")/.config/vemo/vemo.conf" ] && echo 1 || echo 0)" \
+      "replaced or removed"
+    home_setup=long_settings editor_row "vemo.conf: a list of size 2000000000, then Exit" \
+      urandom.vem none ""
   fi
 fi
 
