@@ -78,6 +78,10 @@ std::string OutFolder::PathOf(std::string_view name) const {
 bool OutFolder::Open(const std::string& native, bool make, std::string* error) {
   int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT && make) {
+    // The folders above it too, as the user named them.
+    for (std::size_t slash = native.find('/', 1); slash != std::string::npos;
+         slash = native.find('/', slash + 1))
+      ::mkdir(native.substr(0, slash).c_str(), 0777);
     if (::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) {
       *error = ReasonText(errno);
       return false;

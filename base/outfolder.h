@@ -20,7 +20,7 @@ class OutFolder {
   OutFolder& operator=(const OutFolder&) = delete;
 
   // The folder a user named: a link there is followed, once, as a copy to it would; made (mode
-  // 0777 less the umask) when missing and make is set.
+  // 0777 less the umask) when missing and make is set, with the folders above it.
   bool Open(const std::string& native, bool make, std::string* error);
   // A folder inside, never through a link. With make, a missing one is made, and a link in its
   // place is removed (the link itself) and a folder made instead.

@@ -1,6 +1,7 @@
 // vemoc publish: writes the scenario as a web page that plays as the test play does.
 #include "publish/publish.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "base/cp932.h"
 #include "base/prompts.h"
+#include "base/textfile.h"
 #include "cli/cli.h"
 #include "model/scenario.h"
 #include "publish/media.h"
@@ -61,7 +63,17 @@ int Publish(const std::vector<std::string>& args) {
   if (status != kGoOn) return status;
   if (!have_out) return Usage(kPublishHelp, kFailed);
   PublishRequest request;
-  if (!ModelPath(out, &request.folder)) return kFailed;
+  // DIR is made with the folders above it, so those need not exist yet.
+  std::string absolute, error;
+  if (!AbsoluteNativePath(out, &absolute, &error) && !absolute.empty() &&
+      error == ReasonText(ENOENT)) {
+    if (!Cp932FromNative(absolute, &request.folder)) {
+      Complain(Given(out) + ": the path holds characters that CP932 cannot hold");
+      return kFailed;
+    }
+  } else if (!ModelPath(out, &request.folder)) {
+    return kFailed;
+  }
   if (!LoadFromArgument(file)) return kFailed;
   // One converter a job: each renders on a thread of its own.
   std::vector<std::unique_ptr<BrowserMedia>> media;

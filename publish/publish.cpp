@@ -271,6 +271,70 @@ bool CheckSource(Source* s, std::string* message) {
   return true;
 }
 
+void PutLe32(std::string* s, uint64_t v) {
+  for (int i = 0; i < 4; ++i) *s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+uint32_t GetLe32(std::string_view s, std::size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
+}
+
+// A WAVE of only its format and its sound: the other chunks (LIST/INFO with an artist's name or a
+// path of the author's machine, cue points) stay home. The file was checked: its chunks before
+// the sound lie within its head.
+bool CopySound(int in, long long size, NewFile* out, std::string* error) {
+  std::string head(static_cast<std::size_t>(std::min<long long>(WAVE_HEAD_BYTES, size)), '\0');
+  ssize_t got = ::pread(in, head.data(), head.size(), 0);
+  if (got != static_cast<ssize_t>(head.size())) {
+    *error = ReasonText(got < 0 ? errno : EIO);
+    return false;
+  }
+  std::string format;
+  long long data_at = -1, data_bytes = 0;
+  for (std::size_t at = 12; at + 8 <= head.size() && data_at < 0;) {
+    const uint64_t chunk = GetLe32(head, at + 4);
+    const std::string_view id = std::string_view(head).substr(at, 4);
+    if (id == "fmt ") format = head.substr(at + 8, std::min<uint64_t>(chunk, head.size() - at - 8));
+    if (id == "data") {
+      data_at = static_cast<long long>(at + 8);
+      data_bytes = std::min<long long>(static_cast<long long>(chunk), size - data_at);
+    }
+    at += 8 + static_cast<std::size_t>(std::min<uint64_t>(chunk + (chunk & 1), head.size()));
+  }
+  if (format.empty() || data_at < 0) {
+    *error = SoundFaultText(SoundFault::Damaged);
+    return false;
+  }
+  const bool pad = (data_bytes & 1) != 0;
+  std::string header = "RIFF";
+  PutLe32(&header, 4 + 8 + format.size() + (format.size() & 1) + 8 +
+                       static_cast<uint64_t>(data_bytes) + pad);
+  header += "WAVEfmt ";
+  PutLe32(&header, format.size());
+  header += format;
+  if (format.size() & 1) header += '\0';
+  header += "data";
+  PutLe32(&header, static_cast<uint64_t>(data_bytes));
+  if (!out->Write(header, error)) return false;
+  std::string block(kBlock, '\0');
+  for (long long done = 0; done < data_bytes;) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<long long>(kBlock, data_bytes - done));
+    const ssize_t n = ::pread(in, block.data(), want, data_at + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = ReasonText(n < 0 ? errno : EIO);
+      return false;
+    }
+    if (!out->Write({block.data(), static_cast<std::size_t>(n)}, error)) return false;
+    done += n;
+  }
+  return !pad || out->Write(std::string_view("\0", 1), error);
+}
+
 struct Written {
   bool ok = false, cancelled = false;
   int converted = 0, cached = 0;
@@ -360,11 +424,10 @@ Written WriteSource(const PublishRequest& r, MediaConverter* converter,
     bool converted = false;
     const bool done = converter->Wave(in, file.fd(), &converted, &error);
     if (done && !converted) {
-      // Browsers play it as it is: the material itself is published.
-      const bool same = sub.HoldsSameAs(name, in);
-      const bool copied = same || file.CopyFrom(in, &error);
+      // Browsers play it as it is: its sound is published, and nothing else of the file.
+      const bool copied = CopySound(in, size, &file, &error);
       ::close(in);
-      if (!copied || (!same && !file.Commit(name, &error))) return cannot_write();
+      if (!copied || !PutInPlace(sub, name, &file, &error)) return cannot_write();
       w.ok = true;
       return w;
     }

@@ -178,6 +178,23 @@ def output_link(work, outside, settled):
     expect(page_files(real) is not None, "the page is not in the folder the link names")
 
 
+@row("a WAVE is published with its sound only, and missing folders above the output are made")
+def wave_metadata(work, outside, settled):
+    with open(os.path.join(work, "a.wav"), "rb") as f:
+        plain = f.read()
+    info = b"LIST" + struct.pack("<I", 28) + b"INFOIART" + struct.pack("<I", 16) + \
+        b"C:\\Users\\author\0"
+    with open(os.path.join(work, "a.wav"), "wb") as f:
+        f.write(plain[:4] + struct.pack("<I", len(plain) - 8 + len(info)) + plain[8:12] + info +
+                plain[12:])
+    status, err, _ = vemoc(work, "publish", "a.vem", "-o", "deep/er/site")
+    expect(status == 0, err)
+    sounds = os.path.join(work, "deep", "er", "site", "sounds")
+    [published] = os.listdir(sounds)
+    with open(os.path.join(sounds, published), "rb") as f:
+        expect(f.read() == plain, "the published WAVE is not the sound alone")
+
+
 @row("a marker that is a link does not make a folder ours")
 def marker_link(work, outside, settled):
     expect(vemoc(work, "publish", "a.vem", "-o", os.path.join(outside, "page"))[0] == 0,
