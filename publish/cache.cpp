@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -212,10 +213,13 @@ void TrimCache(const std::string& folder, long long limit) {
       if (e->d_name[0] != '.') each(e->d_name);
     ::closedir(dir);
   };
+  // What a publishing broken off left goes too.
+  cache.RemoveLeftovers();
   list(cache.fd(), [&](const char* sub_name) {
     OutFolder sub;
     std::string error;
     if (std::strlen(sub_name) != 2 || !cache.OpenSub(sub_name, false, &sub, &error)) return;
+    sub.RemoveLeftovers();
     list(sub.fd(), [&](const char* name) {
       struct stat st;
       if (!IsKey(name) || ::fstatat(sub.fd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -236,6 +240,89 @@ void TrimCache(const std::string& folder, long long limit) {
     std::string error;
     if (cache.OpenSub(e.sub, false, &sub, &error) && sub.Remove(e.name)) total -= e.size;
   }
+}
+
+namespace {
+
+constexpr char kMemoName[] = "stamps";
+constexpr char kMemoHead[] = "VEMO-STAMPS 1\n";
+// Far more files than any scenarios of one user: the oldest go beyond it.
+constexpr std::size_t kMemoEntries = 200000;
+
+}  // namespace
+
+FileStamp StampOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+void FileMemo::Read(const std::string& folder) {
+  std::lock_guard lock(mutex_);
+  known_.clear();
+  OutFolder cache;
+  std::string text;
+  if (!OpenCache(folder, false, &cache) || !cache.Read(kMemoName, 64LL << 20, &text) ||
+      text.rfind(kMemoHead, 0) != 0)
+    return;
+  // One line a file: device inode size seconds nanoseconds value.
+  std::size_t at = sizeof kMemoHead - 1;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    unsigned long long device, inode;
+    long long size, seconds, nanoseconds;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "%llu %llu %lld %lld %lld %n", &device, &inode, &size, &seconds,
+                    &nanoseconds, &used) != 5 ||
+        used <= 0 || static_cast<std::size_t>(used) >= line.size())
+      continue;
+    known_[{device, inode, size, seconds, nanoseconds}] = {line.substr(used), ++clock_};
+  }
+}
+
+void FileMemo::Write(const std::string& folder) {
+  std::lock_guard lock(mutex_);
+  if (!changed_) return;
+  std::vector<std::pair<uint64_t, const FileStamp*>> order;
+  for (const auto& [stamp, value] : known_) order.emplace_back(value.second, &stamp);
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (order.size() > kMemoEntries) order.resize(kMemoEntries);
+  std::string text = kMemoHead;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const FileStamp& f = *it->second;
+    char line[128];
+    std::snprintf(line, sizeof line, "%llu %llu %lld %lld %lld ",
+                  static_cast<unsigned long long>(f.device),
+                  static_cast<unsigned long long>(f.inode), static_cast<long long>(f.size),
+                  static_cast<long long>(f.seconds), static_cast<long long>(f.nanoseconds));
+    text += line + known_[f].first + "\n";
+  }
+  OutFolder cache;
+  NewFile file;
+  std::string error;
+  if (OpenCache(folder, true, &cache) && file.Create(cache, &error, 0600) &&
+      file.Write(text, &error))
+    file.Commit(kMemoName, &error);
+}
+
+std::string FileMemo::Find(const FileStamp& stamp) {
+  std::lock_guard lock(mutex_);
+  auto it = known_.find(stamp);
+  if (it == known_.end()) return {};
+  it->second.second = ++clock_;
+  changed_ = true;
+  return it->second.first;
+}
+
+void FileMemo::Keep(const FileStamp& stamp, std::string value) {
+  if (value.find('\n') != std::string::npos) return;
+  std::lock_guard lock(mutex_);
+  known_[stamp] = {std::move(value), ++clock_};
+  changed_ = true;
 }
 
 }  // namespace vemo

@@ -4,6 +4,11 @@
 // never through a link. Entries last used longest ago go once the cache outgrows its bound.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -29,5 +34,32 @@ void WriteCacheEntry(const std::string& folder, const std::string& key, std::str
 void WriteCacheEntryFrom(const std::string& folder, const std::string& key, int fd);
 // Removes the entries used longest ago until the cache holds at most limit bytes.
 void TrimCache(const std::string& folder, long long limit);
+
+// What tells one state of a file from another: a file rewritten, replaced or touched differs in
+// one of these.
+struct FileStamp {
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, seconds = 0, nanoseconds = 0;
+  auto operator<=>(const FileStamp&) const = default;
+};
+FileStamp StampOf(const struct stat& st);
+
+// What publishing remembers of files by their stamp, so that a republish reads only what
+// changed: a material's digest, and which conversion a published file holds. Kept in the cache
+// folder as one file, as untrusted as an entry (the user's own, bounded, never through a link).
+class FileMemo {
+ public:
+  void Read(const std::string& folder);
+  void Write(const std::string& folder);
+  // Empty when not known.
+  std::string Find(const FileStamp& stamp);
+  void Keep(const FileStamp& stamp, std::string value);
+
+ private:
+  std::mutex mutex_;
+  std::map<FileStamp, std::pair<std::string, uint64_t>> known_;  // value, when last kept
+  uint64_t clock_ = 0;
+  bool changed_ = false;
+};
 
 }  // namespace vemo

@@ -225,7 +225,7 @@ std::string BaseName(const std::string& published) {
 // Reads the material once, as the one reader does, to name it by its content and to check it as
 // the test play checks a sound: what the test play refuses, publishing refuses, for the same
 // reason. Nothing of it is kept but its head.
-bool CheckSource(Source* s, std::string* message) {
+bool CheckSource(Source* s, FileMemo* memo, std::string* message) {
   std::string error;
   long long size = 0;
   int fd = OpenMaterial(s->path, s->kind, &size, &error);
@@ -236,9 +236,29 @@ bool CheckSource(Source* s, std::string* message) {
   const std::size_t keep = s->kind == Material::Wave   ? static_cast<std::size_t>(WAVE_HEAD_BYTES)
                            : s->kind == Material::Midi ? static_cast<std::size_t>(size)
                                                        : 0;
+  // A file untouched since an earlier publishing is known by its stamp: only its head is read.
+  struct stat st;
+  FileStamp stamp;
+  std::string known;
+  if (memo && ::fstat(fd, &st) == 0) {
+    stamp = StampOf(st);
+    known = memo->Find(stamp);
+  }
   Sha256 hash;
   std::string head, block(kBlock, '\0');
-  for (;;) {
+  if (known.size() == 2 + 64 && known.rfind("S ", 0) == 0) {
+    head.resize(std::min<std::size_t>(keep, static_cast<std::size_t>(size)));
+    std::size_t got = 0;
+    while (got < head.size()) {
+      const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    head.resize(got);
+    known.erase(0, 2);
+  }
+  for (; known.empty();) {
     ssize_t n = ::read(fd, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -252,8 +272,13 @@ bool CheckSource(Source* s, std::string* message) {
     if (head.size() < keep) head.append(got.substr(0, keep - head.size()));
   }
   ::close(fd);
-  const auto digest = hash.Finish();
-  s->hash = HexText(digest.data(), digest.size());
+  if (known.empty()) {
+    const auto digest = hash.Finish();
+    s->hash = HexText(digest.data(), digest.size());
+    if (memo) memo->Keep(stamp, "S " + s->hash);
+  } else {
+    s->hash = known;
+  }
   s->size = size;
   SoundFault fault = SoundFault::None;
   if (s->kind == Material::Wave) fault = CheckWaveHead(head, size);
@@ -353,8 +378,8 @@ bool PutInPlace(const OutFolder& sub, const std::string& name, NewFile* file, st
 
 // Converts one material and writes it into its folder, streamed: nothing of a sound is held
 // once it is written. On failure says why, naming it.
-Written WriteSource(const PublishRequest& r, MediaConverter* converter,
-                    const std::atomic<bool>* cancel, const OutFolder& sub, Source* s) {
+Written Convert(const PublishRequest& r, MediaConverter* converter, const std::atomic<bool>* cancel,
+                const OutFolder& sub, Source* s) {
   Written w;
   std::string error;
   const std::string name = BaseName(s->published);
@@ -441,6 +466,44 @@ Written WriteSource(const PublishRequest& r, MediaConverter* converter,
   return w;
 }
 
+// The published file's stamp, when it is a regular file.
+bool PublishedStamp(const OutFolder& sub, const std::string& name, FileStamp* stamp) {
+  struct stat st;
+  if (::fstatat(sub.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  *stamp = StampOf(st);
+  return true;
+}
+
+// Converts and writes one material, unless the folder holds its conversion already, as a file
+// that nobody touched since it was written (then nothing of it is read but a picture's size).
+Written WriteSource(const PublishRequest& r, MediaConverter* converter,
+                    const std::atomic<bool>* cancel, FileMemo* memo, const OutFolder& sub,
+                    Source* s) {
+  const std::string name = BaseName(s->published);
+  const std::string identity = converter->Identity(s->kind);
+  const std::string done = "P " + Sha256Hex(identity + "\n" + s->hash);
+  FileStamp stamp;
+  if (memo && !identity.empty() && PublishedStamp(sub, name, &stamp) && memo->Find(stamp) == done) {
+    std::string png(24, '\0');
+    long long size = 0;
+    const int fd = s->kind == Material::Bitmap ? sub.OpenRegular(name, &size) : -1;
+    const bool sized = fd >= 0 && ::pread(fd, png.data(), png.size(), 0) == 24 &&
+                       PngSize(png, &s->width, &s->height);
+    if (fd >= 0) ::close(fd);
+    if (s->kind != Material::Bitmap || sized) {
+      Written w;
+      w.ok = true;
+      ++w.cached;
+      return w;
+    }
+  }
+  Written w = Convert(r, converter, cancel, sub, s);
+  if (w.ok && memo && !identity.empty() && PublishedStamp(sub, name, &stamp))
+    memo->Keep(stamp, done);
+  return w;
+}
+
 // The order the jobs take the materials in: the longest work first (songs, then sounds, then
 // pictures, each the largest first), so that no long song starts last.
 std::vector<std::size_t> WorkOrder(const std::vector<Source>& sources) {
@@ -460,7 +523,8 @@ std::vector<std::size_t> WorkOrder(const std::vector<Source>& sources) {
 // Converts and writes every material, as many at a time as there are converters. Each result
 // depends on its material alone, so the folder is the same whatever order the jobs finish in. A
 // failure stops the jobs; of the materials that failed, the first in scene order is said.
-bool WriteAll(const PublishRequest& r, const OutFolder* subs, Collected* c, PublishReport* report) {
+bool WriteAll(const PublishRequest& r, const OutFolder* subs, FileMemo* memo, Collected* c,
+              PublishReport* report) {
   std::vector<MediaConverter*> converters = {r.converter};
   converters.insert(converters.end(), r.more_converters.begin(), r.more_converters.end());
   const std::vector<std::size_t> order = WorkOrder(c->sources);
@@ -477,7 +541,8 @@ bool WriteAll(const PublishRequest& r, const OutFolder* subs, Collected* c, Publ
       const std::size_t at = next++;
       if (at >= order.size() || stop) break;
       Source& s = c->sources[order[at]];
-      Written w = WriteSource(r, converter, &stop, subs[s.kind == Material::Bitmap ? 0 : 1], &s);
+      Written w =
+          WriteSource(r, converter, &stop, memo, subs[s.kind == Material::Bitmap ? 0 : 1], &s);
       if (!w.ok) stop = true;
       std::lock_guard lock(mutex);
       results[order[at]] = std::move(w);
@@ -712,12 +777,15 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
   }
   Collected c;
   Collect(r, &c);
+  FileMemo memo_of_files;
+  FileMemo* memo = r.cache_folder.empty() ? nullptr : &memo_of_files;
+  if (memo) memo->Read(r.cache_folder);
   for (Source& s : c.sources) {
     if (r.cancel && r.cancel->load()) {
       report.cancelled = true;
       return report;
     }
-    if (!CheckSource(&s, &message)) {
+    if (!CheckSource(&s, memo, &message)) {
       report.Say(message, GENERATOR_TITLE);
       return report;
     }
@@ -826,7 +894,7 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
       return fail(r.folder + "/" + kSubs[i], error);
   }
   const int total = static_cast<int>(c.sources.size()) + 1;
-  if (!WriteAll(r, subs, &c, &report)) return report;
+  if (!WriteAll(r, subs, memo, &c, &report)) return report;
 
   auto source_of = [&c](const std::string& path, Material kind) -> const Source* {
     auto it = c.index.find({path, kind});
@@ -881,6 +949,7 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
   for (int i = 0; i < 2; ++i)
     if (!subs[i].IsOpen()) ::unlinkat(out.fd(), kSubs[i], AT_REMOVEDIR);
   if (!write_marker(new_names)) return fail(r.folder + "/" + PUBLISH_MARKER, error);
+  if (memo) memo->Write(r.cache_folder);
   if (!r.cache_folder.empty()) TrimCache(r.cache_folder, r.cache_limit);
 
   for (const Source& s : c.sources) report.materials.push_back({s.published, s.path});

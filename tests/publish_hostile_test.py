@@ -195,6 +195,20 @@ def wave_metadata(work, outside, settled):
         expect(f.read() == plain, "the published WAVE is not the sound alone")
 
 
+@row("a published file changed by hand is written again, whatever publishing remembers")
+def tampered(work, outside, settled):
+    expect(vemoc(work, "publish", "a.vem", "-o", "site")[0] == 0, "first publish")
+    expect(vemoc(work, "publish", "a.vem", "-o", "fresh")[0] == 0, "second folder")
+    sounds = os.path.join(work, "site", "sounds")
+    [name] = os.listdir(sounds)
+    with open(os.path.join(sounds, name), "ab") as f:
+        f.write(b"tampered")
+    status, err, _ = vemoc(work, "publish", "a.vem", "-o", "site")
+    expect(status == 0, err)
+    expect(tree(os.path.join(work, "site")) == tree(os.path.join(work, "fresh")),
+           "the folder is not the fresh page")
+
+
 @row("a marker that is a link does not make a folder ours")
 def marker_link(work, outside, settled):
     expect(vemoc(work, "publish", "a.vem", "-o", os.path.join(outside, "page"))[0] == 0,

@@ -414,8 +414,10 @@ TEST_F(VemocPublish, OneJobAndEightWriteTheSameFolderAndCache) {
                      "click.wav", "", "Jobs"));
   auto cache_of = [](const std::string& root) {
     std::map<std::string, std::string> files;
+    // The entries; the stamps of files differ from folder to folder by nature.
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
-      if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = ReadBytes(e.path());
+      if (e.is_regular_file() && e.path().filename() != "stamps")
+        files[fs::relative(e.path(), root).string()] = ReadBytes(e.path());
     return files;
   };
   std::map<std::string, std::string> folders[2], caches[2];
