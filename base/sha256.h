@@ -1,4 +1,5 @@
-// SHA-256 of bytes, for naming contents (published files, cache entries) by what they hold.
+// SHA-256 of bytes, for naming contents (published files, cache entries) by what they hold:
+// libcrypto's, which uses the processor's SHA instructions where there are any.
 #pragma once
 
 #include <array>
@@ -11,15 +12,15 @@ namespace vemo {
 class Sha256 {
  public:
   Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
   void Add(std::string_view bytes);
+  // Once only.
   std::array<uint8_t, 32> Finish();
 
  private:
-  void Block(const uint8_t* p);
-  std::array<uint32_t, 8> h_;
-  uint8_t buffer_[64];
-  std::size_t used_ = 0;
-  uint64_t length_ = 0;
+  void* context_;  // libcrypto's, kept out of this header
 };
 
 // Lower-case hex of the digest.
