@@ -5,7 +5,7 @@ VEMO_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libben
   desktop-file-utils dpkg-dev shared-mime-info
   qt6-qpa-plugins qt6-translations-l10n
   libsdl2-mixer-dev timgm6mb-soundfont libgraphviz-dev graphviz
-  libfluidsynth-dev libsndfile1-dev
+  libfluidsynth-dev libsndfile1-dev libssl-dev
   clang-format openbox appstream lintian bash-completion xdotool strace
   chromium chromium-driver python3-selenium)
 
