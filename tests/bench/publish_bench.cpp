@@ -5,12 +5,15 @@
 //   the published size against the materials on disk (at most a quarter),
 //   the editor's longest event while it publishes (at most 50 ms).
 // Usage: publish_bench [--small]   (--small: 5 scenes, 2 songs of 10 s, for a quick look)
+#include <sys/wait.h>
+
 #include <QAction>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -230,8 +233,44 @@ int Run(bool small) {
     return 1;
   }
 
+  // The same work by hand with the standard tools, one job a core: each song rendered with the
+  // synthesizer's own command and the same font, then encoded; each bitmap converted; each WAVE
+  // copied. Skipped when a tool is missing (tools/bench installs them).
+  const std::string by_hand_out = work.File("by-hand");
+  fs::create_directory(by_hand_out);
+  const std::string jobs = std::to_string(DefaultPublishJobs());
+  const std::string script =
+      "command -v fluidsynth >/dev/null && command -v lame >/dev/null && command -v convert "
+      ">/dev/null || exit 77; cd '" +
+      materials + "' && { ls *.mid | xargs -P " + jobs +
+      " -I{} sh -c 'fluidsynth -ni -q -r 44100 -F \"" + by_hand_out + "/$1.wav\" \"" +
+      BrowserMedia::SoundFont() + "\" \"$1\" >/dev/null 2>&1 && lame --quiet -V 4 \"" +
+      by_hand_out + "/$1.wav\" \"" + by_hand_out + "/$1.mp3\"' sh {} && ls *.bmp | xargs -P " +
+      jobs + " -I{} convert {} '" + by_hand_out + "/{}.png' && cp *.wav '" + by_hand_out + "/'; }";
+  start = Clock::now();
+  const int by_hand_status = std::system(script.c_str());
+  const double by_hand = Seconds(Clock::now() - start);
+  // A republish by hand reads every material once.
+  start = Clock::now();
+  const int cat_status = std::system(("cat '" + materials + "'/* >/dev/null").c_str());
+  const double read_once = Seconds(Clock::now() - start);
+
   std::printf("publishing %d scenes, %d songs of %d s, %d WAVE files\n", scenes, songs, seconds,
               effects);
+  if (WIFEXITED(by_hand_status) && WEXITSTATUS(by_hand_status) == 0)
+    std::printf(
+        "  by hand, %s jobs (fluidsynth, lame, convert through xargs -P) %8.2f s; "
+        "first publishing against it: ratio %.2f (at most 1.0)\n",
+        jobs.c_str(), by_hand, first_time / by_hand);
+  else
+    std::printf("  by hand: skipped (fluidsynth, lame or ImageMagick's convert is missing)\n");
+  if (cat_status == 0)
+    std::printf(
+        "  reading every material once (cat) %8.3f s; publishing again (one picture changed) "
+        "against "
+        "it: ratio "
+        "%.1f (at most 5)\n",
+        read_once, again_time / std::max(read_once, 1e-6));
   std::printf("  songs rendered alone        %8.2f s (one after another)\n", songs_alone);
   std::printf("  jobs                        %8d\n", DefaultPublishJobs());
   std::printf("  first publishing            %8.2f s  ratio %.2f (at most 1.5)\n", first_time,
