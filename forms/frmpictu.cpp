@@ -1,8 +1,10 @@
 #include "forms/frmpictu.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "platform/application.h"
 #include "platform/folders.h"
 #include "platform/pictures.h"
+#include "platform/texts.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -117,18 +121,53 @@ const std::vector<ZoneEdge> kDragEdges[] = {
 static_assert(std::size(kDragEdges) == frmPicture::HIT_BOTTOM_RIGHT + 1);
 
 // Moves one edge of the current zone by delta twips, keeping a handle's size from its facing edge.
-void MoveEdge(const Editing& editing, const ZoneEdge& edge, int delta) {
-  Zone& z = CurrentZone(editing);
+void MoveEdge(Zone& z, const ZoneEdge& edge, int delta) {
   int to = z.*edge.Field + delta;
   const int facing = z.*edge.Facing;
   to = edge.First ? std::min(to, facing - frmPicture::HANDLE_SIZE)
                   : std::max(to, facing + frmPicture::HANDLE_SIZE);
   z.*edge.Field = ToField(to, edge.ByX ? gTwipsPerPixelX : gTwipsPerPixelY);
 }
+void MoveEdge(const Editing& editing, const ZoneEdge& edge, int delta) {
+  MoveEdge(CurrentZone(editing), edge, delta);
+}
 
 std::function<QWidget*()>& KeyTarget() {
   static std::function<QWidget*()> target;
   return target;
+}
+
+std::function<void(const QString&)>& NoticeTarget() {
+  static std::function<void(const QString&)> notice;
+  return notice;
+}
+
+QWidget* MainWindowWidget() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("frmMain") && w->isVisible()) return w;
+  return nullptr;
+}
+
+const QFont& NumberFont() {
+  static const QFont font = [] {
+    QFont f = SystemFont();
+    f.setPixelSize(11);
+    f.setBold(true);
+    return f;
+  }();
+  return font;
+}
+
+// Pixels from the zone's corner to its number: clear of the corner handle.
+constexpr int kNumberInset = 6;
+
+// One edge of a span, first or second, with a handle's size kept from the other.
+int SpanEdge(int from, int to, bool first) {
+  const int low = std::min(from, to), high = std::max(from, to);
+  if (high - low >= frmPicture::HANDLE_SIZE) return first ? low : high;
+  // Too small: it grows towards the pointer.
+  return to >= from ? (first ? from : from + frmPicture::HANDLE_SIZE)
+                    : (first ? from - frmPicture::HANDLE_SIZE : from);
 }
 
 Qt::CursorShape HoverPointer(frmPicture::HitCode code) {
@@ -217,16 +256,34 @@ void PictureImage::paintEvent(QPaintEvent* event) {
     painter.drawImage(exposed.topLeft(), form_->picture(), exposed);
   }
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-  for (const Shape& s : form_->shpZones)
-    if (s.Visible) painter.drawRect(PixelRect(s).adjusted(0, 0, -1, -1));
+  // Dark and light together, so that every frame shows on any picture: the dots on a light line.
+  for (const Shape& s : form_->shpZones) {
+    if (!s.Visible) continue;
+    const QRect r = PixelRect(s).adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(r);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(r);
+  }
   if (form_->shpZone.Visible) {
-    // A solid border two pixels wide, inside the zone.
+    // A solid border two pixels wide, inside the zone: a dark line outside, a light one inside.
     QRect r = PixelRect(form_->shpZone);
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(r.adjusted(1, 1, -2, -2));
   }
+  // Each zone's number, light on dark.
+  painter.setFont(NumberFont());
+  auto number = [&](const Shape& s, int n) {
+    const QRect r = frmPicture::NumberRect(s, n);
+    painter.fillRect(r, Qt::black);
+    painter.setPen(Qt::white);
+    painter.drawText(r, Qt::AlignCenter, QString::number(n));
+  };
+  for (int i = 0; i < static_cast<int>(form_->shpZones.size()); ++i)
+    if (form_->shpZones[i].Visible) number(form_->shpZones[i], i + 1);
+  if (form_->shpZone.Visible) number(form_->shpZone, gCurZone);
   // Handles invert the pixels under them.
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   for (const Shape* s : form_->Handles())
@@ -240,8 +297,12 @@ void PictureImage::PaintNextBand() {
 
 void PictureImage::mousePressEvent(QMouseEvent* event) {
   QPointF p = event->position();
-  form_->PictureMouseDown(event->button(), BitmapPixel(p.x(), this) * gTwipsPerPixelX,
-                          BitmapPixel(p.y(), this) * gTwipsPerPixelY);
+  const double x = BitmapPixel(p.x(), this) * gTwipsPerPixelX;
+  const double y = BitmapPixel(p.y(), this) * gTwipsPerPixelY;
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier))
+    form_->PictureDrawDown(x, y);
+  else
+    form_->PictureMouseDown(event->button(), x, y);
 }
 
 void PictureImage::mouseMoveEvent(QMouseEvent* event) {
@@ -275,9 +336,22 @@ frmPicture::frmPicture(QWidget* parent)
   for (Shape* s : Handles()) s->Width = s->Height = HANDLE_SIZE;
   shpZone = {0, 0, 1335, 735, false};
   for (Shape& s : shpZones) s = {0, 0, 1515, 555, false};
-  // Edits made elsewhere (undo, other windows) show at once; a drag here redraws itself.
+  // F6 hands the keyboard between this window and the others.
+  switch_key_ =
+      new QShortcut(QKeySequence(Qt::Key_F6), this, nullptr, nullptr, Qt::ApplicationShortcut);
+  switch_key_->setObjectName("keySwitch");
+  connect(switch_key_, &QShortcut::activated, this, [this] {
+    if (isActiveWindow())
+      GiveBackKeyboard();
+    else
+      TakeKeyboard();
+  });
+  // Edits made elsewhere (undo, other windows) show at once; a drag, a drawing or a nudge here
+  // redraws itself.
   listener_ = AddModelListener([this](const ModelChange& change) {
-    if (!isVisible() || mPressCode != HIT_NONE || !change.Touches(gCurScene)) return;
+    if (!isVisible() || mPressCode != HIT_NONE || mDrawing || nudging_ ||
+        !change.Touches(gCurScene))
+      return;
     if (!gScenes[gCurScene].Picture.Name.empty()) RefreshPicture();
     RedrawZones();
   });
@@ -294,8 +368,53 @@ void frmPicture::SetCaptionSource(std::function<QString()> source) {
 
 void frmPicture::SetKeyTarget(std::function<QWidget*()> target) { KeyTarget() = std::move(target); }
 
+void frmPicture::SetNoticeTarget(std::function<void(const QString&)> notice) {
+  NoticeTarget() = std::move(notice);
+}
+
+QString frmPicture::NoFreeSlotText() {
+  return Text(
+      "ゾーン 1 からゾーン 9 "
+      "まで、どれも使われています。新しいゾーンを描くには、どれかを削除してください。");
+}
+
 void frmPicture::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  const int step = mods & Qt::ShiftModifier ? 10 : 1;
+  int dx = 0, dy = 0;
   switch (event->key()) {
+    case Qt::Key_Left:
+      dx = -step;
+      break;
+    case Qt::Key_Right:
+      dx = step;
+      break;
+    case Qt::Key_Up:
+      dy = -step;
+      break;
+    case Qt::Key_Down:
+      dy = step;
+      break;
+    default:
+      break;
+  }
+  if ((dx || dy) && !(mods & (Qt::AltModifier | Qt::MetaModifier)) &&
+      NudgeZone(dx, dy, mods & Qt::ControlModifier))
+    return;
+  const bool modifier = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control ||
+                        event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta ||
+                        event->key() == Qt::Key_AltGr;
+  if (!(dx || dy) && !modifier) nudge_group_ = 0;
+  if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    if (QWidget* main = MainWindowWidget()) {
+      came_from_ = nullptr;
+      main->raise();
+      main->activateWindow();
+    }
+    return;
+  }
+  switch (event->key()) {
+    // Without a zone to move, these keys still go to the main window's lists.
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Left:
@@ -323,7 +442,56 @@ bool frmPicture::event(QEvent* event) {
     RefreshPicture();
     RedrawZones();
   }
+  // A run of nudges ends where the author turns elsewhere.
+  if (event->type() == QEvent::WindowDeactivate) nudge_group_ = 0;
   return QWidget::event(event);
+}
+
+void frmPicture::TakeKeyboard() {
+  QWidget* active = QApplication::activeWindow();
+  came_from_ = active != this ? active : nullptr;
+  raise();
+  activateWindow();
+}
+
+void frmPicture::GiveBackKeyboard() {
+  QWidget* to = came_from_ && came_from_->isVisible() ? came_from_.data() : MainWindowWidget();
+  came_from_ = nullptr;
+  if (!to) return;
+  to->raise();
+  to->activateWindow();
+}
+
+bool frmPicture::NudgeZone(int dx, int dy, bool resize) {
+  // A drag in progress owns the zone.
+  if (mPressCode != HIT_NONE || mDrawing) return true;
+  if (!shpZone.Visible) return false;
+  if (nudge_group_ == 0 || nudge_scene_ != gCurScene || nudge_zone_ != gCurZone) {
+    nudge_group_ = NewEditGroup();
+    nudge_scene_ = gCurScene;
+    nudge_zone_ = gCurZone;
+  }
+  std::vector<ZoneEdge> edges;
+  if (resize)
+    edges = {dx ? kRight : kBottom};
+  else if (dx)
+    edges = {kLeft, kRight};
+  else
+    edges = {kTop, kBottom};
+  Zone after = CurrentZone();
+  for (const ZoneEdge& edge : edges)
+    MoveEdge(after, edge, edge.ByX ? dx * gTwipsPerPixelX : dy * gTwipsPerPixelY);
+  // A key against the minimum size changes nothing, and so is no change of the scenario.
+  if (after == CurrentZone()) return true;
+  const QRegion before = FrameRegion();
+  nudging_ = true;
+  Edit(
+      resize ? "ゾーンの大きさの変更" : "ゾーンの移動", gCurScene,
+      [&after](const Editing& editing) { CurrentZone(editing) = after; }, nudge_group_);
+  nudging_ = false;
+  PlaceFrame();
+  imgPicture->update(before | FrameRegion());
+  return true;
 }
 
 void frmPicture::RefreshPicture() {
@@ -477,6 +645,7 @@ frmPicture::HitCode frmPicture::HitTest(double x, double y) const {
 }
 
 void frmPicture::PictureMouseDown(Qt::MouseButton button, double x, double y) {
+  nudge_group_ = 0;
   if (button != Qt::LeftButton) return;
   int X = static_cast<int>(RoundHalfEven(x)), Y = static_cast<int>(RoundHalfEven(y));
   mPressCode = HitTest(X, Y);
@@ -485,8 +654,56 @@ void frmPicture::PictureMouseDown(Qt::MouseButton button, double x, double y) {
   mLastY = Y;
 }
 
+void frmPicture::PictureDrawDown(double x, double y) {
+  nudge_group_ = 0;
+  int16_t slot = 0;
+  for (int16_t i = 1; i <= 9 && !slot; ++i)
+    if (gScenes[gCurScene].Zones[i].X1 >= gScenes[gCurScene].Zones[i].X2) slot = i;
+  if (!slot) {
+    if (NoticeTarget()) NoticeTarget()(NoFreeSlotText());
+    return;
+  }
+  draw_x_ = static_cast<int>(RoundHalfEven(x));
+  draw_y_ = static_cast<int>(RoundHalfEven(y));
+  drag_group_ = NewEditGroup();
+  // The new zone is the current one, so that its step shows it again on Undo and Redo.
+  gCurZone = slot;
+  mDrawing = true;
+  Edit(
+      "ゾーンの設定", gCurScene,
+      [this](const Editing& editing) {
+        Zone& zone = CurrentZone(editing);
+        zone = Zone{};
+        zone.Command = CMD_JUMP;
+        zone.Jump = gCurScene;  // as a zone set by the button: it first jumps to its own scene
+      },
+      drag_group_);
+  DrawTo(draw_x_, draw_y_);
+  RedrawZones();
+}
+
+void frmPicture::DrawTo(int x, int y) {
+  QRegion before = FrameRegion();
+  Edit(
+      "ゾーンの設定", gCurScene,
+      [this, x, y](const Editing& editing) {
+        Zone& zone = CurrentZone(editing);
+        zone.X1 = ToField(SpanEdge(draw_x_, x, true), gTwipsPerPixelX);
+        zone.X2 = ToField(SpanEdge(draw_x_, x, false), gTwipsPerPixelX);
+        zone.Y1 = ToField(SpanEdge(draw_y_, y, true), gTwipsPerPixelY);
+        zone.Y2 = ToField(SpanEdge(draw_y_, y, false), gTwipsPerPixelY);
+      },
+      drag_group_);
+  PlaceFrame();
+  imgPicture->update(before | FrameRegion());
+}
+
 void frmPicture::PictureMouseMove(double x, double y) {
   int X = static_cast<int>(RoundHalfEven(x)), Y = static_cast<int>(RoundHalfEven(y));
+  if (mDrawing) {
+    DrawTo(X, Y);
+    return;
+  }
   if (mPressCode == HIT_NONE) {
     HitCode code = HitTest(X, Y);
     if (code == mHoverCode) return;
@@ -510,7 +727,18 @@ void frmPicture::MoveEdges(const Editing& editing, int X, int Y) {
     MoveEdge(editing, edge, edge.ByX ? X - mLastX : Y - mLastY);
 }
 
-void frmPicture::PictureMouseUp(Qt::MouseButton) { mPressCode = HIT_NONE; }
+void frmPicture::PictureMouseUp(Qt::MouseButton) {
+  mPressCode = HIT_NONE;
+  mDrawing = false;
+}
+
+QRect frmPicture::NumberRect(const Shape& s, int number) {
+  const QFontMetrics metrics(NumberFont());
+  const QRect zone = PixelRect(s);
+  const QString text = QString::number(number);
+  return QRect(zone.left() + kNumberInset, zone.top() + kNumberInset,
+               metrics.horizontalAdvance(text) + 4, metrics.height());
+}
 
 QRegion frmPicture::FrameRegion() const {
   QRegion region;
@@ -523,6 +751,7 @@ QRegion frmPicture::FrameRegion() const {
   region += ToLogical(QRect(frame.left(), frame.top(), 4, frame.height()), w);
   region += ToLogical(QRect(frame.right() - 3, frame.top(), 4, frame.height()), w);
   for (const Shape* s : Handles()) region += ToLogical(PixelRect(*s).adjusted(-1, -1, 1, 1), w);
+  region += ToLogical(NumberRect(shpZone, gCurZone).adjusted(-1, -1, 1, 1), w);
   return region;
 }
 

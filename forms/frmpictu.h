@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <functional>
 
 class QScrollArea;
+class QShortcut;
 
 namespace vemo {
 
@@ -89,6 +91,10 @@ class frmPicture : public QWidget {
   // The control that takes the moving keys (arrows, pages, Home, End) pressed here: choosing in
   // a list activates this window, and the next arrow must still move in that list.
   static void SetKeyTarget(std::function<QWidget*()> target);
+  // Where the author is told, at the main window's foot, why a zone could not be drawn.
+  static void SetNoticeTarget(std::function<void(const QString& text)> notice);
+  // The text told when every click slot already has a zone.
+  static QString NoFreeSlotText();
 
   void RefreshPicture();
   void RedrawZones();
@@ -102,6 +108,18 @@ class frmPicture : public QWidget {
   void PictureMouseDown(Qt::MouseButton button, double x, double y);
   void PictureMouseMove(double x, double y);
   void PictureMouseUp(Qt::MouseButton button);
+  // A Ctrl press: draws a new click zone from here to the release.
+  void PictureDrawDown(double x, double y);
+
+  // The arrow keys: moves the current zone by dx, dy pixels, or with resize its right or bottom
+  // edge. False when there is no zone to move.
+  bool NudgeZone(int dx, int dy, bool resize);
+  // The keyboard to this window, remembering the window it came from; and back to that one (the
+  // main window when there is none).
+  void TakeKeyboard();
+  void GiveBackKeyboard();
+  // Bitmap pixels of the number shown at the top-left corner inside zone shape s.
+  static QRect NumberRect(const Shape& s, int number);
 
   // The bitmap shown, and the file name when it could not be read (empty otherwise).
   const QImage& picture() const { return picture_; }
@@ -129,6 +147,8 @@ class frmPicture : public QWidget {
 
   HitCode mPressCode = HIT_NONE;
   HitCode mHoverCode = HIT_NONE;
+  // A new zone is being drawn from mLastX, mLastY (the press); mPressCode stays 0 meanwhile.
+  bool mDrawing = false;
   int mLastX = 0;
   int mLastY = 0;
 
@@ -139,6 +159,8 @@ class frmPicture : public QWidget {
  private:
   // Moves the edges of the pressed hit code to the mouse's x and y.
   void MoveEdges(const Editing& editing, int x, int y);
+  // The rectangle of the zone being drawn, from the press to x, y.
+  void DrawTo(int x, int y);
   // The pixels that the frame and its handles cover now.
   QRegion FrameRegion() const;
 
@@ -156,6 +178,18 @@ class frmPicture : public QWidget {
   QString pending_name_;
   int listener_ = 0;
   int drag_group_ = 0;
+  // The step that the nudges of one zone continue, and that zone (scene and slot); 0 after
+  // anything else the author did here.
+  int nudge_group_ = 0;
+  int16_t nudge_scene_ = 0;
+  int16_t nudge_zone_ = 0;
+  bool nudging_ = false;
+  // Where the zone being drawn was pressed, in twips.
+  int draw_x_ = 0;
+  int draw_y_ = 0;
+  // F6 from any window of the editor, also while the keyboard is there.
+  QShortcut* switch_key_ = nullptr;
+  QPointer<QWidget> came_from_;
 };
 
 }  // namespace vemo

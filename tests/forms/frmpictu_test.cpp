@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "edit/edit.h"
 #include "model/project.h"
@@ -540,6 +541,272 @@ TEST_F(PictureOnItsWay, APalettedBitmapIsKeptInTheFormThatPaintsByCopying) {
   Arrived(form);
   EXPECT_EQ(form->picture().format(), QImage::Format_RGB32);
   EXPECT_EQ(form->picture().pixelColor(5, 5), QColor(30, 200, 30));
+}
+
+using PictureKeys = PictureWindow;
+
+TEST_F(PictureKeys, ArrowsMoveAndCtrlArrowsResizeTheCurrentZone) {
+  // The zone is 300, 300, 1800, 1200 twips; a pixel is 15 twips.
+  const Rect zone{300, 300, 1800, 1200};
+  const struct {
+    const char* what;
+    Rect start;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    Rect end;
+  } cases[] = {
+      {"right", zone, Qt::Key_Right, {}, {315, 300, 1815, 1200}},
+      {"left", zone, Qt::Key_Left, {}, {285, 300, 1785, 1200}},
+      {"down", zone, Qt::Key_Down, {}, {300, 315, 1800, 1215}},
+      {"shift up", zone, Qt::Key_Up, Qt::ShiftModifier, {300, 150, 1800, 1050}},
+      {"shift right", zone, Qt::Key_Right, Qt::ShiftModifier, {450, 300, 1950, 1200}},
+      {"ctrl right", zone, Qt::Key_Right, Qt::ControlModifier, {300, 300, 1815, 1200}},
+      {"ctrl up", zone, Qt::Key_Up, Qt::ControlModifier, {300, 300, 1800, 1185}},
+      {"ctrl shift down",
+       zone,
+       Qt::Key_Down,
+       Qt::ControlModifier | Qt::ShiftModifier,
+       {300, 300, 1800, 1350}},
+      {"ctrl shift left stops at a handle's width",
+       {300, 300, 500, 1200},
+       Qt::Key_Left,
+       Qt::ControlModifier | Qt::ShiftModifier,
+       {300, 300, 435, 1200}},
+      {"ctrl up on the minimum height",
+       {300, 300, 1800, 435},
+       Qt::Key_Up,
+       Qt::ControlModifier,
+       {300, 300, 1800, 435}},
+      {"past the picture's corner", {0, 0, 1335, 735}, Qt::Key_Left, {}, {-15, 0, 1320, 735}},
+      {"shift up past the top",
+       {0, 0, 1335, 735},
+       Qt::Key_Up,
+       Qt::ShiftModifier,
+       {0, -150, 1335, 585}},
+      {"the keypad's arrows", zone, Qt::Key_Right, Qt::KeypadModifier, {315, 300, 1815, 1200}},
+      {"alt is not a nudge", zone, Qt::Key_Right, Qt::AltModifier, zone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetZone(c.start);
+    form->RedrawZones();
+    gDirty = false;
+    QTest::keyClick(form, c.key, c.mods);
+    EXPECT_EQ(ZoneRect(), c.end);
+    EXPECT_EQ(gDirty, c.end != c.start);
+    // The frame follows at once.
+    EXPECT_EQ(form->shpZone.Left, c.end.X1);
+    EXPECT_EQ(form->shpZone.Width, c.end.X2 - c.end.X1);
+  }
+}
+
+TEST_F(PictureKeys, ARunOfNudgesOfOneZoneIsOneStep) {
+  SetZone({1500, 1500, 2250, 2250}, 4);
+  form->RedrawZones();
+  auto nudges = [&] {
+    QTest::keyClick(form, Qt::Key_Right);
+    QTest::keyClick(form, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(form, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> between;
+    std::size_t steps;
+  } cases[] = {
+      {"nothing between", [] {}, 1},
+      {"a press on the picture",
+       [&] {
+         QTest::mouseClick(form->imgPicture, Qt::LeftButton, {}, {300, 250});
+       },
+       2},
+      {"another key", [&] { QTest::keyClick(form, Qt::Key_A); }, 2},
+      {"another zone",
+       [&] {
+         gCurZone = 4;
+         form->RedrawZones();
+       },
+       2},
+      {"an edit elsewhere", [] { Edit("x", 1, [] { gScenes[1].Zones[0].Jump = 3; }); }, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gCurZone = 1;
+    SetZone({300, 300, 1800, 1200});
+    form->RedrawZones();
+    ClearHistory();
+    nudges();
+    c.between();
+    nudges();
+    EXPECT_EQ(UndoSteps(), c.steps);
+    while (Undo()) {
+    }
+    EXPECT_EQ(ZoneRect(), (Rect{300, 300, 1800, 1200}));
+    EXPECT_EQ(ZoneRect(4), (Rect{1500, 1500, 2250, 2250}));
+  }
+  // Undo shows the nudged zone again.
+  gCurZone = 1;
+  form->RedrawZones();
+  ClearHistory();
+  QTest::keyClick(form, Qt::Key_Right);
+  EditPlace place;
+  ASSERT_TRUE(Undo(&place));
+  EXPECT_EQ(place.Zone, 1);
+}
+
+TEST_F(PictureKeys, WithoutAFrameTheArrowsMoveNothing) {
+  SetZone({300, 300, 1800, 1200});
+  SetZone({0, 0, 0, 0}, 2);
+  for (int16_t slot : {ZONE_ON_ENTRY, int16_t{2}, ZONE_TIMER}) {
+    SCOPED_TRACE(slot);
+    gCurZone = slot;
+    form->RedrawZones();
+    gDirty = false;
+    QTest::keyClick(form, Qt::Key_Right);
+    QTest::keyClick(form, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(ZoneRect(), (Rect{300, 300, 1800, 1200}));
+    EXPECT_EQ(ZoneRect(2), (Rect{0, 0, 0, 0}));
+    EXPECT_FALSE(gDirty);
+  }
+}
+
+TEST_F(PictureKeys, F6AndEscHandTheKeyboardOver) {
+  QWidget main;
+  main.setObjectName("frmMain");
+  QWidget other;
+  other.setObjectName("frmSozai");
+  main.show();
+  other.show();
+  auto activate = [](QWidget* w) {
+    w->activateWindow();
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+  };
+  auto active_after = [](QWidget* to, QWidget* w, int key) {
+    QTest::keyClick(to, static_cast<Qt::Key>(key));
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+  };
+  ASSERT_TRUE(activate(&main));
+  EXPECT_TRUE(active_after(&main, form, Qt::Key_F6)) << "F6 from the main window";
+  EXPECT_TRUE(active_after(form, &main, Qt::Key_F6)) << "F6 back";
+  ASSERT_TRUE(activate(&other));
+  EXPECT_TRUE(active_after(&other, form, Qt::Key_F6)) << "F6 from another window";
+  EXPECT_TRUE(active_after(form, &other, Qt::Key_F6)) << "F6 back where it came from";
+  ASSERT_TRUE(activate(&other));
+  EXPECT_TRUE(active_after(&other, form, Qt::Key_F6));
+  EXPECT_TRUE(active_after(form, &main, Qt::Key_Escape)) << "Esc: to the main window";
+  // A hidden picture window takes nothing.
+  form->hide();
+  EXPECT_FALSE(active_after(&main, form, Qt::Key_F6));
+  EXPECT_EQ(QApplication::activeWindow(), &main);
+}
+
+using PictureDrawing = PictureWindow;
+
+TEST_F(PictureDrawing, ACtrlDragDrawsANewZoneInTheFirstFreeClickSlot) {
+  std::vector<QString> notices;
+  frmPicture::SetNoticeTarget([&](const QString& text) { notices.push_back(text); });
+  const struct {
+    const char* what;
+    std::vector<int> used;  // click slots that already have a zone
+    QPoint press;
+    std::vector<QPoint> moves;
+    int slot;
+    Rect end;
+  } cases[] = {
+      {"down and right", {1}, {10, 10}, {{30, 20}, {50, 40}}, 2, {150, 150, 750, 600}},
+      {"up and left", {1}, {50, 40}, {{10, 10}}, 2, {150, 150, 750, 600}},
+      {"skips the used slots", {1, 2, 4}, {10, 10}, {{50, 40}}, 3, {150, 150, 750, 600}},
+      {"a click: one handle", {1}, {10, 10}, {}, 2, {150, 150, 285, 285}},
+      {"too small: grows towards the pointer", {1}, {20, 20}, {{18, 21}}, 2, {165, 300, 300, 435}},
+      {"past the picture's corner", {1}, {5, 5}, {{-10, 30}}, 2, {-150, 75, 75, 450}},
+      {"on the current zone's handle: a new zone",
+       {1},
+       {20, 20},
+       {{60, 60}},
+       2,
+       {300, 300, 900, 900}},
+      {"slot 10 is no click slot", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 10}, {{50, 40}}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewProject();
+    gScenes[1].Picture = {dir.path(), "pic.bmp"};
+    for (int slot : c.used) SetZone({3000, 3000, 3600, 3600}, slot);
+    SetZone({300, 300, 1800, 1200});
+    gCurZone = 1;
+    form->RedrawZones();
+    ClearHistory();
+    notices.clear();
+    const Scene before = gScenes[1];
+    QTest::mousePress(form->imgPicture, Qt::LeftButton, Qt::ControlModifier, c.press);
+    for (QPoint p : c.moves) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(p), form->imgPicture->mapToGlobal(QPointF(p)),
+                       Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+      QApplication::sendEvent(form->imgPicture, &move);
+    }
+    QTest::mouseRelease(form->imgPicture, Qt::LeftButton, Qt::ControlModifier,
+                        c.moves.empty() ? c.press : c.moves.back());
+    EXPECT_EQ(ZoneRect(1), (Rect{300, 300, 1800, 1200})) << "the current zone stays";
+    if (c.slot == 0) {
+      EXPECT_TRUE(gScenes[1] == before);
+      EXPECT_EQ(gCurZone, 1);
+      EXPECT_EQ(UndoSteps(), 0u);
+      EXPECT_EQ(notices, std::vector<QString>{frmPicture::NoFreeSlotText()});
+      continue;
+    }
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(ZoneRect(c.slot), c.end);
+    const Zone& made = gScenes[1].Zones[c.slot];
+    EXPECT_EQ(made.Command, CMD_JUMP) << "as a zone set by the button";
+    EXPECT_EQ(made.Jump, 1);
+    EXPECT_EQ(gCurZone, c.slot);
+    EXPECT_TRUE(form->shpZone.Visible);
+    EXPECT_EQ(form->shpZone.Left, c.end.X1);
+    EXPECT_EQ(form->mPressCode, 0);
+    EXPECT_EQ(UndoSteps(), 1u) << "one step from press to release";
+    EditPlace place;
+    ASSERT_TRUE(Undo(&place));
+    EXPECT_TRUE(gScenes[1] == before);
+    EXPECT_EQ(place.Zone, c.slot) << "Undo shows the slot that was drawn";
+  }
+  frmPicture::SetNoticeTarget({});
+}
+
+// On a black, a white and a grey picture, every frame and every number has dark and light pixels.
+TEST_F(PictureWindow, FramesAndNumbersShowOnAnyPicture) {
+  SetZone({2250, 1500, 4500, 3000}, 4);  // pixels 150, 100 to 300, 200
+  for (QColor ground : {QColor(Qt::black), QColor(Qt::white), QColor(128, 128, 128)}) {
+    SCOPED_TRACE(ground.name().toStdString());
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(ground);
+    const QString name = ground.name().mid(1) + ".bmp";
+    ASSERT_TRUE(image.save(Q(dir.File(name.toStdString())), "BMP"));
+    gScenes[1].Picture = {dir.path(), name.toStdString()};
+    form->RefreshPicture();
+    Arrived(form);
+    form->RedrawZones();
+    const QImage shown = form->imgPicture->grab().toImage();
+    auto dark_and_light = [&](QRect area) {
+      bool dark = false, light = false;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+          const int v = qGray(shown.pixel(x, y));
+          dark |= v < 60;
+          light |= v > 195;
+        }
+      return dark && light;
+    };
+    // Clear of the handles: the current zone's two lines, the dotted zone's one.
+    EXPECT_TRUE(dark_and_light(QRect(30, 20, 25, 2))) << "the current zone's frame";
+    EXPECT_TRUE(dark_and_light(QRect(200, 100, 40, 1))) << "the dotted frame";
+    EXPECT_TRUE(dark_and_light(QRect(150, 140, 1, 40))) << "the dotted frame's left edge";
+    const QRect one = frmPicture::NumberRect(form->shpZone, 1);
+    const QRect four = frmPicture::NumberRect(form->shpZones[3], 4);
+    EXPECT_TRUE(dark_and_light(one)) << "number 1";
+    EXPECT_TRUE(dark_and_light(four)) << "number 4";
+    EXPECT_TRUE(QRect(20, 20, 100, 60).contains(one));
+    EXPECT_TRUE(QRect(150, 100, 150, 100).contains(four));
+  }
 }
 
 }  // namespace
