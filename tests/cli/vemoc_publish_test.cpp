@@ -430,7 +430,7 @@ TEST_F(VemocPublish, OneJobAndEightWriteTheSameFolderAndCache) {
     folders[i] = Published(dir.File(std::string("site") + jobs[i]));
     caches[i] = cache_of(cache_root);
   }
-  EXPECT_EQ(folders[0].size(), 12u);  // the page, marker, player, scenes, 2 pictures, 5 sounds
+  EXPECT_EQ(folders[0].size(), 13u);  // page, marker, player (3), scenes, 2 pictures, 5 sounds
   EXPECT_EQ(folders[0], folders[1]);
   EXPECT_EQ(caches[0], caches[1]);
   for (const char* bad : {"0", "x", "", "257"}) {
