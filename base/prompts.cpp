@@ -32,6 +32,8 @@ Answer SafeAnswer(Buttons buttons) {
       return Answer::No;
     case Buttons::YesNoCancel:
       return Answer::Cancel;
+    case Buttons::YesNoReload:
+      return Answer::No;
   }
   return Answer::Ok;
 }

@@ -7,8 +7,10 @@
 namespace vemo {
 
 enum class Icon { None, Information, Exclamation, Question, Critical };
-enum class Buttons { Ok, YesNo, YesNoCancel };
-enum class Answer { Ok, Yes, No, Cancel };
+// YesNoReload: a question about a file that another program changed, which can also be read
+// again.
+enum class Buttons { Ok, YesNo, YesNoCancel, YesNoReload };
+enum class Answer { Ok, Yes, No, Cancel, Reload };
 
 // Texts are UTF-8; CP932 parts (file names) are converted before they go in.
 struct Message {
@@ -39,7 +41,7 @@ struct Report {
 // A message text on one line: its line breaks become blanks.
 std::string OneLine(const std::string& text);
 
-// The choice that loses nothing when nobody can answer: OK, No, Cancel.
+// The choice that loses nothing when nobody can answer: OK, No, Cancel, No.
 Answer SafeAnswer(Buttons buttons);
 
 // Prints each message to stderr as one line and answers with the safe choice.

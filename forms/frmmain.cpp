@@ -4,10 +4,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +51,7 @@
 #include "platform/recoverykeeper.h"
 #include "platform/texts.h"
 #include "platform/twips.h"
+#include "platform/wheelguard.h"
 #include "recovery/recovery.h"
 #include "script/generator.h"
 
@@ -79,6 +85,7 @@ const char kStepCommand[] = "コマンドの選択";
 const char kStepJump[] = "ジャンプ先の選択";
 const char kStepMaterial[] = "素材の設定";
 const char kStepTime[] = "待ち時間の変更";
+const char kStepReload[] = "再読み込み";
 const char kUndo[] = "元に戻す";
 const char kRedo[] = "やり直し";
 const int kRecoveryNoticeMs = 10000;
@@ -136,6 +143,12 @@ QGroupBox* Frame(QWidget* parent, const char* name, const char* title, int left,
   return frame;
 }
 
+// The file dialog of the picture and material items; tests play the author there.
+frmMain::FileChooser& Chooser() {
+  static frmMain::FileChooser chooser;
+  return chooser;
+}
+
 // The model's form of a dropped material, or a message saying why it cannot be used.
 bool DroppedFile(const MaterialDrag& material, FilePath* path) {
   if (MaterialFilePath(material, path) && IsHoldablePath(*path)) return true;
@@ -156,6 +169,8 @@ frmMain::frmMain()
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint) {
   gMain = this;
+  // Before any control is polished: the guard takes the wheel focus from the lists as they come.
+  qApp->installEventFilter(new WheelGuard(this));
   setObjectName("frmMain");
   setWindowTitle(Text(kTitle));
   auto* client = new QWidget(this);
@@ -235,6 +250,17 @@ void frmMain::BuildControls(QWidget* client) {
   // Reached with Tab like the other controls: arrows and Page Up/Down move it by its steps.
   hscTime->setFocusPolicy(Qt::StrongFocus);
   hscTime->installEventFilter(this);
+  lblSec->installEventFilter(this);
+  txtSec = Place(new QDoubleSpinBox(client), "txtSec", 300, 3660, 1215, 435);
+  // The label's form of the number, whatever the desktop's language.
+  txtSec->setLocale(QLocale::c());
+  txtSec->setDecimals(1);
+  txtSec->setRange(0.1, 60.0);
+  txtSec->setSingleStep(0.1);
+  txtSec->setSuffix(" sec");
+  txtSec->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  txtSec->hide();
+  txtSec->installEventFilter(this);
   lblCommand = Label(client, "lblCommand", "どうする", 180, 4140, 1455, 255, true);
   lblCommand->hide();
   cmbCommand = List(client, "cmbCommand", 180, 4440, 3135, 390, false);
@@ -251,6 +277,8 @@ void frmMain::BuildControls(QWidget* client) {
                       optCondition[1], optCondition[2], cmbJump,    cmdOpen,   cmdSave,
                       cmdSozai,        cmdMiral,        cmdSetting, cmdDelete, cmdZone};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  // The time box, while shown, is next to the bar.
+  setTabOrder(hscTime, txtSec);
 
   for (QWidget* target : {static_cast<QWidget*>(fraPicture), static_cast<QWidget*>(lblPicture),
                           static_cast<QWidget*>(fraObject), static_cast<QWidget*>(lblObject)}) {
@@ -346,6 +374,10 @@ void frmMain::BuildMenus() {
   mnRedo = item(mnEdit, "mnRedo", "やり直し(&R)", QKeySequence(Qt::CTRL | Qt::Key_Y));
   mnRedo->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  // Beside dragging from the materials window: a file from the file dialog.
+  mnEdit->addSeparator()->setObjectName("mn05");
+  mnChoosePicture = item(mnEdit, "mnChoosePicture", "背景のピクチャーを選ぶ(&P)...");
+  mnChooseMaterial = item(mnEdit, "mnChooseMaterial", "再生するファイルを選ぶ(&F)...");
   mnView = menu("mnView", "表示(&V)");
   mnSozai = item(mnView, "mnSozai", "そざいウィンドウ(&O)");
   mnSetting = item(mnView, "mnSetting", "シナリオ設定ウィンドウ(&S)");
@@ -385,10 +417,34 @@ void frmMain::BuildMenus() {
   connect(mnPlay, &QAction::triggered, this, [this] { TestPlay(1); });
   connect(mnPlayHere, &QAction::triggered, this, [this] { TestPlay(gCurScene); });
   connect(mnRedo, &QAction::triggered, this, &frmMain::RedoStep);
+  connect(mnChoosePicture, &QAction::triggered, this, &frmMain::ChoosePictureFile);
+  connect(mnChooseMaterial, &QAction::triggered, this, &frmMain::ChooseMaterialFile);
+  // The material item serves the material frame only while it is shown.
+  auto update_material_item = [this] {
+    mnChooseMaterial->setEnabled(fraObject->isVisibleTo(centralWidget()));
+  };
+  connect(mnEdit, &QMenu::aboutToShow, this, update_material_item);
+  // The labels' own menus hold the same items.
+  const struct {
+    QWidget* target;
+    QAction* action;
+  } menus[] = {{fraPicture, mnChoosePicture},
+               {lblPicture, mnChoosePicture},
+               {fraObject, mnChooseMaterial},
+               {lblObject, mnChooseMaterial}};
+  for (const auto& m : menus) {
+    m.target->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m.target, &QWidget::customContextMenuRequested, this,
+            [this, m, update_material_item](QPoint at) {
+              update_material_item();
+              QMenu::exec({m.action}, m.target->mapToGlobal(at), nullptr, m.target);
+            });
+  }
 }
 
 void frmMain::ModelChanged(const ModelChange& change) {
   if (change.replaced) {
+    ForgetSetAside();
     // Another scenario: its lists, and its scene as when the author chooses it.
     RefreshSceneLists();
     UpdateEditMenu();
@@ -571,9 +627,10 @@ bool frmMain::StartupDone() const {
 void frmMain::BringBackPictureWindow() {
   if (!picture_wanted_) return;
   StartPictureWindow();
-  // Beside this window, also when the author had moved or closed it.
+  // Beside this window, also when the author had moved or closed it; asked for, it takes the
+  // keyboard.
   PlacePictureWindow();
-  ShowPictureWindow();
+  ShowPictureWindow(true);
 }
 
 void frmMain::Load(const std::string& startup_argument) {
@@ -627,6 +684,7 @@ void frmMain::SetSceneEntry(int n) {
 }
 
 void frmMain::ChooseScene(int index) {
+  ForgetSetAside();
   MarkChanged();
   gCurScene = static_cast<int16_t>(index + 1);
   ShowScene();
@@ -643,6 +701,7 @@ void frmMain::ShowScene() {
 }
 
 void frmMain::ShowSceneControls(bool visible) {
+  CloseTimeBox(false);
   gCurZone = 0;
   optCondition[0]->setChecked(true);
   SetShown({fraCondition, lblCommand, cmbCommand}, visible);
@@ -674,13 +733,15 @@ void frmMain::ShowPictureWindow(bool activate) {
 
 void frmMain::ActivatePictureWindow() {
   if (!picture_ || !picture_->isVisible()) return;
+  // Brought up to date and to the front, but not given the keyboard: the author goes on with
+  // the keys in this window (Tab, Alt+F) after choosing here.
   picture_->raise();
-  picture_->activateWindow();
   picture_->RefreshPicture();
   picture_->RedrawZones();
 }
 
 void frmMain::ChooseCondition(int option) {
+  ForgetSetAside();
   MarkChanged();
   optCondition[option]->setChecked(true);
   if (option == 0) {
@@ -714,11 +775,13 @@ void frmMain::ShowCurrentSlot() {
 }
 
 void frmMain::ShowOnEntry() {
+  CloseTimeBox(false);
   SetShown({lblCondition, cmbZone, cmdZone, hscTime, lblSec}, false);
   SetShown({lblCommand, cmbCommand}, fraCondition->isVisibleTo(centralWidget()));
 }
 
 void frmMain::ShowTimer() {
+  CloseTimeBox(false);
   lblCondition->setText(Text("どのくらいの時間"));
   lblCondition->show();
   SetShown({cmbZone, cmdZone}, false);
@@ -733,12 +796,14 @@ void frmMain::ShowTimer() {
 }
 
 void frmMain::ChooseZone() {
+  ForgetSetAside();
   gCurZone = static_cast<int16_t>(cmbZone->currentIndex() + 1);
   ShowZone();
   ActivatePictureWindow();
 }
 
 void frmMain::ShowZone() {
+  CloseTimeBox(false);
   cmdZone->show();
   const Zone& zone = CurrentSlot();
   if (zone.X1 >= zone.X2) {
@@ -771,8 +836,29 @@ void frmMain::SetOrDeleteZone() {
   ActivatePictureWindow();
 }
 
+void frmMain::ForgetSetAside() {
+  set_aside_ = {};
+  set_aside_scene_ = 0;
+  set_aside_zone_ = -1;
+}
+
 void frmMain::ChooseCommand(int entry) {
-  Edit(kStepCommand, gCurScene, [entry](const Editing& e) { SetCommand(CurrentSlot(e), entry); });
+  // Kept for this slot only: another slot shown by other means forgets it too.
+  if (set_aside_scene_ != gCurScene || set_aside_zone_ != gCurZone) {
+    ForgetSetAside();
+    set_aside_scene_ = gCurScene;
+    set_aside_zone_ = gCurZone;
+  }
+  const Zone before = CurrentSlot();
+  Zone after = before;
+  SetCommand(after, entry);
+  if ((entry == CMD_MIDI || entry == CMD_WAVE) && after.Material.Name.empty())
+    after.Material = set_aside_[entry - CMD_MIDI];
+  if (const int16_t kind = MaterialKind(before.Material.Name);
+      (kind == KIND_MIDI || kind == KIND_WAVE) && !(after.Material == before.Material))
+    set_aside_[kind - KIND_MIDI] = before.Material;
+  // One step: the command with what it drops and what comes back.
+  Edit(kStepCommand, gCurScene, [&after](const Editing& e) { CurrentSlot(e) = after; });
 }
 
 void frmMain::ShowCommand(int entry) {
@@ -832,6 +918,7 @@ void frmMain::DeletePicture() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtSec && TimeBoxEvent(event)) return true;
   switch (event->type()) {
     case QEvent::Move:
       if (watched == unframed_sozai_ &&
@@ -859,11 +946,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
       // A scroll bar takes Down and Page Down towards its maximum; Right must go there too.
       if (watched == hscTime) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+          OpenTimeBox();
+          return true;
+        }
         if (key == Qt::Key_Right || key == Qt::Key_Left) {
           hscTime->triggerAction(key == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
                                                       : QAbstractSlider::SliderSingleStepSub);
           return true;
         }
+      }
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (watched == lblSec) {
+        OpenTimeBox();
+        return true;
       }
       break;
     case QEvent::DragEnter:
@@ -917,15 +1014,139 @@ void frmMain::DropMaterial(const MaterialDrag& material) {
   Edit(kStepMaterial, gCurScene, [&file](const Editing& e) { CurrentSlot(e).Material = file; });
 }
 
+void frmMain::SetFileChooserForTesting(FileChooser chooser) { Chooser() = std::move(chooser); }
+
+QString frmMain::MaterialsFolder() const {
+  if (frmSozai* sozai = frmSozai::Current()) return sozai->lblFolder->text();
+  std::string native;
+  // A Windows-style folder of a project made there names nothing here.
+  if (!gCurFile.Dir.empty() && NativePath(gCurFile.Dir, &native) &&
+      QDir(QFile::decodeName(native.c_str())).exists())
+    return QFile::decodeName(native.c_str());
+  return QDir::currentPath();
+}
+
+namespace {
+
+// The file chosen in the dialog, as the materials window would have dragged it; false when the
+// author chose nothing.
+bool ChosenFile(QWidget* parent, const QString& caption, const QString& folder,
+                const QString& filter, MaterialDrag* material) {
+  const QString path = Chooser() ? Chooser()(parent, caption, folder, filter)
+                                 : QFileDialog::getOpenFileName(parent, caption, folder, filter);
+  if (path.isEmpty()) return false;
+  const QFileInfo file(path);
+  *material = {file.absolutePath(), file.fileName(),
+               MaterialKind(file.fileName().toUtf8().toStdString())};
+  return true;
+}
+
+}  // namespace
+
+void frmMain::ChoosePictureFile() {
+  MaterialDrag material;
+  if (!ChosenFile(this, Text("背景のピクチャー"), MaterialsFolder(),
+                  Text("ビットマップ (*.bmp *.BMP)"), &material))
+    return;
+  // Where a drop would show the no-drop pointer, the dialog must say why.
+  if (material.kind != KIND_BITMAP) {
+    Tell("背景のピクチャーにできるのはビットマップ（.bmp）だけです。\n" +
+             (material.folder + "/" + material.name).toStdString(),
+         VEMO_TITLE);
+    return;
+  }
+  DropPicture(material);
+}
+
+void frmMain::ChooseMaterialFile() {
+  const int accepted = cmbCommand->currentIndex() - 1;
+  if (!fraObject->isVisibleTo(centralWidget()) || (accepted != KIND_MIDI && accepted != KIND_WAVE))
+    return;
+  const bool midi = accepted == KIND_MIDI;
+  MaterialDrag material;
+  if (!ChosenFile(this, fraObject->title(), MaterialsFolder(),
+                  midi ? Text("MIDI (*.mid *.MID)") : Text("WAVE (*.wav *.WAV)"), &material))
+    return;
+  if (material.kind != accepted) {
+    Tell(std::string(midi ? "MIDI演奏で使えるのは .mid のファイルだけです。\n"
+                          : "WAVE再生で使えるのは .wav のファイルだけです。\n") +
+             (material.folder + "/" + material.name).toStdString(),
+         VEMO_TITLE);
+    return;
+  }
+  DropMaterial(material);
+}
+
+void frmMain::OpenTimeBox() {
+  if (!hscTime->isVisibleTo(centralWidget())) return;
+  txtSec->setValue(hscTime->value() / 10.0);
+  txtSec->setGeometry(lblSec->geometry());
+  txtSec->show();
+  txtSec->raise();
+  txtSec->setFocus(Qt::OtherFocusReason);
+  txtSec->selectAll();
+}
+
+void frmMain::CloseTimeBox(bool take) {
+  if (!txtSec->isVisible() && !txtSec->isVisibleTo(centralWidget())) return;
+  closing_time_box_ = true;
+  txtSec->interpretText();
+  const int tenths = std::clamp(static_cast<int>(std::lround(txtSec->value() * 10)), 1, 600);
+  const bool had_focus = txtSec->hasFocus();
+  txtSec->hide();
+  if (had_focus && hscTime->isVisible()) hscTime->setFocus(Qt::OtherFocusReason);
+  closing_time_box_ = false;
+  if (!take || gCurZone != ZONE_TIMER) return;
+  // The same edit as a move of the bar.
+  {
+    QSignalBlocker quiet(hscTime);
+    hscTime->setValue(tenths);
+  }
+  ShowTime();
+  ShowSeconds();
+}
+
+bool frmMain::TimeBoxEvent(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+      CloseTimeBox(key != Qt::Key_Escape);
+      return true;
+    }
+  } else if (event->type() == QEvent::FocusOut && !closing_time_box_) {
+    // Left for another control of this window: the typed time is taken before that control's
+    // own action runs. Another window taking the keyboard leaves the box open.
+    switch (static_cast<QFocusEvent*>(event)->reason()) {
+      case Qt::MouseFocusReason:
+      case Qt::TabFocusReason:
+      case Qt::BacktabFocusReason:
+        CloseTimeBox(true);
+        break;
+      case Qt::ActiveWindowFocusReason:
+      case Qt::PopupFocusReason:
+        break;
+      default:
+        CloseTimeBox(false);
+        break;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 Message SavePrompt(Buttons buttons) {
   return {"シナリオを保存しますか？", VEMO_TITLE, Icon::Question, buttons};
 }
 
-const Message kChangedElsewhere{
-    "このファイルはほかのプログラムで変更されています。上書きしますか？", VEMO_TITLE,
-    Icon::Question, Buttons::YesNo};
+// Yes replaces the other program's version, No keeps both as they are, 再読み込み takes it.
+Message ChangedElsewherePrompt(const std::string& file) {
+  return {"このファイルはほかのプログラムで変更されています。上書きしますか？\n" +
+              Cp932ToUtf8Lossy(file) +
+              "\n「再読み込み」で、ほかのプログラムが保存した内容を読み込みます"
+              "（「元に戻す」で今の内容に戻せます）。",
+          VEMO_TITLE, Icon::Question, Buttons::YesNoReload};
+}
 
 // A recovered copy's record may name any file, not only a project.
 Message NotAProjectPrompt(const std::string& file) {
@@ -961,9 +1182,15 @@ void frmMain::Open() {
   frmFile::ShowModal(this);
   if (gFileCancelled) {
     gDirty = false;
-    return;
+  } else {
+    LoadChosenFile();
   }
-  LoadChosenFile();
+  TakeKeyboardBack();
+}
+
+void frmMain::TakeKeyboardBack() {
+  // A closed dialog hands the keyboard to whichever window the system chooses, or to none.
+  if (isVisible() && !QApplication::activeModalWidget()) activateWindow();
 }
 
 void frmMain::LoadChosenFile() {
@@ -1005,6 +1232,7 @@ void frmMain::OpenRecent(const std::string& path) {
   gCurFile = {};
   SplitPath(path);
   LoadChosenFile();
+  TakeKeyboardBack();
 }
 
 bool frmMain::Save() {
@@ -1014,11 +1242,51 @@ bool frmMain::Save() {
   if (!recovered_file_.empty() && FullPath(gCurFile) == recovered_file_ &&
       !NotAProject(recovered_file_).empty()) {
     if (CurrentPrompts().Ask(NotAProjectPrompt(recovered_file_)) != Answer::Yes) return false;
-  } else if (ProjectFileChangedOnDisk() && CurrentPrompts().Ask(kChangedElsewhere) != Answer::Yes) {
+  } else if (ProjectFileChangedOnDisk()) {
     // Another program's version of the file is replaced only when the author says so.
-    return false;
+    switch (CurrentPrompts().Ask(ChangedElsewherePrompt(FullPath(gCurFile)))) {
+      case Answer::Yes:
+        break;
+      case Answer::Reload:
+        ReloadProject();
+        return false;
+      default:
+        return false;
+    }
   }
   if (!Show(SaveProject())) return false;
+  gDirty = false;
+  DiscardRecovery();
+  RememberProject(FullPath(gCurFile));
+  return true;
+}
+
+bool frmMain::ReloadProject() {
+  const ScenarioSettings settings = gSettings;
+  const auto scenes = std::make_unique<SceneArray>(gScenes);
+  const FilePath file = gCurFile;
+  const KnownFile known = KnownProjectFile();
+  const bool dirty = gDirty;
+  Report report = LoadProject();
+  const ScenarioSettings loaded_settings = gSettings;
+  const auto loaded = std::make_unique<SceneArray>(gScenes);
+  // The loader wrote the model itself: the author's version goes back, and the file's comes in
+  // as a step, so that Undo gives the author's work back.
+  gSettings = settings;
+  gScenes = *scenes;
+  gCurFile = file;
+  if (!report) {
+    SetKnownProjectFile(known);
+    gDirty = dirty;
+    Show(report);
+    return false;
+  }
+  Edit(kStepReload, 0, [&] {
+    gSettings = loaded_settings;
+    gScenes = *loaded;
+  });
+  Show(report);
+  // As the file holds it.
   gDirty = false;
   DiscardRecovery();
   RememberProject(FullPath(gCurFile));

@@ -13,6 +13,7 @@
 
 class QAction;
 class QComboBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -63,8 +64,21 @@ class frmMain : public QMainWindow {
   // or a slot the controls cannot show leaves the entry command shown).
   void ShowSlot(int16_t scene, int16_t zone);
   void DeletePicture();
-  // Makes the picture window redraw the current scene and slot, if it is shown.
+  // Makes the picture window redraw the current scene and slot, if it is shown; the keyboard
+  // stays where the author put it.
   void ActivatePictureWindow();
+  // The typed waiting time: a small box over lblSec for seconds with one decimal, opened by a
+  // double click on lblSec or Enter on hscTime; Enter (or leaving it by a click or Tab) takes
+  // the time as a move of the bar does, Esc leaves it as it was.
+  void OpenTimeBox();
+  // The picture of the current scene, or the material of the current slot, chosen in the file
+  // dialog on the materials folder; taken as a drop of that file is.
+  void ChoosePictureFile();
+  void ChooseMaterialFile();
+  // The file dialog of those two: (parent, caption, folder, filter) -> the chosen path or empty.
+  using FileChooser =
+      std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
+  static void SetFileChooserForTesting(FileChooser chooser);
 
   // The commands of the menus and the button row.
   void New();
@@ -129,8 +143,12 @@ class frmMain : public QMainWindow {
   QAction* mnProblems;
   QAction* mnPublish;
   QAction* mnPicture;
+  // In the edit menu and the labels' context menus: a file for the picture or the material frame.
+  QAction *mnChoosePicture, *mnChooseMaterial;
   // The notice at the foot; hidden unless ShowNotice shows it.
   QLabel* lblNotice;
+  // The typed waiting time, over lblSec; hidden unless OpenTimeBox shows it.
+  QDoubleSpinBox* txtSec;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,7 +159,8 @@ class frmMain : public QMainWindow {
  private:
   void BuildControls(QWidget* client);
   void BuildMenus();
-  void ShowPictureWindow(bool activate = true);
+  // Only the author's own request (the view menu) gives the picture window the keyboard.
+  void ShowPictureWindow(bool activate = false);
   void PlacePictureWindow();
   // Where the picture window's frame stands at start-up: beside the main window.
   QPoint PictureWindowPlace() const;
@@ -156,6 +175,8 @@ class frmMain : public QMainWindow {
   // The question before New and Open (with Cancel): false when the command must stop, because
   // the author cancelled or asked to save and the save did not happen.
   bool SavePromptAllowsToGoOn();
+  // After Open's dialogs and questions the keyboard is this window's again.
+  void TakeKeyboardBack();
   // Open's end, for the file in gCurFile.
   void LoadChosenFile();
   void SetSceneEntry(int n);
@@ -181,6 +202,17 @@ class frmMain : public QMainWindow {
   bool MaterialDragEvent(QEvent* event);
   void DropPicture(const MaterialDrag& material);
   void DropMaterial(const MaterialDrag& material);
+  // The folder that the file dialog opens on: the materials window's, or the project's.
+  QString MaterialsFolder() const;
+  bool TimeBoxEvent(QEvent* event);
+  // Hides the time box; with take, its time is the slot's, as a move of the bar gives it.
+  void CloseTimeBox(bool take);
+  // A material that choosing a command takes off the current slot is set aside, one of each
+  // kind, until another scene, condition or slot is chosen: a command that takes it gives it back.
+  void ForgetSetAside();
+  // The outside-change question's 再読み込み: the file as another program left it, as one step
+  // that Undo takes back. False when it cannot be read: the scenario stays as it was.
+  bool ReloadProject();
 
   QPointer<frmPicture> picture_;
   bool picture_started_ = false;
@@ -201,6 +233,10 @@ class frmMain : public QMainWindow {
   std::string recovered_file_;
   int listener_ = 0;
   int time_group_ = 0;
+  std::array<FilePath, 2> set_aside_;  // MIDI, WAVE
+  int16_t set_aside_scene_ = 0;
+  int16_t set_aside_zone_ = -1;
+  bool closing_time_box_ = false;
   // While above 0, a change is not shown again: this window makes it while it shows, or Undo and
   // Redo show the step's place afterwards.
   int quiet_ = 0;

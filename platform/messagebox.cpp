@@ -93,6 +93,15 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const Message& message, QWidget* pa
       box->setEscapeButton(cancel);
       break;
     }
+    case Buttons::YesNoReload: {
+      QPushButton* yes = AddButton(*box, "はい", QMessageBox::YesRole, Answer::Yes);
+      QPushButton* no = AddButton(*box, "いいえ", QMessageBox::NoRole, Answer::No);
+      AddButton(*box, "再読み込み", QMessageBox::ResetRole, Answer::Reload);
+      box->setDefaultButton(yes);
+      // No keeps both the file and the work: Esc may answer it.
+      box->setEscapeButton(no);
+      break;
+    }
   }
   return box;
 }

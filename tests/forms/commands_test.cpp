@@ -246,8 +246,11 @@ TEST_F(Commands, EveryKindOfEditCountsAsAChangeAndExitAsks) {
 
 // Between Open and Save another process changes the file: Save asks before it replaces it.
 TEST_F(Commands, SaveAsksBeforeItReplacesAFileThatAnotherProgramChanged) {
-  const Message changed{"このファイルはほかのプログラムで変更されています。上書きしますか？",
-                        "VEMOより", Icon::Question, Buttons::YesNo};
+  const Message changed{"このファイルはほかのプログラムで変更されています。上書きしますか？\n" +
+                            dir.File("mine.vem") +
+                            "\n「再読み込み」で、ほかのプログラムが保存した内容を読み込みます"
+                            "（「元に戻す」で今の内容に戻せます）。",
+                        "VEMOより", Icon::Question, Buttons::YesNoReload};
   struct Case {
     const char* what;
     const char* other;  // what the other program does to FILE
@@ -290,6 +293,65 @@ TEST_F(Commands, SaveAsksBeforeItReplacesAFileThatAnotherProgramChanged) {
       EXPECT_TRUE(prompts.messages.empty()) << "the file is ours again";
     }
   }
+}
+
+// 再読み込み at the outside-change question: the other program's version comes in as one step,
+// which Undo takes back; a file that does not load leaves everything as it was.
+TEST_F(Commands, ReloadAtTheOutsideChangeQuestionTakesTheOtherProgramsVersion) {
+  StartChanged();
+  ASSERT_TRUE(window->Save());
+  FileDialogChooses("mine.vem");
+  window->Open();
+  Pick(window->cmbScene, 2);
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  Pick(window->cmbCommand, CMD_END);
+  const SceneArray ours = gScenes;
+
+  // Another program saves its own version: scene 3 has a jump there, scene 5 no picture.
+  SceneArray theirs_scenes = ours;
+  theirs_scenes[3].Zones[0] = {CMD_JUMP, {}, 0, 0, 0, 0, 2};
+  theirs_scenes[5].Picture = {};
+  const std::string theirs = ProjectText(gSettings, theirs_scenes, 15, 15);
+  WriteBytes(dir.File("mine.vem") + ".new", theirs);
+  std::filesystem::rename(dir.File("mine.vem") + ".new", dir.File("mine.vem"));
+
+  prompts.messages.clear();
+  prompts.answers = {Answer::Reload};
+  EXPECT_FALSE(window->Save()) << "nothing was written";
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].buttons, Buttons::YesNoReload);
+  EXPECT_EQ(ReadBytes(dir.File("mine.vem")), theirs);
+  EXPECT_EQ(ProjectText(), theirs);
+  EXPECT_FALSE(gDirty) << "the scenario is the file's";
+  EXPECT_EQ(gCurScene, 3) << "the author stays on the scene";
+  EXPECT_EQ(window->cmbCommand->currentIndex(), CMD_JUMP);
+  EXPECT_EQ(window->cmbScene->itemText(4), U("シーン 5"));
+  EXPECT_EQ(UndoDescription(), "再読み込み");
+  prompts.messages.clear();
+  Pick(window->cmbCommand, CMD_NONE);
+  EXPECT_TRUE(window->Save());
+  EXPECT_TRUE(prompts.messages.empty()) << "the file is ours again";
+
+  window->UndoStep();
+  window->UndoStep();
+  EXPECT_TRUE(gScenes == ours) << "Undo gives the author's work back";
+  EXPECT_TRUE(gDirty);
+
+  // Something that is no project: said, and nothing changes.
+  WriteBytes(dir.File("mine.vem"), "not a project");
+  const SceneArray before = gScenes;
+  prompts.messages.clear();
+  prompts.answers = {Answer::Reload};
+  EXPECT_FALSE(window->Save());
+  ASSERT_GE(prompts.messages.size(), 2u);
+  EXPECT_TRUE(gScenes == before);
+  EXPECT_TRUE(gDirty);
+  EXPECT_EQ(gCurFile, (FilePath{dir.path(), "mine.vem"}));
+  prompts.messages.clear();
+  EXPECT_FALSE(window->Save()) << "still another program's file: asked again, No";
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].buttons, Buttons::YesNoReload);
+  EXPECT_EQ(ReadBytes(dir.File("mine.vem")), "not a project");
 }
 
 // Every question of Yes and No, at the real box: Esc and the close box leave it open, so that

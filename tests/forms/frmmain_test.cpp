@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -278,8 +279,11 @@ TEST_F(MainWindow, ChangingTheCommandKeepsOnlyASuitableMaterial) {
   EXPECT_EQ(window->fraObject->title(), U("演奏するファイル(.wav)"));
   EXPECT_TRUE(Slot(1, 0).Material.Name.empty());
   EXPECT_EQ(window->lblObject->text(), U(NO_FILE_TEXT));
+  // Another condition forgets what the command change set aside.
+  window->optCondition[2]->click();
+  window->optCondition[0]->click();
   Pick(window->cmbCommand, CMD_MIDI);
-  EXPECT_TRUE(Slot(1, 0).Material.Name.empty()) << "switching back does not restore it";
+  EXPECT_TRUE(Slot(1, 0).Material.Name.empty()) << "switching back after leaving the slot";
 
   Drop(window->fraObject, "song.mid", KIND_MIDI);
   Pick(window->cmbCommand, CMD_JUMP);
@@ -288,6 +292,220 @@ TEST_F(MainWindow, ChangingTheCommandKeepsOnlyASuitableMaterial) {
   EXPECT_FALSE(Shown(window->fraObject));
   Pick(window->cmbJump, 41);
   EXPECT_EQ(Slot(1, 0).Jump, 42);
+}
+
+// A material that a command change drops comes back when a command that takes it is chosen
+// again on the same slot; each choice stays one step.
+TEST_F(MainWindow, AMaterialDroppedByACommandComesBackOnTheSameSlot) {
+  const FilePath song{"", "song.mid"}, door{"", "door.wav"};
+  struct Case {
+    const char* what;
+    std::vector<std::function<void()>> steps;
+    int command;
+    FilePath material;
+  };
+  auto pick = [this](int command) {
+    return [this, command] { Pick(window->cmbCommand, command); };
+  };
+  auto drop_door = [this] { Drop(window->lblObject, "door.wav", KIND_WAVE); };
+  auto condition = [this](int i) { return [this, i] { window->optCondition[i]->click(); }; };
+  auto scene = [this](int i) { return [this, i] { Pick(window->cmbScene, i); }; };
+  const Case cases[] = {
+      {"MIDI, WAVE, MIDI", {pick(CMD_WAVE), pick(CMD_MIDI)}, CMD_MIDI, song},
+      {"through the jump and the end",
+       {pick(CMD_JUMP), pick(CMD_END), pick(CMD_MIDI)},
+       CMD_MIDI,
+       song},
+      {"one of each kind",
+       {pick(CMD_WAVE), drop_door, pick(CMD_NONE), pick(CMD_MIDI)},
+       CMD_MIDI,
+       song},
+      {"one of each kind, the other",
+       {pick(CMD_WAVE), drop_door, pick(CMD_MIDI), pick(CMD_WAVE)},
+       CMD_WAVE,
+       door},
+      {"the command that drops it", {pick(CMD_WAVE)}, CMD_WAVE, {}},
+      {"after another condition",
+       {pick(CMD_WAVE), condition(2), condition(0), pick(CMD_MIDI)},
+       CMD_MIDI,
+       {}},
+      {"after another scene and back",
+       {pick(CMD_WAVE), scene(1), scene(0), pick(CMD_MIDI)},
+       CMD_MIDI,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+    Pick(window->cmbCommand, CMD_MIDI);
+    Drop(window->fraObject, "song.mid", KIND_MIDI);
+    for (const auto& step : c.steps) step();
+    EXPECT_EQ(Slot(1, 0).Command, c.command);
+    FilePath want = c.material;
+    if (!want.Name.empty()) want.Dir = dir.path();
+    EXPECT_EQ(Slot(1, 0).Material, want);
+    EXPECT_EQ(window->lblObject->text(),
+              want.Name.empty() ? U(NO_FILE_TEXT) : QString::fromStdString(FullPath(want)));
+  }
+
+  // Each choice is one step, what it drops or brings back included.
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  Pick(window->cmbCommand, CMD_MIDI);
+  Drop(window->fraObject, "song.mid", KIND_MIDI);
+  const Zone with_song = Slot(1, 0);
+  Pick(window->cmbCommand, CMD_WAVE);
+  const Zone without = Slot(1, 0);
+  Pick(window->cmbCommand, CMD_MIDI);
+  EXPECT_EQ(Slot(1, 0), with_song);
+  EXPECT_EQ(UndoDescription(), "コマンドの選択");
+  window->UndoStep();
+  EXPECT_EQ(Slot(1, 0), without);
+  window->UndoStep();
+  EXPECT_EQ(Slot(1, 0), with_song);
+  window->RedoStep();
+  window->RedoStep();
+  EXPECT_EQ(Slot(1, 0), with_song);
+}
+
+// The waiting time typed in seconds: the same edit as the bar, taken by Enter or by leaving the
+// box for another control, left by Esc.
+TEST_F(MainWindow, TheWaitingTimeCanBeTyped) {
+  struct Case {
+    const char* what;
+    bool by_enter_on_the_bar;  // else a double click on the label
+    const char* typed;
+    Qt::Key end;  // Return, Escape, or Tab to leave the box
+    int value;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"typed, Enter", false, "2.5", Qt::Key_Return, 25, " 2.5 sec"},
+      {"from the bar's Enter", true, "12", Qt::Key_Enter, 120, " 12 sec"},
+      {"more than a minute", false, "60.5", Qt::Key_Return, 600, " 60 sec"},
+      {"nothing", false, "0", Qt::Key_Return, 1, " .1 sec"},
+      {"a second decimal", false, "1.26", Qt::Key_Return, 12, " 1.2 sec"},
+      {"Esc", false, "9", Qt::Key_Escape, 30, " 3 sec"},
+      {"Tab to the next control", true, "4.5", Qt::Key_Tab, 45, " 4.5 sec"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+    window->optCondition[2]->click();
+    window->hscTime->setValue(30);
+    window->activateWindow();
+    window->hscTime->setFocus();
+    QCoreApplication::processEvents();
+    const std::size_t steps = StepsRecorded();
+    if (c.by_enter_on_the_bar)
+      QTest::keyClick(window->hscTime, Qt::Key_Return);
+    else
+      QTest::mouseDClick(window->lblSec, Qt::LeftButton);
+    ASSERT_TRUE(window->txtSec->isVisible());
+    EXPECT_EQ(window->txtSec->text(), "3.0 sec");
+    QTest::keyClicks(window->txtSec, c.typed);
+    QTest::keyClick(window->txtSec, c.end);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->txtSec->isVisible());
+    EXPECT_EQ(Slot(1, ZONE_TIMER).X1, c.value);
+    EXPECT_EQ(window->hscTime->value(), c.value);
+    EXPECT_EQ(window->lblSec->text(), U(c.label));
+    EXPECT_EQ(StepsRecorded(), steps + (c.value != 30 ? 1 : 0));
+    if (c.end != Qt::Key_Tab) {
+      EXPECT_EQ(QApplication::focusWidget(), window->hscTime);
+    }
+    if (c.value != 30) {
+      EXPECT_EQ(UndoDescription(), "待ち時間の変更");
+      window->UndoStep();
+      EXPECT_EQ(Slot(1, ZONE_TIMER).X1, 30);
+    }
+  }
+
+  // A box left open goes with the slot; nothing typed there reaches another slot.
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  window->optCondition[2]->click();
+  QTest::mouseDClick(window->lblSec, Qt::LeftButton);
+  QTest::keyClicks(window->txtSec, "5");
+  window->optCondition[0]->click();
+  EXPECT_FALSE(window->txtSec->isVisibleTo(window.get()));
+  EXPECT_EQ(Slot(1, ZONE_TIMER).X1, 1);
+  EXPECT_EQ(Slot(1, 0).X1, 0);
+  // Only the bar's condition has a box.
+  QTest::mouseDClick(window->lblSec, Qt::LeftButton);
+  EXPECT_FALSE(window->txtSec->isVisibleTo(window.get()));
+}
+
+// The file dialog gives the picture and the material frame a file as a drop of it does.
+TEST_F(MainWindow, ThePictureAndTheMaterialTakeAFileFromTheFileDialog) {
+  std::vector<QString> folders;
+  QString answer;
+  frmMain::SetFileChooserForTesting(
+      [&](QWidget*, const QString&, const QString& folder, const QString&) {
+        folders.push_back(folder);
+        return answer;
+      });
+  Start();
+  std::filesystem::create_directory(dir.File("m"));
+  WriteBytes(dir.File("m/tune.mid"), "");
+  QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(dir.File("m/pic.bmp")), "BMP");
+  const QString m = QString::fromStdString(dir.File("m"));
+
+  answer = "";  // cancelled
+  window->mnChoosePicture->trigger();
+  EXPECT_TRUE(gScenes[1].Picture.Name.empty());
+  answer = m + "/tune.mid";
+  window->mnChoosePicture->trigger();
+  EXPECT_TRUE(gScenes[1].Picture.Name.empty());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].text.find("ビットマップ"), std::string::npos);
+  answer = m + "/pic.bmp";
+  window->mnChoosePicture->trigger();
+  EXPECT_EQ(gScenes[1].Picture, (FilePath{dir.File("m"), "pic.bmp"}));
+  EXPECT_EQ(window->lblPicture->text(), answer);
+  EXPECT_EQ(window->cmbScene->currentText(), U("シーン 1 (pic.bmp)"));
+  EXPECT_EQ(UndoDescription(), "ピクチャーの設定");
+  EXPECT_EQ(folders.front().toStdString(), dir.path()) << "the current folder, without materials";
+
+  // The materials window's folder, once it is open.
+  window->cmdSozai->click();
+  ASSERT_NE(frmSozai::Current(), nullptr);
+  frmSozai::Current()->SetFolder(m);
+  folders.clear();
+  Pick(window->cmbCommand, CMD_WAVE);
+  emit window->mnEdit->aboutToShow();
+  EXPECT_TRUE(window->mnChooseMaterial->isEnabled());
+  prompts.messages.clear();
+  answer = m + "/tune.mid";
+  window->mnChooseMaterial->trigger();
+  EXPECT_TRUE(Slot(1, 0).Material.Name.empty());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].text.find(".wav"), std::string::npos);
+  Pick(window->cmbCommand, CMD_MIDI);
+  window->mnChooseMaterial->trigger();
+  EXPECT_EQ(Slot(1, 0).Material, (FilePath{dir.File("m"), "tune.mid"}));
+  EXPECT_EQ(window->lblObject->text(), answer);
+  EXPECT_EQ(folders, (std::vector<QString>{m, m}));
+
+  // A name that the project file cannot hold is refused with the drop's message.
+  WriteBytes(dir.File("m/a\"b.mid"), "");
+  prompts.messages.clear();
+  answer = m + "/a\"b.mid";
+  window->mnChooseMaterial->trigger();
+  EXPECT_EQ(Slot(1, 0).Material.Name, "tune.mid");
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].text.find("二重引用符"), std::string::npos);
+
+  // Without the material frame there is nothing to give a file to.
+  Pick(window->cmbCommand, CMD_JUMP);
+  emit window->mnEdit->aboutToShow();
+  EXPECT_FALSE(window->mnChooseMaterial->isEnabled());
+  folders.clear();
+  window->mnChooseMaterial->trigger();
+  EXPECT_TRUE(folders.empty());
+  frmMain::SetFileChooserForTesting({});
 }
 
 TEST_F(MainWindow, TheTimeBarShowsSecondsAndKeepsItsValue) {

@@ -93,7 +93,7 @@ TEST_F(Keys, MenuShortcutsWorkInEveryWindowOfTheEditor) {
          QTest::mouseClick(w.optCondition[1], Qt::LeftButton);
          ASSERT_TRUE(gDirty);
        },
-       "frmPicture", Qt::Key_S,
+       "frmMain", Qt::Key_S,
        [&] {
          EXPECT_FALSE(gDirty);
          EXPECT_TRUE(dialogs.empty()) << "a titled scenario is saved without a dialog";
@@ -132,7 +132,7 @@ TEST_F(Keys, MenuShortcutsWorkInEveryWindowOfTheEditor) {
   }
 }
 
-TEST_F(Keys, ArrowsKeepMovingInTheListThoughThePictureWindowTakesTheFocus) {
+TEST_F(Keys, ArrowsMoveInTheListAndTheKeyboardStaysInTheMainWindow) {
   StartOnScenes();
   Activate(window.get(), window->cmbScene);
   const struct {
@@ -143,8 +143,10 @@ TEST_F(Keys, ArrowsKeepMovingInTheListThoughThePictureWindowTakesTheFocus) {
     Press(step.key);
     EXPECT_EQ(gCurScene, step.scene);
     EXPECT_EQ(window->cmbScene->currentIndex(), step.scene - 1);
-    // Choosing a scene activates the picture window, as documented.
-    EXPECT_EQ(FocusedWindow(), window->PictureWindow());
+    // The picture window follows, and the next arrow still moves in the list.
+    EXPECT_EQ(FocusedWindow(), window.get());
+    EXPECT_EQ(QApplication::focusWidget(), window->cmbScene);
+    EXPECT_TRUE(window->PictureWindow()->isVisible());
     EXPECT_EQ(window->PictureWindow()->windowTitle(), window->cmbScene->currentText());
   }
   // The zone list: the next arrow chooses the next zone, and the picture window shows it.
@@ -181,6 +183,158 @@ TEST_F(Keys, TheTimeBarIsReachedWithTabAndMovedByItsSteps) {
     EXPECT_EQ(Slot(1, ZONE_TIMER).X1, step.value);
     EXPECT_EQ(window->lblSec->text(), U(step.label));
   }
+}
+
+// After each of these the author goes on with Tab and Alt+F in the main window.
+TEST_F(Keys, TheMainWindowKeepsTheKeyboardWhereThePictureWindowFollows) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int zone;  // the slot shown afterwards
+  };
+  const Case cases[] = {
+      {"クリックしたとき by Space",
+       [this] {
+         Activate(window.get(), window->optCondition[1]);
+         Press(Qt::Key_Space);
+       },
+       1},
+      {"a zone by an arrow",
+       [this] {
+         window->optCondition[1]->click();
+         Activate(window.get(), window->cmbZone);
+         Press(Qt::Key_Down);
+       },
+       2},
+      {"ゾーンの設定 by Space",
+       [this] {
+         window->optCondition[1]->click();
+         Activate(window.get(), window->cmdZone);
+         Press(Qt::Key_Space);
+         EXPECT_EQ(window->cmdZone->text(), U("ゾーンの削除"));
+       },
+       1},
+      {"Ctrl+O and Enter in the dialog",
+       [this] {
+         frmFile::SetRunnerForTesting([](frmFile& d) {
+           d.txtFile->setText("mine.vem");
+           Activate(&d, d.txtFile);
+           QTest::keyClick(d.txtFile, Qt::Key_Return);
+         });
+         Activate(window.get(), window->cmbScene);
+         Pick(window->cmbScene, 2);
+         Press(Qt::Key_O, Qt::ControlModifier);
+         EXPECT_FALSE(gDirty) << "opened";
+       },
+       0},
+      {"a recent file",
+       [this] {
+         Activate(window.get(), window->cmbScene);
+         window->OpenRecent(dir.File("mine.vem"));
+         EXPECT_FALSE(gDirty) << "opened";
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartOnScenes();
+    c.act();
+    QTest::qWait(50);
+    EXPECT_EQ(gCurZone, c.zone);
+    EXPECT_TRUE(window->PictureWindow()->isVisible())
+        << gCurScene << " " << gScenes[gCurScene].Picture.Name << " " << gCurFile.Name;
+    EXPECT_EQ(FocusedWindow(), window.get())
+        << "active: " << (FocusedWindow() ? FocusedWindow()->objectName().toStdString() : "none");
+    frmFile::SetRunnerForTesting({});
+  }
+}
+
+// A notch over a list, a box or a bar without the keyboard changes nothing: the wheel goes on to
+// the window behind it. The control with the keyboard keeps the wheel.
+TEST_F(Keys, TheWheelTurnsOnlyTheControlThatHasTheKeyboard) {
+  auto turn = [](QWidget* target, int notches) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(target, &wheel);
+    QCoreApplication::processEvents();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(frmMain&)> show;
+    std::function<QWidget*(frmMain&)> control;
+    std::function<int(frmMain&)> value;
+  };
+  auto index = [](QComboBox*(frmMain::*list)) {
+    return [list](frmMain& w) { return (w.*list)->currentIndex(); };
+  };
+  auto list = [](QComboBox*(frmMain::*list)) {
+    return [list](frmMain& w) -> QWidget* { return w.*list; };
+  };
+  const Case cases[] = {
+      {"the scene list", [](frmMain&) {}, list(&frmMain::cmbScene), index(&frmMain::cmbScene)},
+      {"the command list", [](frmMain&) {}, list(&frmMain::cmbCommand),
+       index(&frmMain::cmbCommand)},
+      {"the jump list", [](frmMain& w) { Pick(w.cmbCommand, CMD_JUMP); }, list(&frmMain::cmbJump),
+       index(&frmMain::cmbJump)},
+      {"the zone list", [](frmMain& w) { w.optCondition[1]->click(); }, list(&frmMain::cmbZone),
+       index(&frmMain::cmbZone)},
+      {"the time bar", [](frmMain& w) { w.optCondition[2]->click(); },
+       [](frmMain& w) -> QWidget* { return w.hscTime; },
+       [](frmMain& w) { return w.hscTime->value(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartOnScenes();
+    c.show(*window);
+    QWidget* control = c.control(*window);
+    Activate(window.get(), window->cmdOpen);
+    const int before = c.value(*window);
+    const std::size_t steps = StepsRecorded();
+    gDirty = false;
+    turn(control, 1);
+    turn(control, 2);
+    EXPECT_EQ(c.value(*window), before);
+    EXPECT_EQ(StepsRecorded(), steps);
+    EXPECT_FALSE(gDirty);
+    EXPECT_EQ(QApplication::focusWidget(), window->cmdOpen) << "the wheel gives no keyboard";
+
+    // With the keyboard it turns.
+    Activate(window.get(), control);
+    turn(control, 1);
+    EXPECT_NE(c.value(*window), before);
+  }
+
+  // A scroll bar that never takes the keyboard scrolls its view: the materials window's cells.
+  frmFolder::Instance()->dirFolder->setPath(MakeFolder(dir.File("m"), Sounds(20)));
+  frmSozai* sozai = frmSozai::ShowWindow();
+  sozai->resize(574, 187);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(sozai->hscWork->isVisible());
+  turn(sozai->ImgObject[0], 1);
+  EXPECT_GT(sozai->hscWork->value(), 0);
+  delete sozai;
+  frmFolder::DestroyInstance();
+}
+
+// Tab, Down and Up on the closed command list pass over WAVE再生: the slot's MIDI comes back.
+TEST_F(Keys, ArrowsOverTheCommandListLoseNoMaterial) {
+  StartOnScenes();
+  Pick(window->cmbCommand, CMD_MIDI);
+  Drop(window->fraObject, "song.mid", KIND_MIDI);
+  ASSERT_TRUE(window->Save());
+  const std::string saved = ReadBytes(dir.File("mine.vem"));
+  Activate(window.get(), window->cmbScene);
+  Press(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), window->cmbCommand);
+  Press(Qt::Key_Down);
+  EXPECT_EQ(Slot(1, 0).Command, CMD_WAVE);
+  EXPECT_TRUE(Slot(1, 0).Material.Name.empty());
+  Press(Qt::Key_Up);
+  EXPECT_EQ(Slot(1, 0).Material, (FilePath{dir.path(), "song.mid"}));
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(ReadBytes(dir.File("mine.vem")), saved);
 }
 
 using MaterialsWheel = WindowTest;

@@ -310,6 +310,7 @@ TEST(MessageBox, HasJapaneseButtonsAndReturnsTheOnePressed) {
       {Buttons::Ok, {"OK"}, Answer::Ok},
       {Buttons::YesNo, {"はい", "いいえ"}, std::nullopt},
       {Buttons::YesNoCancel, {"はい", "いいえ", "キャンセル"}, Answer::Cancel},
+      {Buttons::YesNoReload, {"はい", "いいえ", "再読み込み"}, Answer::No},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.texts.join(",").toStdString());
@@ -344,10 +345,11 @@ TEST(MessageBox, HasJapaneseButtonsAndReturnsTheOnePressed) {
       }
       ASSERT_NE(same, nullptr);
       same->click();
-      const Answer want = b->text() == "OK"       ? Answer::Ok
-                          : b->text() == "はい"   ? Answer::Yes
-                          : b->text() == "いいえ" ? Answer::No
-                                                  : Answer::Cancel;
+      const Answer want = b->text() == "OK"           ? Answer::Ok
+                          : b->text() == "はい"       ? Answer::Yes
+                          : b->text() == "いいえ"     ? Answer::No
+                          : b->text() == "再読み込み" ? Answer::Reload
+                                                      : Answer::Cancel;
       EXPECT_EQ(AnswerOf(*pressed), want) << b->text().toStdString();
     }
   }

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The keyboard and the wheel through the real editor under a window manager (openbox), driven by
+# real input (xdotool): the main window keeps the keyboard after Open, the recent files, the
+# condition, zone and zone-button choices and a recovery copy brought back; a wheel notch over a
+# list without the keyboard, and arrows over the command list, leave the saved file as it was.
+# Exits 77, which ctest counts as skipped, when Xvfb, openbox or xdotool is missing.
+# Usage: keyboard_test.sh VEMO_BINARY SOURCE_DIR
+set -u
+vemo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+source_dir=$(cd "$2" && pwd)
+for tool in Xvfb openbox xdotool; do
+  command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+source "$(dirname "$0")/../support/xvfb.sh"
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  vemo_stop_xvfb
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+vemo_start_xvfb "$tmp" || exit 1
+openbox --sm-disable --startup "touch $tmp/ready" 2>"$tmp/openbox.log" &
+pids+=($!)
+for _ in $(seq 200); do [ -e "$tmp/ready" ] && break; sleep 0.05; done
+[ -e "$tmp/ready" ] || { echo "openbox did not start:"; cat "$tmp/openbox.log"; exit 1; }
+
+export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_STATE_HOME="$tmp/state" \
+  XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+work="$tmp/work"
+mkdir -p "$work"
+cp "$source_dir"/examples/* "$work/"
+ulimit -c 0
+
+failures=0
+fail() {
+  echo "FAIL [$case]: $*"
+  failures=$((failures + 1))
+}
+until_() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
+main_active() { [[ "$(active_name)" == ｖＥｍｏ* ]]; }
+other_active() { ! main_active && [ -n "$(active_name)" ]; }
+keys() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
+# The window manager's active window is the main window, and stays it a while.
+expect_main() {
+  sleep 0.5
+  until_ main_active || { fail "active: $(active_name), not the main window"; return 1; }
+  sleep 0.5
+  main_active || fail "the main window lost the keyboard to $(active_name)"
+}
+start() {
+  (cd "$work" && exec "$vemo" "$@") >>"$tmp/vemo.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  until_ eval 'main=$(xdotool search --all --onlyvisible --pid "$pid" --name "^ｖＥｍｏ" | head -n 1)
+               [ -n "$main" ]' || { fail "the main window did not show"; return 1; }
+  # Start-up is over once the picture window stands beside it.
+  until_ eval '[ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^シーン" 2>/dev/null)" ]' ||
+    [ "$#" -eq 0 ] || fail "no picture window"
+}
+stop() {
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+# Window pixels of the main window: the client area starts below the 22-pixel menu bar.
+at() { xdotool mousemove --window "$main" "$1" "$2"; sleep 0.2; }
+click() { at "$1" "$2"; xdotool click 1; sleep 0.3; }
+
+case="start-up"
+start sample.vem
+expect_main
+keys ctrl+s
+cp "$work/sample.vem" "$tmp/saved.vem"
+
+case="wheel over the command list"
+at 40 330
+xdotool click 5 click 5 click 4
+sleep 0.3
+keys ctrl+s
+cmp -s "$work/sample.vem" "$tmp/saved.vem" || fail "the saved file changed"
+
+case="Tab, Down, Up over the command list"
+click 30 168          # 入ったとき, which takes the keyboard
+keys shift+Tab        # back to the command list
+keys Down Up
+keys ctrl+s
+cmp -s "$work/sample.vem" "$tmp/saved.vem" || fail "the saved file changed"
+expect_main
+
+case="クリックしたとき by an arrow"
+click 30 168
+keys Down
+expect_main
+case="a zone by the arrows"
+keys shift+Tab shift+Tab Down Down Down   # past the command list to ゾーン 4, which has no rectangle
+expect_main
+case="ゾーンの設定"
+click 194 276
+expect_main
+keys ctrl+s
+grep -q -- '^-4 , 1 ,"","", 0 , 0 , 89 , 49 , 1 ' "$work/sample.vem" ||
+  fail "zone 4 was not set: $(grep -a -- '^-' "$work/sample.vem" | head -n 5 | tr '\r\n' '  ')"
+
+case="Ctrl+O and Enter"
+keys ctrl+o
+until_ other_active || fail "no open dialog"
+keys End shift+Home
+xdotool type --delay 50 sample.vem
+keys Return
+expect_main
+
+case="a recent file"
+keys alt+f
+keys r
+keys 1
+expect_main
+stop
+
+case="Yes to the recovery question"
+start
+expect_main
+# A picture from the file dialog of the edit menu, by the keys.
+keys alt+e p
+until_ other_active || fail "no file dialog"
+xdotool type --delay 50 title.bmp
+keys Return
+expect_main
+until_ eval '[ -n "$(find "$XDG_STATE_HOME" -name "*.vem" 2>/dev/null)" ]' || fail "no recovery copy"
+stop
+start
+until_ other_active || fail "no question"
+keys Return
+expect_main
+stop
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  cat "$tmp/vemo.log"
+  exit 1
+fi
+echo "all passed"
