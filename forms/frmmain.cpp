@@ -192,6 +192,8 @@ frmMain::frmMain()
   listener_ = AddModelListener([this](const ModelChange& change) { ModelChanged(change); });
   UpdateEditMenu();
   frmPicture::SetKeyTarget([this] { return focusWidget(); });
+  // What the picture window cannot do (a zone drawn with every slot taken) is said at the foot.
+  frmPicture::SetNoticeTarget([this](const QString& text) { ShowNotice(text, 6000); });
 }
 
 frmMain::~frmMain() {
@@ -199,6 +201,7 @@ frmMain::~frmMain() {
   frmPicture::SetCaptionSource({});
   delete picture_.data();
   frmPicture::SetKeyTarget({});
+  frmPicture::SetNoticeTarget({});
   if (gMain == this) gMain = nullptr;
 }
 
@@ -764,6 +767,16 @@ void frmMain::ChooseCondition(int option) {
 
 void frmMain::ShowCurrentSlot() {
   if (gCurZone >= 1 && gCurZone <= 9) {
+    // A zone made current elsewhere (drawn on the picture) shows as if chosen here.
+    if (!optCondition[1]->isChecked() || cmbZone->currentIndex() != gCurZone - 1) {
+      CloseTimeBox(false);
+      optCondition[1]->setChecked(true);
+      lblCondition->setText(Text("どのゾーン"));
+      SetShown({lblCondition, cmbZone, cmdZone}, fraCondition->isVisibleTo(centralWidget()));
+      SetShown({hscTime, lblSec}, false);
+      QSignalBlocker quiet(cmbZone);
+      cmbZone->setCurrentIndex(gCurZone - 1);
+    }
     ShowZone();
     return;
   }
