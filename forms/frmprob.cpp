@@ -266,12 +266,15 @@ void frmProblems::Check() {
     auto result = std::make_shared<Checked>();
     result->recheck = recheck;
     std::unordered_set<std::string> ask;
-    auto found = std::make_shared<Lines>(
-        FindProblems(*scenes, *model.Settings, [&](const std::string& path) {
+    auto found = std::make_shared<Lines>(FindProblems(
+        *scenes, *model.Settings,
+        [&](const std::string& path) {
           auto known = files->find(path);
           if (recheck || known == files->end()) ask.insert(path);
           return known != files->end() ? known->second : FileState::Unknown;
-        }));
+        },
+        // Beside the main window, its slots are named as it names them.
+        SlotNames::Conditions));
     // Most edits change a line or two, or none: told here, so that only those lines are
     // written again and the long comparison is not the user-interface thread's.
     std::tie(result->head, result->tail) = Changed(*shown, *found);

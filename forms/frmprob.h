@@ -1,5 +1,6 @@
-// The list of problems: what vemoc check finds, one line each, kept up to date with every edit;
-// a double click on a line shows its scene and slot in the main window.
+// The list of problems: what vemoc check finds, one line each, its slots named as the main window
+// names them, kept up to date with every edit; a double click on a line shows its scene and slot
+// in the main window.
 #pragma once
 
 #include <QTimer>

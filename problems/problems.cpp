@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
@@ -23,16 +24,19 @@ namespace {
 
 std::string Shown(const FilePath& p) { return Cp932ToShown(FullPath(p)); }
 
-std::string Place(int scene, int zone) {
+std::string Place(int scene, int zone, SlotNames names) {
   std::string where = "シーン" + NumberText(scene);
-  if (zone >= 0) where += " ゾーン" + NumberText(zone);
-  return where;
+  if (zone < 0) return where;
+  if (names == SlotNames::Conditions && zone == ZONE_ON_ENTRY) return where + " 入ったとき";
+  if (names == SlotNames::Conditions && zone == ZONE_TIMER) return where + " 時間が経ったとき";
+  return where + " ゾーン" + NumberText(zone);
 }
 
 class Finder {
  public:
-  Finder(const SceneArray& scenes, const ScenarioSettings& settings, const FileProbe& probe)
-      : scenes_(scenes), settings_(settings), probe_(probe) {}
+  Finder(const SceneArray& scenes, const ScenarioSettings& settings, const FileProbe& probe,
+         SlotNames names)
+      : scenes_(scenes), settings_(settings), probe_(probe), names_(names) {}
 
   std::vector<Problem> Run() {
     const FilePath* sounds[] = {&settings_.ZoneSound, &settings_.OutOfZoneSound};
@@ -41,14 +45,16 @@ class Finder {
       if (!sounds[i]->Name.empty())
         CheckFile(0, -1, sound_names[i], *sounds[i], KIND_WAVE, "WAVEファイル");
 
-    if (scenes_[1].Picture.Name.empty()) Add(1, -1, "画像がないため、Miralが生成できません。");
+    if (scenes_[1].Picture.Name.empty())
+      Add(1, -1, "画像がないため、Miralが生成できません。", ProblemKind::NoStartPicture);
 
     const auto reached = ReachableScenes(scenes_);
     for (int16_t n = 1; n <= MAX_SCENE; ++n) {
       const Scene& scene = scenes_[n];
       if (scene.Picture.Name.empty()) continue;
       CheckFile(n, -1, "画像", scene.Picture, KIND_BITMAP, "ビットマップ");
-      if (!reached[n] && n != 1) Add(n, -1, "シーン 1からどのジャンプでも来られません。");
+      if (!reached[n] && n != 1)
+        Add(n, -1, "シーン 1からどのジャンプでも来られません。", ProblemKind::Unreachable);
       for (int16_t k = 0; k <= MAX_ZONE; ++k) CheckSlot(n, k, scene.Zones[k]);
     }
     if (settings_.NoPath != 0) FindSameNames();
@@ -56,9 +62,9 @@ class Finder {
   }
 
  private:
-  void Add(int16_t scene, int16_t zone, const std::string& text) {
-    const std::string where = scene == 0 ? std::string("設定") : Place(scene, zone);
-    out_.push_back({scene, zone, where + ": " + text});
+  void Add(int16_t scene, int16_t zone, const std::string& text, ProblemKind kind) {
+    const std::string where = scene == 0 ? std::string("設定") : Place(scene, zone, names_);
+    out_.push_back({scene, zone, where + ": " + text, kind});
   }
 
   // A material that should exist on disk and be of the given kind.
@@ -66,27 +72,32 @@ class Finder {
                  const char* kind_name) {
     const std::string w(what);
     if (p.Name.empty()) {
-      Add(scene, zone, w + "が指定されていません。");
+      Add(scene, zone, w + "が指定されていません。", ProblemKind::NoMaterial);
       return;
     }
     const bool kind_named = MaterialKind(p.Name) == kind;
-    if (!kind_named) Add(scene, zone, w + "が" + kind_name + "ではありません: " + Shown(p));
+    if (!kind_named)
+      Add(scene, zone, w + "が" + kind_name + "ではありません: " + Shown(p),
+          ProblemKind::WrongKindName);
     const FileState state = Probe(FullPath(p));
     switch (state.Is) {
       case FileState::Missing:
-        Add(scene, zone, w + "が見つかりません: " + Shown(p));
+        Add(scene, zone, w + "が見つかりません: " + Shown(p), ProblemKind::MissingFile);
         break;
       case FileState::NotRegular:
-        Add(scene, zone, w + "が通常のファイルではありません: " + Shown(p));
+        Add(scene, zone, w + "が通常のファイルではありません: " + Shown(p),
+            ProblemKind::NotRegularFile);
         break;
       case FileState::HoldsMidi:
         // Named as a WAVE file, it is a MIDI file, which the WAVE player refuses.
         if (kind_named && kind == KIND_WAVE)
-          Add(scene, zone, w + "がWAVEファイルではなくMIDIファイルです: " + Shown(p));
+          Add(scene, zone, w + "がWAVEファイルではなくMIDIファイルです: " + Shown(p),
+              ProblemKind::OtherSoundKind);
         break;
       case FileState::HoldsWave:
         if (kind_named && kind == KIND_MIDI)
-          Add(scene, zone, w + "がMIDIファイルではなくWAVEファイルです: " + Shown(p));
+          Add(scene, zone, w + "がMIDIファイルではなくWAVEファイルです: " + Shown(p),
+              ProblemKind::OtherSoundKind);
         break;
       case FileState::Unknown:
       case FileState::Unreadable:
@@ -94,7 +105,8 @@ class Finder {
         break;
     }
     if (const SoundFault fault = Refusal(state, kind, kind_named); fault != SoundFault::None)
-      Add(scene, zone, w + "を使えません: " + Shown(p) + " (" + SoundFaultText(fault) + ")");
+      Add(scene, zone, w + "を使えません: " + Shown(p) + " (" + SoundFaultText(fault) + ")",
+          ProblemKind::Unusable);
   }
 
   // Why the test play and publishing refuse the file of a slot of the kind, in the order the
@@ -130,7 +142,8 @@ class Finder {
     switch (z.Command) {
       case CMD_JUMP:
         if (!IsValidJumpTarget(scenes_, z.Jump))
-          Add(n, k, "ジャンプ先のシーン" + NumberText(z.Jump) + "がありません。");
+          Add(n, k, "ジャンプ先のシーン" + NumberText(z.Jump) + "がありません。",
+              ProblemKind::NoJumpTarget);
         break;
       case CMD_MIDI:
         CheckFile(n, k, "素材", z.Material, KIND_MIDI, "MIDIファイル");
@@ -141,11 +154,58 @@ class Finder {
       case CMD_END:
         break;
       default:
-        Add(n, k, "コマンド番号" + NumberText(z.Command) + "が 0 から 4 の範囲にありません。");
+        Add(n, k, "コマンド番号" + NumberText(z.Command) + "が 0 から 4 の範囲にありません。",
+            ProblemKind::BadCommand);
     }
-    if (k >= 1 && k <= 10 && !(z.X1 < z.X2 && z.Y1 < z.Y2)) Add(n, k, "クリックする矩形が空です。");
+    if (k >= 1 && k <= 10 && !(z.X1 < z.X2 && z.Y1 < z.Y2))
+      Add(n, k, "クリックする矩形が空です。", ProblemKind::EmptyZone);
     if (k == ZONE_TIMER && (z.X1 < 1 || z.X1 > 600))
-      Add(n, k, "待ち時間の値" + NumberText(z.X1) + "が 1 から 600 の範囲にありません。");
+      Add(n, k, "待ち時間の値" + NumberText(z.X1) + "が 1 から 600 の範囲にありません。",
+          ProblemKind::WaitOutOfRange);
+    if (k >= 1 && k <= 10) CheckCovered(n, k);
+  }
+
+  // A click runs the zones under it in slot order until one leaves the scene, so a zone that
+  // lies wholly under earlier zones that leave is never reached, by mouse or keyboard.
+  void CheckCovered(int16_t n, int16_t k) {
+    const Scene& scene = scenes_[n];
+    const Zone& z = scene.Zones[k];
+    if (z.Command == CMD_NONE || !(z.X1 < z.X2 && z.Y1 < z.Y2)) return;
+    std::vector<int16_t> over;
+    for (int16_t j = 1; j < k; ++j) {
+      const Zone& e = scene.Zones[j];
+      const bool leaves =
+          e.Command == CMD_END || (e.Command == CMD_JUMP && IsValidJumpTarget(scenes_, e.Jump));
+      if (leaves && e.X1 < z.X2 && z.X1 < e.X2 && e.Y1 < z.Y2 && z.Y1 < e.Y2) over.push_back(j);
+    }
+    if (over.empty()) return;
+    // The earlier zones' edges cut the zone into cells that each lie wholly inside or outside
+    // every one of them: the zone is covered when every cell is.
+    std::vector<int> xs = {z.X1, z.X2}, ys = {z.Y1, z.Y2};
+    for (int16_t j : over) {
+      const Zone& e = scene.Zones[j];
+      for (int x : {e.X1, e.X2})
+        if (z.X1 < x && x < z.X2) xs.push_back(x);
+      for (int y : {e.Y1, e.Y2})
+        if (z.Y1 < y && y < z.Y2) ys.push_back(y);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (std::size_t a = 0; a + 1 < xs.size(); ++a) {
+      for (std::size_t b = 0; b + 1 < ys.size(); ++b) {
+        if (xs[a] == xs[a + 1] || ys[b] == ys[b + 1]) continue;
+        bool inside = false;
+        for (int16_t j : over) {
+          const Zone& e = scene.Zones[j];
+          inside =
+              inside || (e.X1 <= xs[a] && xs[a + 1] <= e.X2 && e.Y1 <= ys[b] && ys[b + 1] <= e.Y2);
+        }
+        if (!inside) return;
+      }
+    }
+    std::string names;
+    for (int16_t j : over) names += (names.empty() ? "ゾーン" : "とゾーン") + NumberText(j);
+    Add(n, k, names + "に覆われていて、クリックできません。", ProblemKind::CoveredZone);
   }
 
   // A material as the script names it, where it is named first.
@@ -190,12 +250,14 @@ class Finder {
       if (known) continue;
       if (!named.empty()) {
         const Use& first = *named.front();
-        const std::string first_place = first.Scene == 0 ? "設定" : Place(first.Scene, first.Zone);
+        const std::string first_place =
+            first.Scene == 0 ? "設定" : Place(first.Scene, first.Zone, names_);
         Add(use.Scene, use.Zone,
             "パスを書かない設定では、" + std::string(use.What) + " " + Shown(*use.File) + " は" +
                 first_place + "の" + first.What + " " + Shown(*first.File) + " と同じ " +
                 Cp932ToShown(use.File->Name) +
-                " と書かれ、別のフォルダの同じ名前のファイルと区別できません。");
+                " と書かれ、別のフォルダの同じ名前のファイルと区別できません。",
+            ProblemKind::SameName);
       }
       named.push_back(&use);
     }
@@ -211,6 +273,7 @@ class Finder {
   const SceneArray& scenes_;
   const ScenarioSettings& settings_;
   const FileProbe& probe_;
+  const SlotNames names_;
   std::unordered_map<std::string, FileState> probed_;
   std::vector<Problem> out_;
 };
@@ -260,6 +323,42 @@ SoundFault CheckWaveFile(const std::string& native, const std::string& head, lon
 
 }  // namespace
 
+const char* ProblemKindCode(ProblemKind kind) {
+  switch (kind) {
+    case ProblemKind::Damaged:
+      return "damaged-file";
+    case ProblemKind::NoStartPicture:
+      return "no-start-picture";
+    case ProblemKind::Unreachable:
+      return "unreachable-scene";
+    case ProblemKind::NoMaterial:
+      return "no-material";
+    case ProblemKind::WrongKindName:
+      return "wrong-kind-name";
+    case ProblemKind::MissingFile:
+      return "missing-file";
+    case ProblemKind::NotRegularFile:
+      return "not-regular-file";
+    case ProblemKind::OtherSoundKind:
+      return "other-sound-kind";
+    case ProblemKind::Unusable:
+      return "unusable-material";
+    case ProblemKind::NoJumpTarget:
+      return "no-jump-target";
+    case ProblemKind::BadCommand:
+      return "bad-command";
+    case ProblemKind::EmptyZone:
+      return "empty-zone";
+    case ProblemKind::WaitOutOfRange:
+      return "wait-out-of-range";
+    case ProblemKind::CoveredZone:
+      return "covered-zone";
+    case ProblemKind::SameName:
+      return "same-name";
+  }
+  return "unknown";
+}
+
 FileState ProbeMaterialFile(const std::string& cp932_path) {
   std::string native;
   struct stat st;
@@ -279,8 +378,8 @@ FileState ProbeMaterialFile(const std::string& cp932_path) {
 }
 
 std::vector<Problem> FindProblems(const SceneArray& scenes, const ScenarioSettings& settings,
-                                  const FileProbe& probe) {
-  return Finder(scenes, settings, probe).Run();
+                                  const FileProbe& probe, SlotNames names) {
+  return Finder(scenes, settings, probe, names).Run();
 }
 
 }  // namespace vemo

@@ -41,15 +41,41 @@ FileState ProbeMaterialFile(const std::string& cp932_path);
 
 using FileProbe = std::function<FileState(const std::string& cp932_path)>;
 
+// What a finding is about, for a reader that sorts or filters them (vemoc check --json gives
+// its code word). The code words stay as they are once published; a new kind gets a new one.
+enum class ProblemKind : uint8_t {
+  Damaged,         // "damaged-file": the project file itself cannot be read as one
+  NoStartPicture,  // "no-start-picture"
+  Unreachable,     // "unreachable-scene"
+  NoMaterial,      // "no-material": a sound command without a file
+  WrongKindName,   // "wrong-kind-name": the name does not end as the command's kind
+  MissingFile,     // "missing-file"
+  NotRegularFile,  // "not-regular-file"
+  OtherSoundKind,  // "other-sound-kind": a MIDI file named as a WAVE or the other way round
+  Unusable,        // "unusable-material": refused by the test play and publishing
+  NoJumpTarget,    // "no-jump-target"
+  BadCommand,      // "bad-command"
+  EmptyZone,       // "empty-zone"
+  WaitOutOfRange,  // "wait-out-of-range"
+  CoveredZone,     // "covered-zone"
+  SameName,        // "same-name": two files that the script without paths names alike
+};
+const char* ProblemKindCode(ProblemKind kind);
+
 struct Problem {
   int16_t Scene = 0;  // 1 to MAX_SCENE; 0 for the scenario's settings
   int16_t Zone = -1;  // the slot (0 to MAX_ZONE), -1 for the scene as a whole
-  std::string Text;   // UTF-8, one line, as vemoc check prints it
+  std::string Text;   // UTF-8, one line, as vemoc check prints it (its slots named as asked)
+  ProblemKind Kind = ProblemKind::Damaged;
 };
+
+// How a line names a slot: as vemoc check prints it, ゾーン 0 to ゾーン 11, or as the editor's
+// main window does, 入ったとき, ゾーン 1 to ゾーン 10 and 時間が経ったとき.
+enum class SlotNames { Numbers, Conditions };
 
 // The findings in the order vemoc check prints them. probe is asked about the full path of every
 // material named in the scenario.
 std::vector<Problem> FindProblems(const SceneArray& scenes, const ScenarioSettings& settings,
-                                  const FileProbe& probe);
+                                  const FileProbe& probe, SlotNames names = SlotNames::Numbers);
 
 }  // namespace vemo

@@ -104,7 +104,8 @@ TEST(Problems, AFileTheTestPlayRefusesGivesItsReasonOnceForEachUse) {
   for (const Case& c : cases) {
     NewProject();
     gScenes[1].Picture = {"/m", "one.bmp"};
-    gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 10, 10, 2};
+    // Beside the slots below, so that none of them lies under it.
+    gScenes[1].Zones[1] = {CMD_JUMP, {}, 10, 0, 20, 10, 2};
     gScenes[2].Picture = {"/m", c.command == CMD_NONE ? c.file : "two.bmp"};
     // Named in three slots of each scene: looked at once, told at each.
     for (int16_t k : {0, 2, 11})

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTest>
+#include <cctype>
+#include <utility>
 
 #include "edit/edit.h"
 #include "forms/frmsetti.h"
@@ -52,6 +54,25 @@ class ProblemsWindow : public MainWindowTest {
       lines.push_back(list->lstProblems->item(i)->text().toStdString());
     return lines;
   }
+  // Lines of vemoc check's as the window names their slots: the entry and the timer by their
+  // conditions, where the line starts and where it names the place of a file used before.
+  static std::vector<std::string> Renamed(std::vector<std::string> lines) {
+    const std::string scene = "シーン ";
+    const std::pair<std::string, std::string> conditions[] = {{" ゾーン 0", " 入ったとき"},
+                                                              {" ゾーン 11", " 時間が経ったとき"}};
+    for (std::string& line : lines)
+      for (std::size_t at = 0; (at = line.find(scene, at)) != std::string::npos;) {
+        std::size_t end = at + scene.size();
+        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+        for (const auto& [number, name] : conditions)
+          if (line.compare(end, number.size(), number) == 0 &&
+              (line.compare(end + number.size(), 1, ":") == 0 ||
+               line.compare(end + number.size(), 3, "の") == 0))
+            line.replace(end, number.size(), name);
+        at = end;
+      }
+    return lines;
+  }
   static std::vector<std::string> Lines(const std::string& out) {
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
@@ -84,11 +105,43 @@ TEST_F(ProblemsWindow, ShowsWhatVemocCheckPrintsForEachKindOfProblem) {
     ASSERT_TRUE(Settled(list)) << s.name;
     const Outcome check = RunVemoc(dir, "check case.vem");
     EXPECT_EQ(check.status, s.lines.empty() ? 0 : 1) << s.name << check.err;
-    EXPECT_EQ(Lines(list), Lines(check.out)) << s.name;
-    EXPECT_EQ(Lines(list), s.lines) << s.name;
+    EXPECT_EQ(Lines(list), Renamed(Lines(check.out))) << s.name;
+    EXPECT_EQ(Lines(check.out), s.lines) << s.name;
     EXPECT_EQ(list->windowTitle(), QString::fromUtf8("問題の一覧 (%1)").arg(s.lines.size()));
     EXPECT_EQ(list->lblNone->isVisibleTo(list), s.lines.empty()) << s.name;
   }
+}
+
+// The list names the entry and the timer as the main window does, also where a line names the
+// place of a file used before; vemoc check keeps its slot numbers.
+TEST_F(ProblemsWindow, NamesTheSlotsAsTheMainWindowDoesAndVemocKeepsItsNumbers) {
+  Start();
+  gScenes[1].Picture = {dir.path(), "a.bmp"};
+  gScenes[1].Zones[ZONE_ON_ENTRY] = {CMD_WAVE, {dir.File("a"), "door.wav"}, 0, 0, 0, 0, 1};
+  gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 150, 150, 9};
+  gScenes[1].Zones[ZONE_TIMER] = {CMD_WAVE, {dir.File("b"), "door.wav"}, 10, 0, 0, 0, 1};
+  gSettings.NoPath = 1;
+  gCurFile = {dir.path(), "slots.vem"};
+  ASSERT_TRUE(SaveProject());
+  ModelReplaced();
+  frmProblems* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  const std::string a = dir.File("a") + "/door.wav", b = dir.File("b") + "/door.wav";
+  const std::string same =
+      " と同じ door.wav と書かれ、別のフォルダの同じ名前のファイルと区別できません。";
+  EXPECT_EQ(Lines(list),
+            (std::vector<std::string>{"シーン 1 入ったとき: 素材が見つかりません: " + a,
+                                      "シーン 1 ゾーン 1: ジャンプ先のシーン 9がありません。",
+                                      "シーン 1 時間が経ったとき: 素材が見つかりません: " + b,
+                                      "シーン 1 時間が経ったとき: パスを書かない設定では、素材 " +
+                                          b + " はシーン 1 入ったときの素材 " + a + same}));
+  const Outcome check = RunVemoc(dir, "check slots.vem");
+  EXPECT_EQ(Lines(check.out),
+            (std::vector<std::string>{"シーン 1 ゾーン 0: 素材が見つかりません: " + a,
+                                      "シーン 1 ゾーン 1: ジャンプ先のシーン 9がありません。",
+                                      "シーン 1 ゾーン 11: 素材が見つかりません: " + b,
+                                      "シーン 1 ゾーン 11: パスを書かない設定では、素材 " + b +
+                                          " はシーン 1 ゾーン 0の素材 " + a + same}));
 }
 
 TEST_F(ProblemsWindow, OpensFromTheViewMenuAfterTheMap) {
@@ -124,7 +177,7 @@ TEST_F(ProblemsWindow, ADoubleClickShowsTheSceneAndSlotAsTheSceneListDoes) {
             (std::vector<std::string>{
                 "設定: ゾーン外のクリック音がWAVEファイルではありません: " + dir.File("song.mid"),
                 "シーン 1 ゾーン 3: ジャンプ先のシーン 9がありません。",
-                "シーン 2 ゾーン 11: 待ち時間の値 0が 1 から 600 の範囲にありません。"}));
+                "シーン 2 時間が経ったとき: 待ち時間の値 0が 1 から 600 の範囲にありません。"}));
 
   DoubleClick(list, 1);
   EXPECT_EQ(gCurScene, 1);
@@ -242,7 +295,8 @@ TEST_F(ProblemsWindow, EditsDuringACheckEndInTheLinesOfTheNewestModel) {
     EXPECT_EQ(checker.DoneForTesting() - done, 2) << c.name << ": the one held, then the newest";
     EXPECT_EQ(Lines(list), c.lines) << c.name;
     std::vector<std::string> direct;
-    for (const Problem& p : FindProblems(gScenes, gSettings, ProbeMaterialFile))
+    for (const Problem& p :
+         FindProblems(gScenes, gSettings, ProbeMaterialFile, SlotNames::Conditions))
       direct.push_back(p.Text);
     EXPECT_EQ(Lines(list), direct) << c.name;
     EXPECT_EQ(list->windowTitle(), QString::fromUtf8("問題の一覧 (%1)").arg(c.lines.size()));

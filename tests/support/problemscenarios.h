@@ -230,6 +230,30 @@ inline std::vector<ProblemScenario> ProblemScenarios(const std::string& dir) {
          scene(2).Picture = {dir, "huge.bmp"};
        },
        {"シーン 2: 画像を使えません: " + dir + "/huge.bmp (ファイルが大きすぎます)"}},
+      {"zone under an earlier zone",
+       [=] {
+         two_scenes();
+         scene(1).Zones[2] = {CMD_END, {}, 100, 100, 200, 300, 1};
+       },
+       {"シーン 1 ゾーン 2: ゾーン 1に覆われていて、クリックできません。"}},
+      {"zone under two earlier zones together, and one that peeks out",
+       [=] {
+         two_scenes();
+         scene(1).Zones[2] = {CMD_END, {}, 300, 0, 600, 300, 1};
+         scene(1).Zones[3] = {CMD_JUMP, {}, 200, 100, 400, 200, 2};
+         scene(1).Zones[4] = {CMD_JUMP, {}, 200, 100, 400, 301, 2};
+       },
+       {"シーン 1 ゾーン 3: ゾーン 1とゾーン 2に覆われていて、クリックできません。"}},
+      {"zone under zones that stay in the scene",
+       [=] {
+         two_scenes();
+         scene(1).Zones[1].Command = CMD_WAVE;
+         scene(1).Zones[1].Material = {dir + "/a", "door.wav"};
+         scene(1).Zones[2] = {CMD_JUMP, {}, 0, 0, 300, 300, 7};
+         scene(1).Zones[3] = {CMD_END, {}, 10, 10, 20, 20, 1};
+         scene(1).Zones[4] = {CMD_JUMP, {}, 0, 0, 300, 300, 2};
+       },
+       {"シーン 1 ゾーン 2: ジャンプ先のシーン 7がありません。"}},
   };
 }
 
