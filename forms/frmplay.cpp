@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/textfile.h"
 #include "model/numtext.h"
@@ -35,10 +38,21 @@ QPointer<frmPlay>& CurrentPlay() {
 
 QString Utf8(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+const QColor kFocusYellow(0xff, 0xd4, 0x00);
+
 // The size of the stand-in for a picture that cannot be read.
 constexpr int kStandInWidth = 320;
 constexpr int kStandInHeight = 240;
 constexpr int kSoundNoticeMs = 6000;
+
+// The pixels from..to of a zone's edge that lie inside 0..size, as whole pixels: a click at x
+// counts when from <= x < to. Empty when no pixel does.
+std::optional<std::pair<int, int>> PixelSpan(double from, double to, int size) {
+  const int first = static_cast<int>(std::ceil(std::max(from, 0.0)));
+  const int last = static_cast<int>(std::ceil(std::min(to, static_cast<double>(size)))) - 1;
+  if (first > last) return std::nullopt;
+  return std::pair(first, last);
+}
 
 // The editor's one player. Its threads start once the editor has started, or at the first sound
 // if that comes first; the sound libraries are opened only at the first sound.
@@ -140,6 +154,7 @@ void frmPlay::Begin(int16_t from) {
   told_.clear();
   told_no_device_ = false;
   zones_shown_ = false;
+  focused_ = 0;
   lblNotice->clear();
 }
 
@@ -182,11 +197,13 @@ void frmPlay::Apply(const std::vector<Happening>& happenings) {
         break;
       case HappeningKind::End:
         StopSound();
+        focused_ = 0;
         Notice(Text("シナリオが終了しました。"), 0);
         end_timer_.start(kEndNoticeMs);
         break;
       case HappeningKind::Loop: {
         StopSound();
+        focused_ = 0;
         QStringList scenes;
         for (int16_t n : h.Scenes) scenes << QString::fromStdString(NumberText(n));
         Notice(Text("シーン") + scenes.join(",") +
@@ -201,6 +218,8 @@ void frmPlay::Apply(const std::vector<Happening>& happenings) {
 
 void frmPlay::ShowScene(int16_t n) {
   setWindowTitle(Text("テスト再生 シーン") + QString::fromStdString(NumberText(n)));
+  // As on the page: Tab starts again from the first zone of the scene entered.
+  focused_ = 0;
   const SceneDescription* scene = engine_.Describe(n);
   const std::string path = FullPath(scene->Picture);
   auto cached = pictures_.find(n);
@@ -288,10 +307,26 @@ void frmPlay::paintEvent(QPaintEvent*) {
                      Text("画像を読み込めません\n") + unreadable_);
   }
   const SceneDescription* scene = engine_.Describe(engine_.CurrentScene());
-  if (!zones_shown_ || !scene) return;
+  if (zones_shown_ && scene) PaintZones(&painter, *scene);
+  for (const KeyStop& stop : KeyStops()) {
+    if (stop.Slot != focused_) continue;
+    // Yellow inside black, as the page frames a zone: it shows on any picture.
+    painter.setBrush(Qt::NoBrush);
+    const QRect r = stop.Visible;
+    // Rings of pixels from one outside the zone inwards, as far as a small zone has room.
+    for (int k = -1; k <= 3; ++k) {
+      if (2 * k >= r.width() || 2 * k >= r.height()) break;
+      painter.setPen(QPen(k >= 0 && k < 3 ? kFocusYellow : QColor(Qt::black), 1));
+      painter.drawRect(r.adjusted(k, k, -1 - k, -1 - k));
+    }
+  }
+}
+
+void frmPlay::PaintZones(QPainter* p, const SceneDescription& scene) {
+  QPainter& painter = *p;
   // Black under yellow dashes: visible on any picture.
   painter.setFont(SystemFont());
-  for (const ClickZone& z : scene->Zones) {
+  for (const ClickZone& z : scene.Zones) {
     QRectF r(z.Left, z.Top, z.Right - z.Left, z.Bottom - z.Top);
     r.adjust(0, 0, -1, -1);  // the right and bottom edges are outside
     painter.setBrush(Qt::NoBrush);
@@ -305,6 +340,54 @@ void frmPlay::paintEvent(QPaintEvent*) {
     painter.fillRect(label, Qt::black);
     painter.setPen(Qt::yellow);
     painter.drawText(label, Qt::AlignCenter, number);
+  }
+}
+
+std::vector<frmPlay::KeyStop> frmPlay::KeyStops() const {
+  std::vector<KeyStop> stops;
+  const SceneDescription* scene = engine_.Describe(engine_.CurrentScene());
+  if (engine_.Stopped() || !scene) return stops;
+  const QSize shown = picture_.isNull() ? QSize(kStandInWidth, kStandInHeight) : picture_.size();
+  for (const ClickZone& z : scene->Zones) {
+    const auto x = PixelSpan(z.Left, z.Right, shown.width());
+    const auto y = PixelSpan(z.Top, z.Bottom, shown.height());
+    if (!x || !y) continue;  // no click can reach it
+    stops.push_back({z.Slot, QRect(QPoint(x->first, y->first), QPoint(x->second, y->second)),
+                     QPoint((x->first + x->second) / 2, (y->first + y->second) / 2)});
+  }
+  return stops;
+}
+
+bool frmPlay::focusNextPrevChild(bool next) {
+  // The timers due by now first: the frame moves over the scene that is shown by now.
+  CatchUp();
+  const std::vector<KeyStop> stops = KeyStops();
+  if (stops.empty()) {
+    focused_ = 0;
+  } else {
+    auto at = std::find_if(stops.begin(), stops.end(),
+                           [this](const KeyStop& s) { return s.Slot == focused_; });
+    std::ptrdiff_t i = at - stops.begin();
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    if (at == stops.end())
+      i = next ? 0 : count - 1;
+    else
+      i = (i + (next ? 1 : count - 1)) % count;
+    focused_ = stops[static_cast<std::size_t>(i)].Slot;
+  }
+  update();
+  return true;
+}
+
+void frmPlay::ClickFocused() {
+  CatchUp();
+  for (const KeyStop& stop : KeyStops()) {
+    if (stop.Slot != focused_) continue;
+    // Pressed and released there, as a click of the mouse.
+    engine_.Press(stop.Pixel.x(), stop.Pixel.y());
+    Apply(engine_.Release(stop.Pixel.x(), stop.Pixel.y()));
+    update();
+    return;
   }
 }
 
@@ -331,6 +414,12 @@ void frmPlay::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_R:
       Restart();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      // One click for a key held down.
+      if (!event->isAutoRepeat()) ClickFocused();
       return;
     default:
       QWidget::keyPressEvent(event);

@@ -15,6 +15,7 @@
 #include "play/engine.h"
 
 class QLabel;
+class QPainter;
 
 namespace vemo {
 
@@ -38,6 +39,8 @@ class frmPlay : public QWidget {
   const std::vector<Happening>& Played() const { return played_; }
   int16_t SceneShown() const { return engine_.CurrentScene(); }
   bool ZonesShown() const { return zones_shown_; }
+  // The click zone that Tab framed (its slot), or 0 for none.
+  int16_t FocusedZone() const { return focused_; }
   // A sound asked for has started or failed: the player tells it on the user-interface thread.
   void SoundDone(const SoundOutcome& outcome);
 
@@ -52,6 +55,8 @@ class frmPlay : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab move the frame over the zones instead of the focus over the children.
+  bool focusNextPrevChild(bool next) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -68,6 +73,16 @@ class frmPlay : public QWidget {
   void SoundFailed(const std::string& cp932_path, const QString& why);
   void ArmTimer();
   void Notice(const QString& text, int ms);
+  // A zone that a click can reach: its part inside the picture, and the pixel a key clicks.
+  struct KeyStop {
+    int16_t Slot = 0;
+    QRect Visible;
+    QPoint Pixel;
+  };
+  // The stops of the scene shown, in slot order; none once the play has stopped.
+  std::vector<KeyStop> KeyStops() const;
+  void ClickFocused();
+  void PaintZones(QPainter* painter, const SceneDescription& scene);
 
   PlayEngine engine_;
   uint64_t session_ = 0;  // of the player's outcomes for this play; 0 before the first sound
@@ -82,6 +97,7 @@ class frmPlay : public QWidget {
   QImage picture_;
   QString unreadable_;
   bool zones_shown_ = false;
+  int16_t focused_ = 0;         // the slot framed by Tab; every scene shown starts without one
   std::set<std::string> told_;  // the sound faults already shown
   bool told_no_device_ = false;
 };

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -316,6 +318,85 @@ TEST_F(TestPlay, ManyClicksAtOneInstantAreNoLoop) {
   EXPECT_EQ(play->Played().size(), 1201u);
   for (const Happening& h : play->Played()) ASSERT_EQ(h.Kind, HappeningKind::Scene);
   EXPECT_FALSE(play->lblNotice->isVisible());
+}
+
+// The keys of the page: Tab frames the zones a click can reach, in slot order and round again;
+// Enter and Space click the middle pixel of the part inside the picture.
+TEST_F(TestPlay, TabFramesTheZonesAClickCanReachAndEnterOrSpaceClickThem) {
+  Picture(1, "a.bmp");  // 40 x 30
+  Picture(2, "b.bmp");
+  // Zone 2 is the one pixel (34, 24): the middle of zone 6's part inside the picture, which
+  // its whole rectangle's middle (40, 30) is not; a click there says so before zone 6 jumps.
+  gScenes[1].Zones[1] = {CMD_WAVE, {dir.path(), "door.wav"}, 150, 75, 450, 300, 1};
+  gScenes[1].Zones[2] = {CMD_WAVE, {dir.path(), "click.wav"}, 510, 360, 525, 375, 1};
+  gScenes[1].Zones[3] = {CMD_JUMP, {}, 150, 150, 150, 300, 2};  // empty
+  gScenes[1].Zones[4] = {CMD_JUMP, {}, 750, 0, 900, 150, 2};    // right of the picture
+  gScenes[1].Zones[5] = {CMD_NONE, {}, 0, 0, 600, 450, 2};      // does nothing: no zone
+  gScenes[1].Zones[6] = {CMD_JUMP, {}, 450, 300, 750, 600, 2};  // 30..39 x 20..29 shown
+  gScenes[2].Zones[1] = {CMD_END, {}, 0, 0, 600, 450, 1};
+  frmPlay* play = Key(Qt::Key_F5);
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->FocusedZone(), 0);
+  QTest::keyClick(play, Qt::Key_Return);
+  EXPECT_EQ(play->Played().size(), 1u) << "no frame, no click";
+
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int16_t framed;
+  };
+  const Step steps[] = {{Qt::Key_Tab, {}, 1},     {Qt::Key_Tab, {}, 2},
+                        {Qt::Key_Tab, {}, 6},     {Qt::Key_Tab, {}, 1},
+                        {Qt::Key_Backtab, {}, 6}, {Qt::Key_Tab, Qt::ShiftModifier, 2},
+                        {Qt::Key_Tab, {}, 6},     {Qt::Key_Tab, Qt::ShiftModifier, 2},
+                        {Qt::Key_Backtab, {}, 1}};
+  for (const Step& step : steps) {
+    QTest::keyClick(play, step.key, step.modifiers);
+    EXPECT_EQ(play->FocusedZone(), step.framed) << step.key << " " << step.modifiers;
+  }
+
+  // Zone 1 spans 10..29 x 5..19: yellow inside black, on the picture's green.
+  const QColor yellow(0xff, 0xd4, 0x00);
+  QImage shown = play->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(10, 5), yellow);
+  EXPECT_EQ(shown.pixelColor(29, 19), yellow);
+  EXPECT_EQ(shown.pixelColor(12, 12), yellow);
+  EXPECT_EQ(shown.pixelColor(9, 4), QColor(Qt::black));
+  EXPECT_EQ(shown.pixelColor(13, 12), QColor(Qt::black));
+  EXPECT_EQ(shown.pixelColor(20, 12), QColor(Qt::darkGreen));
+
+  // Space clicks zone 1, which stays; a key held down clicks once.
+  QTest::keyClick(play, Qt::Key_Space);
+  const std::string door = "wave \"" + dir.File("door.wav") + "\"\n";
+  EXPECT_EQ(Trace(play), "scene 1\n" + door);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+  QApplication::sendEvent(play, &repeat);
+  EXPECT_EQ(play->Played().size(), 2u);
+  EXPECT_EQ(play->FocusedZone(), 1);
+
+  // Enter on zone 6 clicks (34, 24), in zone 2 too, then jumps; the new scene has no frame.
+  QTest::keyClick(play, Qt::Key_Backtab);
+  QTest::keyClick(play, Qt::Key_Enter);
+  EXPECT_EQ(Trace(play), "scene 1\n" + door + "wave \"" + dir.File("click.wav") + "\"\nscene 2\n");
+  EXPECT_EQ(play->FocusedZone(), 0);
+  QTest::keyClick(play, Qt::Key_Tab);
+  EXPECT_EQ(play->FocusedZone(), 1);
+  QTest::keyClick(play, Qt::Key_Return);
+  EXPECT_EQ(play->Played().back().Kind, HappeningKind::End);
+  EXPECT_EQ(play->FocusedZone(), 0) << "an ended play has no zones";
+  QTest::keyClick(play, Qt::Key_Tab);
+  EXPECT_EQ(play->FocusedZone(), 0);
+
+  // R starts again without a frame; the keys the play had still work.
+  QTest::keyClick(play, Qt::Key_R);
+  EXPECT_EQ(play->SceneShown(), 1);
+  EXPECT_EQ(play->FocusedZone(), 0);
+  QTest::keyClick(play, Qt::Key_Tab);
+  QTest::keyClick(play, Qt::Key_Z);
+  EXPECT_TRUE(play->ZonesShown());
+  EXPECT_EQ(play->FocusedZone(), 1);
+  QTest::keyClick(play, Qt::Key_Escape);
+  EXPECT_TRUE(ClosesWithin(play, 1000));
 }
 
 TEST_F(TestPlay, WithoutAPictureInSceneOneF5SaysThePlayNeedsIt) {
