@@ -59,6 +59,8 @@ constexpr qint64 kSliceNs = 100000;
 constexpr qint64 kWorkNs = 2000000;
 // Below this zoom a label of 10 pixels is under 4 on the screen: not drawn at all.
 constexpr double kLabelsFrom = 0.4;
+// Between the rows of the labels of one line.
+constexpr double kLabelSpacing = 2;
 
 QString NativeFile(const FilePath& p) {
   std::string native;
@@ -329,16 +331,20 @@ class LabelItem : public QGraphicsItem {
   bool Set(const DrawnEdge& edge, const LaidEdge& line) {
     const QString text = Text(edge.Label).split('\n').join(", ");
     // Beside the line, on its right as it runs, so that the labels of a jump there and one back
-    // do not cover each other.
+    // do not cover each other. The labels of the kinds of jump on one line stand in a column
+    // there, a row each, as high as the text.
     const QFont& font = Font(10);
     const QSizeF size = LabelSize(text);
+    const int rows = std::max(line.LabelRows, 1);
+    const double column = rows * size.height() + (rows - 1) * kLabelSpacing;
     QPointF centre = At(line.LabelAt);
     QLineF chord(At(line.Curve.front()), At(line.Curve.back()));
     if (chord.length() > 1) {
       QLineF u = chord.unitVector();
       QPointF right(-(u.dy()), u.dx());
-      centre += QPointF(right.x() * (size.width() / 2 + 3), right.y() * (size.height() / 2 + 2));
+      centre += QPointF(right.x() * (size.width() / 2 + 3), right.y() * (column / 2 + 2));
     }
+    centre.ry() += line.LabelRow * (size.height() + kLabelSpacing) - (column - size.height()) / 2;
     const QRectF box(centre - QPointF(size.width() / 2, size.height() / 2), size);
     const QColor colour = EdgePen(edge).color();
     if (text == text_.text() && box == box_ && colour == colour_) return false;
@@ -906,6 +912,11 @@ QRectF frmMap::NodeRect(int16_t n) const {
   for (const LaidNode& node : layout_->Nodes)
     if (node.Scene == n) return NodeBox(node);
   return {};
+}
+
+QRectF frmMap::LabelRect(int16_t from, int16_t to, EdgeKind kind) const {
+  auto it = lines_.find(LineKey{from, to, static_cast<int>(kind), true, 0});
+  return it == lines_.end() ? QRectF() : it->second.label->sceneBoundingRect();
 }
 
 frmMap::ViewPlace frmMap::RememberPlace() const {

@@ -132,6 +132,9 @@ class frmMap : public QWidget {
   bool LayoutPending() const { return refresh_due_ || waiting_ != 0 || step_ != Step::Idle; }
   // Where scene n stands on the map drawn (scene coordinates); null when it is not on it.
   QRectF NodeRect(int16_t n) const;
+  // Where the label of the jumps of one kind from scene `from` to scene `to` stands (scene
+  // coordinates, its background included); null when the map has none.
+  QRectF LabelRect(int16_t from, int16_t to, EdgeKind kind) const;
 
   MapView* viewMap;
   QLabel* lblBanner;  // why the script cannot start, above the scenes

@@ -49,7 +49,12 @@ struct LaidEdge {
   std::vector<MapPoint> Curve;
   bool Arrow = false;
   MapPoint ArrowTip;  // where the arrow head points, beyond the curve's end
-  MapPoint LabelAt;   // the middle of the curve
+  // The middle of its line as Graphviz routed it, one point for all the kinds of jump that the
+  // line carries; their labels stand there one under the other, this one in row LabelRow (from
+  // 0) of LabelRows. The window stacks them by the height of its own text.
+  MapPoint LabelAt;
+  int LabelRow = 0;
+  int LabelRows = 1;
   bool operator==(const LaidEdge&) const = default;
 };
 

@@ -28,10 +28,8 @@ namespace vemo {
 
 namespace {
 
-// Points between the lines of the jumps of different kinds between the same two scenes, and
-// between their labels.
+// Points between the lines of the jumps of different kinds between the same two scenes.
 constexpr double kLineGap = 5;
-constexpr double kLabelGap = 12;
 
 // Exit statuses of the child that draws.
 constexpr int kNoLayout = 3;
@@ -254,10 +252,11 @@ MapPoint MiddleOf(const std::vector<MapPoint>& curve) {
   return {mix(p[0].X, p[1].X, p[2].X, p[3].X), mix(p[0].Y, p[1].Y, p[2].Y, p[3].Y)};
 }
 
-// Drawn edge `edge` along its line's spline, moved `side` places across the line's chord, so
-// that the kinds of jump between two scenes run side by side and their labels stand one above
-// the other; in the map's points, y growing downwards.
-LaidEdge ReadLine(std::size_t edge, const bezier& bz, const boxf& bb, double side) {
+// Drawn edge `edge` along its line's spline, the `place`th of `count` kinds of jump between two
+// scenes: moved across the line's chord so that they run side by side, their labels in rows at
+// the middle of the line; in the map's points, y growing downwards.
+LaidEdge ReadLine(std::size_t edge, const bezier& bz, const boxf& bb, int place, int count) {
+  const double side = place - (count - 1) / 2.0;
   double nx = 1, ny = 0;
   const double dx = bz.list[bz.size - 1].x - bz.list[0].x,
                dy = bz.list[bz.size - 1].y - bz.list[0].y;
@@ -273,8 +272,12 @@ LaidEdge ReadLine(std::size_t edge, const bezier& bz, const boxf& bb, double sid
   for (int k = 0; k < bz.size; ++k) line.Curve.push_back(at(bz.list[k]));
   line.Arrow = bz.eflag != 0;
   if (line.Arrow) line.ArrowTip = at(bz.ep);
-  line.LabelAt = MiddleOf(line.Curve);
-  line.LabelAt.Y += side * kLabelGap;
+  std::vector<MapPoint> routed;
+  for (int k = 0; k < bz.size; ++k)
+    routed.push_back({bz.list[k].x - bb.LL.x, bb.UR.y - bz.list[k].y});
+  line.LabelAt = MiddleOf(routed);
+  line.LabelRow = place;
+  line.LabelRows = count;
   return line;
 }
 
@@ -304,8 +307,8 @@ MapLayout LayOutSceneMap(const SceneMap& map) {
   for (std::size_t i = 0; i < layout.Edges.size(); ++i) {
     const splines* spl = ED_spl(graph.lines[graph.line_of[i]]);
     if (spl == nullptr || spl->size == 0 || spl->list[0].size < 1) continue;
-    const double side = graph.place[i] - (graph.line_size[graph.line_of[i]] - 1) / 2.0;
-    layout.Lines.push_back(ReadLine(i, spl->list[0], bb, side));
+    layout.Lines.push_back(
+        ReadLine(i, spl->list[0], bb, graph.place[i], graph.line_size[graph.line_of[i]]));
   }
   return layout;
 }

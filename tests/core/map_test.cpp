@@ -206,8 +206,14 @@ TEST(MapLayout, DrawsTheKindsOfJumpBetweenTwoScenesSideBySide) {
       const LaidEdge& q = layout.Lines[b];
       ASSERT_EQ(p.Curve.size(), q.Curve.size());
       EXPECT_GE(std::abs(p.Curve[0].X - q.Curve[0].X), 4.9) << a << " " << b;
-      EXPECT_GE(std::abs(p.LabelAt.Y - q.LabelAt.Y), 11.9) << "labels overlap " << a << " " << b;
+      // One place for their labels, a row each, which the window stacks by its text's height.
+      EXPECT_EQ(p.LabelAt, q.LabelAt) << a << " " << b;
+      EXPECT_NE(p.LabelRow, q.LabelRow) << a << " " << b;
     }
+  for (const LaidEdge& line : layout.Lines) {
+    EXPECT_EQ(line.LabelRows, 3);
+    EXPECT_EQ(line.LabelRow, static_cast<int>(line.Edge)) << "entry, zone, timer from the top";
+  }
 }
 
 // A child that Graphviz never lets finish is ended at the limit, and said so; a map drawn in

@@ -102,6 +102,43 @@ TEST_F(MapWindow, OpensFromTheViewMenuWithABoxPerSceneInUse) {
   EXPECT_FALSE(gDirty) << "showing the map is no edit";
 }
 
+// Labels of several kinds of jump on one line stand a row each, however high the text is, and
+// those of the line back stand clear of them.
+TEST_F(MapWindow, TheLabelsOfJumpsOnOneLineDoNotOverlap) {
+  NewProject();
+  for (int n : {1, 2}) gScenes[n].Picture = {dir.path(), "a.bmp"};
+  gScenes[1].Zones[ZONE_ON_ENTRY] = {CMD_JUMP, {}, 0, 0, 0, 0, 2};
+  gScenes[1].Zones[1] = {CMD_JUMP, {}, 0, 0, 600, 600, 2};
+  gScenes[1].Zones[ZONE_TIMER] = {CMD_JUMP, {}, 80, 0, 0, 0, 2};
+  gScenes[2].Zones[1] = {CMD_JUMP, {}, 0, 0, 600, 600, 1};
+  gScenes[2].Zones[ZONE_TIMER] = {CMD_JUMP, {}, 5, 0, 0, 0, 1};
+  gCurFile = {dir.path(), "labels.vem"};
+  ASSERT_TRUE(SaveProject());
+  Start(dir.File("labels.vem"));
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  struct Label {
+    int16_t from, to;
+    EdgeKind kind;
+  };
+  const Label labels[] = {{1, 2, EdgeKind::Entry},
+                          {1, 2, EdgeKind::Zone},
+                          {1, 2, EdgeKind::Timer},
+                          {2, 1, EdgeKind::Zone},
+                          {2, 1, EdgeKind::Timer}};
+  std::vector<QRectF> boxes;
+  for (const Label& l : labels) {
+    boxes.push_back(map->LabelRect(l.from, l.to, l.kind));
+    EXPECT_FALSE(boxes.back().isNull()) << l.from << " " << l.to << " " << int(l.kind);
+  }
+  for (std::size_t a = 0; a < boxes.size(); ++a)
+    for (std::size_t b = a + 1; b < boxes.size(); ++b)
+      EXPECT_FALSE(boxes[a].intersects(boxes[b])) << "labels " << a << " and " << b << " overlap";
+  // The rows of one line run entry, zone, timer from the top, "8 sec" under "ゾーン 1".
+  EXPECT_LT(boxes[0].bottom(), boxes[1].top() + 0.01);
+  EXPECT_LT(boxes[1].bottom(), boxes[2].top() + 0.01);
+}
+
 TEST_F(MapWindow, ADoubleClickChoosesTheSceneAsTheSceneListDoes) {
   StartOnScenario();
   frmMap* map = OpenMap();
