@@ -1,10 +1,26 @@
 #include "forms/frmpublish.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
+#include <QUrl>
+#include <chrono>
+#include <mutex>
+#include <string>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+extern char** environ;
+#endif
 
 #include "base/prompts.h"
 #include "model/scenario.h"
@@ -21,13 +37,81 @@ namespace {
 
 QPointer<frmPublish> gCurrent;
 std::function<QString()> gChooser;
-std::function<bool(const QUrl&)> gBrowser;
+std::function<int(PublishFolderDialog*)> gDialogRunner;
+QStringList gBrowser;
 
 QString ChooseFolder(QWidget* parent) {
   if (gChooser) return gChooser();
   QString start;
   if (!gCurFile.Dir.empty()) start = Shown(gCurFile.Dir);
-  return QFileDialog::getExistingDirectory(parent, Text("Webページの書き出し先のフォルダ"), start);
+  PublishFolderDialog dialog(parent, start);
+  const int result = gDialogRunner ? gDialogRunner(&dialog) : dialog.exec();
+  return result == QDialog::Accepted ? dialog.Chosen() : QString();
+}
+
+// What a waiter for the browser's opener reaches the user-interface thread through: the
+// application may be gone by the time the opener ends.
+struct BrowserLink {
+  std::mutex mutex;
+  QObject* home = nullptr;
+};
+
+BrowserLink& Link() {
+  static auto* link = new BrowserLink;  // never destroyed: a waiter may outlive the statics
+  return *link;
+}
+
+class BrowserHome : public QObject {
+ public:
+  using QObject::QObject;
+  ~BrowserHome() override {
+    std::lock_guard lock(Link().mutex);
+    Link().home = nullptr;
+  }
+};
+
+void CannotStartBrowser(const QString& page) {
+  Tell("ブラウザを起動できませんでした。\n" + page.toStdString(), GENERATOR_TITLE);
+}
+
+// Opens the page without a shell. The desktop's opener starts the browser, or fails when the
+// desktop has none for the page; it may also wait for the browser to end, so it is waited for
+// on a thread of its own, and only a failure soon after the start is said.
+void OpenInBrowser(const QString& page) {
+  const QByteArray url = QUrl::fromLocalFile(page).toEncoded();
+#ifdef Q_OS_WIN
+  if (!QDesktopServices::openUrl(QUrl::fromEncoded(url))) CannotStartBrowser(page);
+#else
+  std::vector<std::string> words;
+  for (const QString& word : gBrowser.isEmpty() ? QStringList{"xdg-open"} : gBrowser)
+    words.push_back(QFile::encodeName(word).toStdString());
+  words.push_back(url.toStdString());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    CannotStartBrowser(page);
+    return;
+  }
+  {
+    std::lock_guard lock(Link().mutex);
+    if (Link().home == nullptr) Link().home = new BrowserHome(QCoreApplication::instance());
+  }
+  std::thread([child, page, started = std::chrono::steady_clock::now()] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    if (!failed || std::chrono::steady_clock::now() - started >
+                       std::chrono::milliseconds(frmPublish::kBrowserStartMs))
+      return;
+    std::lock_guard lock(Link().mutex);
+    if (Link().home != nullptr)
+      QMetaObject::invokeMethod(
+          Link().home, [page] { CannotStartBrowser(page); }, Qt::QueuedConnection);
+  }).detach();
+#endif
 }
 
 // Runs on the worker: the module is opened there too, so that loading the libraries behind it
@@ -58,8 +142,43 @@ void frmPublish::SetFolderChooserForTesting(std::function<QString()> chooser) {
   gChooser = std::move(chooser);
 }
 
-void frmPublish::SetBrowserForTesting(std::function<bool(const QUrl&)> browser) {
-  gBrowser = std::move(browser);
+void frmPublish::SetFolderDialogRunnerForTesting(std::function<int(PublishFolderDialog*)> runner) {
+  gDialogRunner = std::move(runner);
+}
+
+void frmPublish::SetBrowserForTesting(QStringList command) { gBrowser = std::move(command); }
+
+PublishFolderDialog::PublishFolderDialog(QWidget* parent, const QString& start)
+    : QFileDialog(parent, Text("Webページの書き出し先のフォルダ"), start) {
+  setObjectName("dlgPublishFolder");
+  setFileMode(QFileDialog::Directory);
+  setOption(QFileDialog::ShowDirsOnly);
+  // A desktop's own dialog would never ask accept() about a folder that does not exist.
+  setOption(QFileDialog::DontUseNativeDialog);
+}
+
+void PublishFolderDialog::accept() {
+  typed_.clear();
+  // The name as typed: the dialog's selection would be the existing folder it starts with.
+  const auto* name = findChild<QLineEdit*>("fileNameEdit");
+  const QString typed = name != nullptr ? name->text() : QString();
+  if (!typed.isEmpty()) {
+    const QFileInfo info(directory().absoluteFilePath(typed));
+    // Nothing there, not even a link: a new folder, which publishing makes.
+    if (!info.exists() && !info.isSymLink()) {
+      typed_ = QDir::cleanPath(info.absoluteFilePath());
+      QDialog::accept();
+      return;
+    }
+  }
+  QFileDialog::accept();
+}
+
+QString PublishFolderDialog::Chosen() const {
+  if (result() != QDialog::Accepted) return {};
+  if (!typed_.isEmpty()) return typed_;
+  const QStringList chosen = selectedFiles();
+  return chosen.isEmpty() ? QString() : QDir::cleanPath(chosen.front());
 }
 
 frmPublish* frmPublish::Current() { return gCurrent.data(); }
@@ -140,12 +259,8 @@ void frmPublish::Finish(PublishReport report) {
       Message ask{
           "Webページを書き出しました。ブラウザで開きますか？\n" + shown_folder_.toStdString(),
           GENERATOR_TITLE, Icon::Question, Buttons::YesNo};
-      if (CurrentPrompts().Ask(ask) == Answer::Yes) {
-        const QUrl page = QUrl::fromLocalFile(QDir(shown_folder_).filePath("index.html"));
-        if (!(gBrowser ? gBrowser(page) : QDesktopServices::openUrl(page)))
-          Tell("ブラウザを起動できませんでした。\n" + page.toLocalFile().toStdString(),
-               GENERATOR_TITLE);
-      }
+      if (CurrentPrompts().Ask(ask) == Answer::Yes)
+        OpenInBrowser(QFileInfo(QDir(shown_folder_).filePath("index.html")).absoluteFilePath());
     }
   }
   deleteLater();

@@ -1,11 +1,12 @@
-// Publishing from the editor: the folder chosen in the desktop's folder dialog, the work on a
-// thread of its own behind a progress dialog that cancels it, and the page offered to the
-// browser when it is written. Faults are the messages of vemoc publish.
+// Publishing from the editor: the folder chosen in a folder dialog (a new one typed in is made
+// by publishing), the work on a thread of its own behind a progress dialog that cancels it, and
+// the page offered to the browser when it is written. Faults are the messages of vemoc publish.
 #pragma once
 
+#include <QFileDialog>
 #include <QProgressDialog>
 #include <QString>
-#include <QUrl>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -13,6 +14,22 @@
 #include "publish/publish.h"
 
 namespace vemo {
+
+// The folder dialog of publishing: it takes an existing folder, or the name of a new one typed
+// in beside the existing ones, which the dialog of existing folders would refuse.
+class PublishFolderDialog : public QFileDialog {
+  Q_OBJECT
+ public:
+  PublishFolderDialog(QWidget* parent, const QString& start);
+  // The folder chosen, absolute and clean; empty when the dialog was cancelled.
+  QString Chosen() const;
+
+ protected:
+  void accept() override;
+
+ private:
+  QString typed_;  // a new folder's path, accepted as it is
+};
 
 class frmPublish : public QProgressDialog {
   Q_OBJECT
@@ -24,9 +41,16 @@ class frmPublish : public QProgressDialog {
   // Cancels the work and waits for its thread.
   ~frmPublish() override;
 
-  // Tests answer the folder dialog (an empty text cancels it) and see the browser's start.
+  // Tests answer the folder dialog (an empty text cancels it), or run the real dialog instead of
+  // its modal loop, returning its result.
   static void SetFolderChooserForTesting(std::function<QString()> chooser);
-  static void SetBrowserForTesting(std::function<bool(const QUrl&)> browser);
+  static void SetFolderDialogRunnerForTesting(std::function<int(PublishFolderDialog*)> runner);
+  // The program that opens the page in the browser, with its first arguments; the page's path
+  // follows them. Empty: the desktop's (xdg-open).
+  static void SetBrowserForTesting(QStringList command);
+  // How long after its start the browser's opener may fail and be said to have failed; later it
+  // is the browser's own end.
+  static constexpr int kBrowserStartMs = 10000;
 
  private:
   frmPublish(QWidget* parent, PublishRequest request, QString shown_folder);

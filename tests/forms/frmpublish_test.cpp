@@ -2,6 +2,7 @@
 #include "forms/frmpublish.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
@@ -27,14 +28,14 @@ class Publishing : public MainWindowTest {
       ++chosen;
       return QString::fromStdString(folder);
     });
-    frmPublish::SetBrowserForTesting([this](const QUrl& url) {
-      opened = url;
-      return true;
-    });
+    // A browser that writes down the page it was given.
+    frmPublish::SetBrowserForTesting(
+        {"/bin/sh", "-c", "printf %s \"$1\" > \"$0\"", QString::fromStdString(opened)});
   }
   void TearDown() override {
     delete frmPublish::Current();
     frmPublish::SetFolderChooserForTesting({});
+    frmPublish::SetFolderDialogRunnerForTesting({});
     frmPublish::SetBrowserForTesting({});
     ::unsetenv("XDG_CACHE_HOME");
     MainWindowTest::TearDown();
@@ -46,7 +47,7 @@ class Publishing : public MainWindowTest {
   TempDir cache;
   std::string folder = dir.File("site");
   int chosen = 0;
-  QUrl opened;
+  std::string opened = dir.File("opened.txt");
 };
 
 TEST_F(Publishing, WritesThePageOnAWorkerAndOffersItToTheBrowser) {
@@ -63,8 +64,88 @@ TEST_F(Publishing, WritesThePageOnAWorkerAndOffersItToTheBrowser) {
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].buttons, Buttons::YesNo);
   EXPECT_EQ(prompts.messages[0].text.rfind("Webページを書き出しました。", 0), 0u);
-  EXPECT_EQ(opened, QUrl::fromLocalFile(QString::fromStdString(folder + "/index.html")));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return std::filesystem::exists(opened); }, 10000));
+  EXPECT_EQ(ReadBytes(opened), QUrl::fromLocalFile(QString::fromStdString(folder + "/index.html"))
+                                   .toEncoded()
+                                   .toStdString());
+  QTest::qWait(100);
+  EXPECT_EQ(prompts.messages.size(), 1u) << "the browser started";
   EXPECT_EQ(window->mnPublish->text(), QString::fromUtf8("Webページとして書き出し(&W)..."));
+}
+
+// The folder dialog takes a new folder's name typed in, which publishing makes; one typed
+// beside an existing folder, or an existing one chosen, is taken as well.
+TEST_F(Publishing, TheFolderDialogTakesANewFoldersNameTypedIn) {
+  frmPublish::SetFolderChooserForTesting({});
+  for (const char* name : {"old", "empty"}) std::filesystem::create_directory(dir.File(name));
+  struct Case {
+    const char* typed;
+    std::string published;  // empty: the dialog is cancelled
+  };
+  const Case cases[] = {{"new site", dir.File("new site")},
+                        {"old/deeper", dir.File("old") + "/deeper"},
+                        {"empty", dir.File("empty")},
+                        {"cancelled", ""}};
+  for (const Case& c : cases) {
+    frmPublish::SetFolderDialogRunnerForTesting([&](PublishFolderDialog* dialog) {
+      dialog->setDirectory(QString::fromStdString(dir.path()));
+      dialog->show();
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      EXPECT_NE(name, nullptr);
+      if (name == nullptr) return 0;
+      QTest::keyClicks(name, QString::fromUtf8(c.typed));
+      if (c.published.empty())
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      else
+        QTest::keyClick(name, Qt::Key_Return);
+      return dialog->result();
+    });
+    prompts.messages.clear();
+    window->mnPublish->trigger();
+    if (c.published.empty()) {
+      EXPECT_EQ(frmPublish::Current(), nullptr) << c.typed;
+      EXPECT_FALSE(std::filesystem::exists(dir.File("cancelled")));
+      continue;
+    }
+    ASSERT_TRUE(Done()) << c.typed;
+    EXPECT_TRUE(std::filesystem::is_regular_file(c.published + "/index.html")) << c.typed;
+    ASSERT_EQ(prompts.messages.size(), 1u) << c.typed;
+    EXPECT_EQ(prompts.messages[0].text,
+              "Webページを書き出しました。ブラウザで開きますか？\n" + c.published);
+  }
+}
+
+// A browser that cannot be started is said, with the page's path in the folder; one that
+// starts says nothing, nor does one that ends well.
+TEST_F(Publishing, SaysWhenTheBrowserCannotBeStarted) {
+  const std::string page = folder + "/index.html";
+  struct Case {
+    const char* name;
+    QStringList command;
+    bool said;
+  };
+  const Case cases[] = {
+      {"no program for the page", {"/bin/sh", "-c", "exit 3"}, true},
+      {"no such opener", {QString::fromStdString(dir.File("no-such-opener"))}, true},
+      {"killed at its start", {"/bin/sh", "-c", "kill -9 $$"}, true},
+      {"opened", {"/bin/sh", "-c", "exit 0"}, false},
+  };
+  for (const Case& c : cases) {
+    frmPublish::SetBrowserForTesting(c.command);
+    prompts.messages.clear();
+    prompts.answers = {Answer::Yes};
+    window->mnPublish->trigger();
+    ASSERT_TRUE(Done()) << c.name;
+    if (c.said) {
+      ASSERT_TRUE(QTest::qWaitFor([this] { return prompts.messages.size() == 2; }, 10000))
+          << c.name;
+      EXPECT_EQ(prompts.messages[1].text, "ブラウザを起動できませんでした。\n" + page) << c.name;
+      EXPECT_EQ(prompts.messages[1].title, GENERATOR_TITLE) << c.name;
+    } else {
+      QTest::qWait(300);
+      EXPECT_EQ(prompts.messages.size(), 1u) << c.name;
+    }
+  }
 }
 
 TEST_F(Publishing, SaysWhatVemocPublishSaysAndWritesNothing) {
