@@ -572,6 +572,23 @@ void frmMain::PlaceMaterialsWindow(frmSozai* sozai) {
     if (!screen.contains(QRect(place, frame))) place.setX(documented.x());
     place.setX(std::clamp(place.x(), screen.left(), screen.right() + 1 - frame.width()));
   }
+  // A tall picture reaches down over that place: then below the picture window's frame, or
+  // beside it, where the screen holds the whole window, so that neither covers the other.
+  if (picture_ && picture_->isVisible()) {
+    const QRect picture = picture_->frameGeometry();
+    const QSize frame = sozai->size() + own;
+    if (QRect(place, frame).intersects(picture)) {
+      for (const QPoint& other :
+           {QPoint(place.x(), picture.bottom() + 1), QPoint(picture.right() + 1, picture.top()),
+            QPoint(picture.right() + 1, place.y())}) {
+        const QRect there(other, frame);
+        if (screen.contains(there) && !there.intersects(picture) && !there.intersects(outer)) {
+          place = other;
+          break;
+        }
+      }
+    }
+  }
   MoveFrame(sozai, place);
   placed_sozai_ = framed_ ? nullptr : sozai;
   if (!framed) {
