@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ int main(int argc, char** argv) {
   if (early.kind == vemo::EditorCommand::Version) {
     std::printf("vemo %s\n", VEMO_VERSION);
     return 0;
+  }
+  // Qt aborts without a display; say why instead. A platform named by -platform or
+  // QT_QPA_PLATFORM other than X11 or Wayland (offscreen, vnc) needs none.
+  {
+    auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+    std::string platform = set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    for (int i = 1; i + 1 < argc && std::string(argv[i]) != "--"; ++i)
+      if (std::string(argv[i]) == "-platform" || std::string(argv[i]) == "--platform")
+        platform = argv[i + 1];
+    if ((platform.empty() || platform.starts_with("xcb") || platform.starts_with("wayland")) &&
+        !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+      std::fputs("vemo: no graphical session (DISPLAY or WAYLAND_DISPLAY)\n", stderr);
+      return 2;
+    }
   }
   // Qt takes its own options from the words before "--"; those after it are the file name's.
   std::vector<char*> qt_argv{argv[0]};

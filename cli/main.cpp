@@ -1,8 +1,6 @@
 // vemoc: generates, checks, exports and imports project files without a display.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +23,14 @@ const char kUsage[] =
     "\n"
     "commands:\n"
     "  generate [-o OUT] FILE.vem   write the script of FILE.vem (next to it, or to OUT)\n"
-    "  check FILE.vem               list the problems of FILE.vem\n"
-    "  export FILE.vem              print FILE.vem as JSON\n"
-    "  import IN.json OUT.vem       write a project file from such JSON\n"
+    "  check [--json] FILE.vem|-    list the problems of FILE.vem\n"
+    "  export FILE.vem|-            print FILE.vem as JSON\n"
+    "  import IN.json|- OUT.vem     write a project file from such JSON\n"
     "  play [--from N] --events EVENTS|@FILE|@- FILE.vem   play FILE.vem, one line per happening\n"
     "  map FILE.vem [-o OUT]        draw the scene map (DOT, or OUT.dot, OUT.svg, OUT.png)\n"
     "  publish FILE.vem -o DIR      write the scenario as a web page into DIR\n"
+    "\n"
+    "A FILE of \"-\" is standard input. \"--\" ends the options.\n"
     "\n"
     "options:\n"
     "  --twips N    twips per pixel for both directions (default 15)\n"
@@ -45,33 +45,6 @@ const char kGenerateHelp[] =
     "exit status: 0 written, 1 written but jumps without a target were reported,\n"
     "             2 nothing written\n";
 
-const char kCheckHelp[] =
-    "usage: vemoc check [--twips N] FILE.vem\n"
-    "Writes nothing. Lists every problem, one line each on stdout: damage, jumps without a\n"
-    "target, missing pictures and materials, materials of the wrong kind, click zones with an\n"
-    "empty rectangle, waiting times outside 1 to 600, scenes that scene 1 cannot reach.\n"
-    "A file that cannot be opened is said on stderr.\n"
-    "exit status: 0 nothing to report, 1 problems listed, 2 the file cannot be read\n";
-
-const char kExportHelp[] =
-    "usage: vemoc export [--twips N] FILE.vem\n"
-    "Prints the scenario as JSON (UTF-8): the settings, then each scene in use with each slot\n"
-    "in use. A text that UTF-8 cannot carry byte for byte is given as {\"cp932\": \"hex bytes\"}.\n"
-    "exit status: 0 printed, 2 the file cannot be read\n";
-
-const char kImportHelp[] =
-    "usage: vemoc import [--twips N] IN.json OUT.vem\n"
-    "Writes the project file OUT.vem from JSON as export prints it. Only that shape is taken:\n"
-    "settings and scenes are needed, and an unknown key, a missing one or a value of the wrong\n"
-    "type is refused with the key's place (scenes[3].zones[0]: unknown key \"comand\").\n"
-    "exit status: 0 written, 2 refused or not written\n";
-
-bool WantsHelp(const std::vector<std::string>& args) {
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") return true;
-  return false;
-}
-
 int ExitStatus(GenerateResult result) {
   switch (result) {
     case GenerateResult::Written:
@@ -84,30 +57,21 @@ int ExitStatus(GenerateResult result) {
   return kFailed;
 }
 
-int Generate(std::vector<std::string> args) {
-  if (WantsHelp(args)) return Usage(kGenerateHelp, kOk);
+int Generate(const std::vector<std::string>& args) {
+  Arguments a;
+  if (int status = ParseArguments(args, {{"-o", nullptr, true}}, {"FILE.vem"}, kGenerateHelp, &a);
+      status != kGoOn)
+    return status;
   std::optional<std::string> out_arg;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o") {
-      if (i + 1 >= args.size()) return Usage(kGenerateHelp, kFailed);
-      out_arg = args[++i];
-    } else {
-      files.push_back(args[i]);
-    }
-  }
-  if (files.size() != 1) return Usage(kGenerateHelp, kFailed);
+  for (const auto& [option, value] : a.options) out_arg = value;
+  const std::string& file = a.operands[0];
   if (out_arg == "-") {
-    if (!LoadFromArgument(files[0])) return kFailed;
+    if (!LoadFromArgument(file)) return kFailed;
     std::string text;
     ScriptReport report = GenerateScriptText(&text);
     Show(report);
     if (report.result == GenerateResult::NotWritten) return kFailed;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
-      Complain("stdout: the script could not be written");
-      return kFailed;
-    }
+    Out(text);
     return ExitStatus(report.result);
   }
   std::optional<std::string> output;
@@ -116,7 +80,7 @@ int Generate(std::vector<std::string> args) {
     if (!ModelPath(*out_arg, &path)) return kFailed;
     output = path;
   }
-  if (!LoadFromArgument(files[0])) return kFailed;
+  if (!LoadFromArgument(file)) return kFailed;
   ScriptReport report = GenerateScript(output);
   Show(report);
   return ExitStatus(report.result);
@@ -134,36 +98,11 @@ class VemocPrompts : public Prompts {
 
 }  // namespace
 
-int Usage(const char* text, int status) {
-  std::fputs(text, status == kOk ? stdout : stderr);
-  return status;
-}
-
 void Complain(const std::string& text) {
   std::fprintf(stderr, "vemoc: %s\n", EscapeControls(text).c_str());
 }
 
 std::string Given(const std::string& arg) { return arg.empty() ? "\"\"" : arg; }
-
-int ReadArguments(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-                  const std::function<int(const std::string&, const std::string&)>& take,
-                  std::string* file, const char* help) {
-  bool have_file = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") return Usage(help, kOk);
-    if (std::find(valued.begin(), valued.end(), a) != valued.end()) {
-      if (i + 1 >= args.size()) return Usage(help, kFailed);
-      if (int status = take(a, args[++i]); status != kGoOn) return status;
-    } else if (!have_file) {
-      *file = a;
-      have_file = true;
-    } else {
-      return Usage(help, kFailed);
-    }
-  }
-  return have_file ? kGoOn : Usage(help, kFailed);
-}
 
 bool ModelPath(const std::string& arg, std::string* cp932) {
   std::string absolute, error;
@@ -179,14 +118,31 @@ bool ModelPath(const std::string& arg, std::string* cp932) {
   return true;
 }
 
-bool LoadFromArgument(const std::string& arg, std::vector<Message>* said) {
-  std::string path, bytes, error;
-  if (!ModelPath(arg, &path)) return false;
-  // Read here rather than by the loader, so that the message names the path as given.
-  if (!ReadWholeFile(path, &bytes, &error)) {
-    Complain(Given(arg) + ": " + error);
+bool LoadFromArgument(const std::string& arg, std::vector<Message>* said, bool dash_is_stdin) {
+  std::string path, bytes;
+  if (dash_is_stdin && arg == "-") {
+    // Standard input's "." folders are the current folder.
+    if (!CurrentFolder(&path)) {
+      Complain("standard input: the current folder cannot be read or its name is not CP932");
+      return false;
+    }
+    if (!path.ends_with('/')) path += '/';
+    path += '-';
+  } else if (!ModelPath(arg, &path)) {
     return false;
+  } else if ((path.starts_with("/proc/") && path.find("/fd/") != std::string::npos) ||
+             path == "/dev/stdin") {
+    // A descriptor the shell gave (<(...) is /dev/fd/63) has no folder of the user's own.
+    const std::string name = path.substr(path.rfind('/'));
+    if (!CurrentFolder(&path)) {
+      Complain(Given(arg) + ": the current folder cannot be read or its name is not CP932");
+      return false;
+    }
+    if (path.ends_with('/')) path.pop_back();
+    path += name;
   }
+  // Read here rather than by the loader, so that the message names the path as given.
+  if (!ReadArgumentFile(arg, dash_is_stdin, MAX_READ_BYTES, &bytes)) return false;
   SplitPath(path);
   Report report = LoadProjectBytes(bytes);
   if (said)
@@ -197,30 +153,46 @@ bool LoadFromArgument(const std::string& arg, std::vector<Message>* said) {
 }
 
 int Main(std::vector<std::string> args) {
-  // Options before the command; --twips may also follow it.
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--version") {
-      std::printf("vemoc %s\n", VEMO_VERSION);
+  // Options before the command (--twips may also follow it); the first operand is the command.
+  std::size_t at = 0;
+  for (; at < args.size(); ++at) {
+    const std::string& a = args[at];
+    if (a == "--") {
+      ++at;
+      break;
+    }
+    if (a == "-" || !a.starts_with('-')) break;
+    if (a == "--version") {
+      Out(std::string("vemoc ") + VEMO_VERSION + "\n");
       return kOk;
     }
-    if (args[i] == "--twips") {
-      char* end = nullptr;
-      long twips = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : 0;
-      if (end == nullptr || *end != '\0' || twips < 1 || twips > 1440) {
-        Complain("--twips needs a whole number from 1 to 1440");
-        return kFailed;
-      }
-      gTwipsPerPixelX = gTwipsPerPixelY = static_cast<int16_t>(twips);
-      ++i;
+    if (a == "--help" || a == "-h") {
+      if (at + 1 >= args.size()) return Usage(kUsage, kOk);
+      // "--help play" is "play --help".
+      args = {args[at + 1], "--help"};
+      at = 0;
+      break;
+    }
+    const std::string name = a.substr(0, a.find('='));
+    if (name == "--twips") {
+      std::string value;
+      if (a.size() > name.size())
+        value = a.substr(name.size() + 1);
+      else if (at + 1 < args.size())
+        value = args[++at];
+      if (!SetTwips(value)) return kFailed;
       continue;
     }
-    rest.push_back(args[i]);
+    Complain("unknown option '" + name + "'");
+    return Usage(kUsage, kFailed);
   }
-  if (rest.empty()) return Usage(kUsage, kFailed);
-  std::string command = rest.front();
-  rest.erase(rest.begin());
-  if (command == "--help" || command == "-h" || command == "help") {
+  if (at >= args.size()) {
+    std::fputs(kUsage, stderr);
+    return kFailed;
+  }
+  std::string command = args[at];
+  std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(at) + 1, args.end());
+  if (command == "help") {
     if (rest.empty()) return Usage(kUsage, kOk);
     // "help play" is "play --help": one text for each command, whichever way it is asked for.
     command = rest.front();
@@ -228,21 +200,9 @@ int Main(std::vector<std::string> args) {
   }
   if (command == "generate") return Generate(rest);
   if (command == "play") return Play(rest);
-  if (command == "check") {
-    if (WantsHelp(rest)) return Usage(kCheckHelp, kOk);
-    if (rest.size() != 1) return Usage(kCheckHelp, kFailed);
-    return Check(rest[0]);
-  }
-  if (command == "export") {
-    if (WantsHelp(rest)) return Usage(kExportHelp, kOk);
-    if (rest.size() != 1) return Usage(kExportHelp, kFailed);
-    return Export(rest[0]);
-  }
-  if (command == "import") {
-    if (WantsHelp(rest)) return Usage(kImportHelp, kOk);
-    if (rest.size() != 2) return Usage(kImportHelp, kFailed);
-    return Import(rest[0], rest[1]);
-  }
+  if (command == "check") return Check(rest);
+  if (command == "export") return Export(rest);
+  if (command == "import") return Import(rest);
   if (command == "map") return Map(rest);
   if (command == "publish") return Publish(rest);
   Complain("unknown command: " + command);
@@ -256,7 +216,7 @@ int main(int argc, char** argv) {
   vemo::cli::VemocPrompts prompts;
   vemo::SetPrompts(&prompts);
   std::vector<std::string> args(argv + 1, argv + argc);
-  int status = vemo::cli::Main(std::move(args));
+  int status = vemo::cli::FinishOutput(vemo::cli::Main(std::move(args)));
   vemo::SetPrompts(nullptr);
   return status;
 }

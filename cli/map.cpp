@@ -1,5 +1,4 @@
 // vemoc map: the scene map as DOT text, SVG or PNG, drawn without a display.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,12 @@ bool EndsWith(std::string s, const std::string& tail) {
 const char kMapHelp[] =
     "usage: vemoc map [--twips N] FILE.vem [-o OUT]\n"
     "Draws the scene map of FILE.vem: every scene with a picture and every jump, marked as\n"
-    "start, end, unreachable or faulty. Graphviz DOT text on stdout, or OUT by its extension:\n"
-    ".dot, .svg or .png. No display is needed.\n"
+    "start, end, unreachable or faulty. Graphviz DOT text on stdout (also with -o -), or OUT by\n"
+    "its extension: .dot, .svg or .png. No display is needed.\n"
     "exit status: 0 written, 2 the file cannot be read or the map not written\n";
 
-int WriteMap(const std::string& file, const std::string& out_arg) {
+int WriteMap(const std::string& file, std::string out_arg) {
+  if (out_arg == "-") out_arg.clear();  // standard output, as without -o
   MapFormat format = MapFormat::Dot;
   if (!out_arg.empty()) {
     if (EndsWith(out_arg, ".svg"))
@@ -56,8 +56,8 @@ int WriteMap(const std::string& file, const std::string& out_arg) {
     return kFailed;
   }
   if (out_arg.empty()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    return std::fflush(stdout) == 0 ? kOk : kFailed;
+    Out(bytes);
+    return kOk;
   }
   if (!ReplaceFile(output, bytes, &error)) {
     Complain(out_arg + ": " + error);
@@ -69,21 +69,13 @@ int WriteMap(const std::string& file, const std::string& out_arg) {
 }  // namespace
 
 int Map(const std::vector<std::string>& args) {
+  Arguments a;
+  if (int status = ParseArguments(args, {{"-o", nullptr, true}}, {"FILE.vem"}, kMapHelp, &a);
+      status != kGoOn)
+    return status;
   std::string out;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") return Usage(kMapHelp, kOk);
-    if (args[i] != "-o") {
-      files.push_back(args[i]);
-    } else if (i + 1 < args.size()) {
-      out = args[++i];
-    } else {
-      files.clear();  // -o without its file
-      break;
-    }
-  }
-  if (files.size() != 1) return Usage(kMapHelp, kFailed);
-  return WriteMap(files[0], out);
+  for (const auto& [option, value] : a.options) out = value;
+  return WriteMap(a.operands[0], out);
 }
 
 }  // namespace vemo::cli

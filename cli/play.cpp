@@ -64,28 +64,32 @@ bool ReadEventsFile(const std::string& name, std::string* text) {
 }  // namespace
 
 int Play(const std::vector<std::string>& args) {
-  std::string events_text, file;
+  Arguments a;
+  if (int status = ParseArguments(args, {{"--events", nullptr, true}, {"--from", nullptr, true}},
+                                  {"FILE.vem"}, kPlayHelp, &a);
+      status != kGoOn)
+    return status;
+  std::string events_text;
   bool have_events = false;
   long from = 1;
-  int status = ReadArguments(
-      args, {"--events", "--from"},
-      [&](const std::string& option, const std::string& value) {
-        if (option == "--events") {
-          events_text = value;
-          have_events = true;
-          return kGoOn;
-        }
-        char* end = nullptr;
-        from = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || from < 1 || from > MAX_SCENE) {
-          Complain("--from needs a scene number from 1 to 100");
-          return kFailed;
-        }
-        return kGoOn;
-      },
-      &file, kPlayHelp);
-  if (status != kGoOn) return status;
-  if (!have_events) return Usage(kPlayHelp, kFailed);
+  for (const auto& [option, value] : a.options) {
+    if (option == "--events") {
+      events_text = value;
+      have_events = true;
+      continue;
+    }
+    char* end = nullptr;
+    from = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || from < 1 || from > MAX_SCENE) {
+      Complain("--from needs a scene number from 1 to 100");
+      return kFailed;
+    }
+  }
+  const std::string& file = a.operands[0];
+  if (!have_events) {
+    Complain("play: missing --events");
+    return Usage(kPlayHelp, kFailed);
+  }
   if (events_text.starts_with('@') && !ReadEventsFile(events_text.substr(1), &events_text))
     return kFailed;
   std::vector<PlayEvent> events;
@@ -114,6 +118,7 @@ int Play(const std::vector<std::string>& args) {
   if (whole && std::fflush(stdout) != 0) write_error = errno;
   if (!whole || write_error != 0) {
     Complain(std::string("the trace cannot be written: ") + std::strerror(write_error));
+    OutputFailureSaid();
     return kFailed;
   }
   return kOk;

@@ -1,6 +1,8 @@
 // vemoc publish: writes the scenario as a web page that plays as the test play does.
 #include "publish/publish.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +22,7 @@ namespace vemo::cli {
 namespace {
 
 const char kPublishHelp[] =
-    "usage: vemoc publish [--twips N] [--jobs N] FILE.vem -o DIR\n"
+    "usage: vemoc publish [--twips N] [--jobs N] [--quiet] FILE.vem -o DIR\n"
     "Writes FILE.vem as a web page into DIR: index.html, the player and the scenes (named by\n"
     "their content), the pictures as PNG and the sounds (WAVE as it is or as PCM, MIDI rendered\n"
     "as MP3). DIR is made, or must be empty or a folder that vemoc publish wrote before; nothing\n"
@@ -29,39 +31,76 @@ const char kPublishHelp[] =
     "still plays as it was. Sounds are refused as the test play refuses them.\n"
     "Converted materials are kept in $XDG_CACHE_HOME/vemo/publish (~/.cache/vemo/publish), at\n"
     "most 1 GiB: the entries used longest ago go first.\n"
+    "-o NAME.html writes the page as one file that plays alone (pictures and sounds inside, at\n"
+    "most 100 MB); -o NAME.zip writes the folder as a zip with index.html at its root.\n"
     "--jobs N converts N materials at a time (default: VEMO_JOBS, else one per core); the\n"
     "folder written is the same whatever N.\n"
+    "On a terminal, one line on stderr follows the work (steps done of all); --quiet (-q)\n"
+    "leaves it out.\n"
     "Prints one line per material on stdout: material \"PUBLISHED\" \"ORIGINAL\".\n"
     "Messages go to stderr, one line each.\n"
     "exit status: 0 written, 2 refused or not written\n";
 
+// One line on the terminal that each step writes over, gone once the work is done, so that
+// the messages and the list that follow stand as without it.
+class ProgressLine {
+ public:
+  explicit ProgressLine(bool shown) : shown_(shown) {}
+  bool shown() const { return shown_; }
+  void Tell(int done, int total) {
+    Put("vemoc: publishing: " + std::to_string(done) + " of " + std::to_string(total));
+  }
+  void Clear() {
+    if (width_ > 0) Put("");
+  }
+
+ private:
+  void Put(const std::string& text) {
+    std::string line = "\r" + text;
+    if (text.size() < width_) line += std::string(width_ - text.size(), ' ') + "\r" + text;
+    width_ = text.size();
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+  }
+  bool shown_;
+  std::size_t width_ = 0;
+};
+
 }  // namespace
 
 int Publish(const std::vector<std::string>& args) {
-  std::string file, out;
+  Arguments a;
+  if (int status = ParseArguments(
+          args, {{"-o", nullptr, true}, {"--jobs", nullptr, true}, {"--quiet", "-q"}}, {"FILE.vem"},
+          kPublishHelp, &a);
+      status != kGoOn)
+    return status;
+  const std::string& file = a.operands[0];
+  std::string out;
   bool have_out = false;
   int jobs = DefaultPublishJobs();
-  int status = ReadArguments(
-      args, {"-o", "--jobs"},
-      [&](const std::string& option, const std::string& value) {
-        if (option == "--jobs") {
-          char* end = nullptr;
-          const long n = std::strtol(value.c_str(), &end, 10);
-          if (value.empty() || *end != '\0' || n < 1 || n > 256) {
-            Complain("--jobs needs a whole number from 1 to 256");
-            return kFailed;
-          }
-          jobs = static_cast<int>(n);
-          return kGoOn;
-        }
-        if (have_out) return Usage(kPublishHelp, kFailed);
-        out = value;
-        have_out = true;
-        return kGoOn;
-      },
-      &file, kPublishHelp);
-  if (status != kGoOn) return status;
-  if (!have_out) return Usage(kPublishHelp, kFailed);
+  for (const auto& [option, value] : a.options) {
+    if (option == "--jobs") {
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1 || n > 256) {
+        Complain("--jobs needs a whole number from 1 to 256");
+        return kFailed;
+      }
+      jobs = static_cast<int>(n);
+    } else if (option == "-o") {
+      if (have_out) {
+        Complain("publish: -o given twice");
+        return Usage(kPublishHelp, kFailed);
+      }
+      out = value;
+      have_out = true;
+    }
+  }
+  if (!have_out) {
+    Complain("publish: missing -o DIR");
+    return Usage(kPublishHelp, kFailed);
+  }
   PublishRequest request;
   // DIR is made with the folders above it, so those need not exist yet.
   std::string absolute, error;
@@ -85,12 +124,17 @@ int Publish(const std::vector<std::string>& args) {
   request.converter = media[0].get();
   for (int i = 1; i < jobs; ++i) request.more_converters.push_back(media[i].get());
   request.cache_folder = PublishCacheFolder();
+  // NAME.html is the page as one file, NAME.zip the folder as a zip.
+  request.form = FormOfOutput(out);
+  request.zip = ZipFolder;
+  ProgressLine progress(!a.Has("--quiet") && ::isatty(STDERR_FILENO));
+  if (progress.shown()) request.progress = [&](int done, int total) { progress.Tell(done, total); };
   PublishReport report = vemo::Publish(request);
+  progress.Clear();
   Show(report);
   if (!report.ok) return kFailed;
   for (const PublishedMaterial& m : report.materials)
-    std::printf("material \"%s\" \"%s\"\n", m.published.c_str(),
-                Cp932ToUtf8Lossy(m.original).c_str());
+    Out("material \"" + m.published + "\" \"" + Cp932ToUtf8Lossy(m.original) + "\"\n");
   return kOk;
 }
 

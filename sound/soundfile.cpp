@@ -83,9 +83,12 @@ std::string FindSoundFont() {
     }
     return {};
   }
+  // The synthesizer's own default, then the links through which Debian's General MIDI fonts
+  // (sf2 or sf3, whichever is installed) stand for it, then the fonts by their names.
   for (const char* path :
-       {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-        "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
+       {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
+        "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+        "/usr/share/sounds/sf3/MuseScore_General.sf3"})
     if (IsFile(path)) return path;
   return {};
 }

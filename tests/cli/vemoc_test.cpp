@@ -567,8 +567,9 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        2,
        "not a regular file",
        ""},
-      {"a FIFO as the project",
-       [](const TempDir& d) { ::mkfifo(d.File("f.vem").c_str(), 0600); },
+      // A FIFO is read as the pipe the user named (VemocStreams); a device never.
+      {"a link to a device as the project",
+       [](const TempDir& d) { std::filesystem::create_symlink("/dev/null", d.File("f.vem")); },
        {"check", "f.vem"},
        2,
        "vemoc: f.vem: not a regular file",
@@ -765,6 +766,13 @@ TEST(EditorCommandLine, HelpVersionAndTheFileNameAfterTwoDashes) {
       {no_display, "-h", 0, "usage: vemo", ""},
       {no_display, "--version", 0, std::string("vemo ") + VEMO_VERSION + "\n", ""},
       {offscreen, "-x.vem", 2, "", "vemo: unknown option: -x.vem (a file name that starts"},
+      // Without a display the editor says so instead of aborting in Qt; a platform that needs
+      // none still starts.
+      {no_display, "", 2, "", "vemo: no graphical session (DISPLAY or WAYLAND_DISPLAY)\n"},
+      {no_display, "sample.vem", 2, "", "vemo: no graphical session"},
+      {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM VEMO_QUIT_WHEN_IDLE=1 "
+       "ASAN_OPTIONS=detect_leaks=0",
+       "-platform offscreen", 0, "", ""},
       {offscreen, "-- -x.vem", 0, "", ""},
       {offscreen, "-- --help", 0, "", ""},
   };
