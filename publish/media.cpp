@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "base/textfile.h"
@@ -434,6 +436,68 @@ std::string BrowserMedia::Identity(Material kind) {
   return std::string("mp3 fluidsynth ") + fluid_version_str() + " " + sf_version_string() +
          " font " + font_ + " " + std::to_string(st.st_size) + " " +
          std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+bool ZipFolder(const std::string& folder, int fd, std::string* error) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code failed;
+  for (auto it = fs::recursive_directory_iterator(folder, failed);
+       !failed && it != fs::recursive_directory_iterator(); it.increment(failed))
+    if (it->is_regular_file(failed) && !it->is_symlink())
+      names.push_back(fs::relative(it->path(), folder).generic_string());
+  if (failed) {
+    *error = failed.message();
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  const std::string path = folder + ".zip";
+  int code = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!zip) {
+    zip_error_t why;
+    zip_error_init_with_code(&why, code);
+    *error = zip_error_strerror(&why);
+    zip_error_fini(&why);
+    return false;
+  }
+  for (const std::string& name : names) {
+    if (name == PUBLISH_MARKER) continue;
+    zip_source_t* source = zip_source_file(zip, (folder + "/" + name).c_str(), 0, -1);
+    const zip_int64_t at =
+        source ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : zip_int64_t{-1};
+    if (at < 0) {
+      if (source) zip_source_free(source);
+      *error = zip_strerror(zip);
+      zip_discard(zip);
+      return false;
+    }
+    // Pictures and MP3 are compressed already.
+    const bool packed = name.size() > 4 && (name.substr(name.size() - 4) == ".png" ||
+                                            name.substr(name.size() - 4) == ".mp3");
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(at),
+                             packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+    zip_file_set_mtime(zip, static_cast<zip_uint64_t>(at), 315532800 + 86400, 0);
+  }
+  if (zip_close(zip) != 0) {
+    *error = zip_strerror(zip);
+    zip_discard(zip);
+    return false;
+  }
+  std::string bytes;
+  const bool read = ReadWholeNativeFile(path, &bytes, error, 1LL << 40);
+  ::unlink(path.c_str());
+  if (!read) return false;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace vemo

@@ -29,4 +29,9 @@ class BrowserMedia : public MediaConverter {
   std::string font_;
 };
 
+// Writes the published folder as a zip, index.html at its root, into the file open at fd: the
+// same bytes for the same folder (the entries in name order, each with one fixed time). The
+// marker of the folder stays out: the zip is a page, not a folder to publish into.
+bool ZipFolder(const std::string& folder, int fd, std::string* error);
+
 }  // namespace vemo

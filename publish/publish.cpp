@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -25,6 +27,7 @@
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "publish/cache.h"
+#include "publish/onefile.h"
 #include "publish/player.h"
 #include "rules/scene.h"
 #include "script/generator.h"
@@ -959,12 +962,96 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
   return report;
 }
 
+// One file or a zip: the page is published into a folder of its own in the system's temporary
+// folder (with the cache, as any), then made into the one file and put in place by rename.
+PublishReport PublishAsFile(const PublishRequest& r) {
+  PublishReport report;
+  report.ok = false;
+  const std::string shown = Shown(r.folder);
+  std::string native, error;
+  if (!NativePath(r.folder, &native) || native.empty() || native.back() == '/') {
+    report.Say("Webページの書き出し先のファイル名を扱えません。\n" + shown, GENERATOR_TITLE);
+    return report;
+  }
+  struct stat st;
+  if (::lstat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    report.Say("Webページの書き出し先がファイルではありません。\n" + shown, GENERATOR_TITLE);
+    return report;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string work = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/vemo-publish-XXXXXX";
+  if (!::mkdtemp(work.data())) {
+    report.Say("Webページを書き込めませんでした。\n" + Shown(work) + "\n" + ReasonText(errno),
+               GENERATOR_TITLE);
+    return report;
+  }
+  struct Remove {
+    std::string path;
+    ~Remove() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } remove{work};
+  PublishRequest inner = r;
+  inner.form = PublishForm::Folder;
+  inner.folder = work;
+  report = PublishUnguarded(inner);
+  if (!report.ok) return report;
+  report.ok = false;
+  auto fail = [&](const std::string& why) {
+    report.Say("Webページを書き込めませんでした。\n" + shown + "\n" + why, GENERATOR_TITLE);
+    return report;
+  };
+  OutFolder page;
+  if (!page.Open(work, false, &error)) return fail(error);
+  // The file goes where the user named it: its folder is made as a page's would be.
+  const std::size_t slash = native.rfind('/');
+  OutFolder target;
+  if (!target.Open(slash == 0 ? "/" : native.substr(0, slash), true, &error)) return fail(error);
+  const std::string name = native.substr(slash + 1);
+  NewFile file;
+  if (!file.Create(target, &error)) return fail(error);
+  if (r.form == PublishForm::SingleFile) {
+    std::string html;
+    if (!OneFilePage(page, MAX_SINGLE_FILE_BYTES, &html, &error)) {
+      if (error.rfind("larger than", 0) == 0) {
+        report.Say(std::string("Webページを1つのファイルにすると ") + MAX_SINGLE_FILE_TEXT +
+                       " を超えるので、書き出しません。フォルダかzipに書き出してください。\n" +
+                       shown,
+                   GENERATOR_TITLE);
+        return report;
+      }
+      return fail(error);
+    }
+    if (!file.Write(html, &error)) return fail(error);
+  } else if (!r.zip || !r.zip(work, file.fd(), &error)) {
+    return fail(r.zip ? error : "no zip writer");
+  }
+  if (!file.Commit(name, &error)) return fail(error);
+  report.ok = true;
+  return report;
+}
+
 }  // namespace
+
+PublishForm FormOfOutput(std::string_view path) {
+  auto ends = [&](std::string_view end) {
+    if (path.size() < end.size()) return false;
+    for (std::size_t i = 0; i < end.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(path[path.size() - end.size() + i])) != end[i])
+        return false;
+    return true;
+  };
+  if (ends(".html") || ends(".htm")) return PublishForm::SingleFile;
+  if (ends(".zip")) return PublishForm::Zip;
+  return PublishForm::Folder;
+}
 
 PublishReport Publish(const PublishRequest& request) {
   // A picture is decoded whole: one too large for the memory left is a message, never an end
   // of the program (what was written is taken back on the way out).
   try {
+    if (request.form != PublishForm::Folder) return PublishAsFile(request);
     return PublishUnguarded(request);
   } catch (const std::bad_alloc&) {
     PublishReport report;

@@ -39,6 +39,15 @@ class MediaConverter {
   virtual std::string Identity(Material kind) = 0;
 };
 
+// The forms a page takes: a folder, one HTML file that holds everything (pictures and sounds
+// as data), or the folder as a zip with index.html at its root (as game hosts take pages).
+enum class PublishForm { Folder, SingleFile, Zip };
+// By the output's ending: .html or .htm one file, .zip a zip, anything else a folder.
+PublishForm FormOfOutput(std::string_view path);
+// A single file larger than this is refused: browsers hold it whole in memory.
+inline constexpr long long MAX_SINGLE_FILE_BYTES = 100LL << 20;
+inline constexpr const char MAX_SINGLE_FILE_TEXT[] = "100 MB";
+
 struct PublishRequest {
   SceneArray scenes;
   ScenarioSettings settings;
@@ -54,6 +63,9 @@ struct PublishRequest {
   // The folder of converted materials kept by content; empty for none.
   std::string cache_folder;
   long long cache_limit = 1LL << 30;
+  PublishForm form = PublishForm::Folder;
+  // Writes the native folder as a zip into the file open at fd; needed for PublishForm::Zip.
+  std::function<bool(const std::string& folder, int fd, std::string* error)> zip;
 };
 
 struct PublishedMaterial {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -430,7 +431,10 @@ TEST_F(VemocPublish, OneJobAndEightWriteTheSameFolderAndCache) {
     folders[i] = Published(dir.File(std::string("site") + jobs[i]));
     caches[i] = cache_of(cache_root);
   }
-  EXPECT_EQ(folders[0].size(), 13u);  // page, marker, player (3), scenes, 2 pictures, 5 sounds
+  int materials = 0;
+  for (const auto& [name, bytes] : folders[0])
+    materials += name.rfind("pictures/", 0) == 0 || name.rfind("sounds/", 0) == 0;
+  EXPECT_EQ(materials, 7);  // 2 pictures, 5 sounds
   EXPECT_EQ(folders[0], folders[1]);
   EXPECT_EQ(caches[0], caches[1]);
   for (const char* bad : {"0", "x", "", "257"}) {
@@ -438,6 +442,49 @@ TEST_F(VemocPublish, OneJobAndEightWriteTheSameFolderAndCache) {
     EXPECT_EQ(run.status, 2) << bad;
     EXPECT_NE(run.err.find("--jobs needs a whole number"), std::string::npos) << run.err;
   }
+}
+
+TEST_F(VemocPublish, OneFileHoldsEverythingAndAZipHoldsTheFolder) {
+  Materials();
+  ASSERT_EQ(vemoc("publish game.vem -o site").status, 0);
+  Outcome run = vemoc("publish game.vem -o out/game.html");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string html = ReadBytes(dir.File("out/game.html"));
+  // Nothing is asked for outside the file: no script, style or material by name.
+  for (const char* outside : {"src=\"player", "href=\"player", "\"pictures/", "\"sounds/"})
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+  EXPECT_NE(html.find("script-src 'sha256-"), std::string::npos);
+  EXPECT_NE(html.find("img-src data:; media-src data:"), std::string::npos);
+  EXPECT_NE(html.find("data:audio/mpeg;base64,"), std::string::npos);
+  EXPECT_NE(html.find("<title>Title &amp; &lt;Test&gt;</title>"), std::string::npos);
+
+  run = vemoc("publish game.vem -o game.zip");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Outcome listed = vemoc("publish game.vem -o again.zip");
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(ReadBytes(dir.File("game.zip")), ReadBytes(dir.File("again.zip")));
+  const std::string zip = ReadBytes(dir.File("game.zip"));
+  EXPECT_NE(zip.find("index.html"), std::string::npos);
+  EXPECT_EQ(zip.find(".vemo-published"), std::string::npos);
+  for (const auto& [name, bytes] : Published(dir.File("site"))) {
+    if (name != ".vemo-published") {
+      EXPECT_NE(zip.find(name), std::string::npos) << name;
+    }
+  }
+
+  // A page too large for one file is refused, naming the way out.
+  {
+    WriteBytes(dir.File("long.wav"), "");
+    std::filesystem::resize_file(dir.File("long.wav"), 80u << 20);
+    std::string wave = vemo::testing::PcmWaveHeader((80 << 20) / 2 - 22, 48000);
+    std::fstream f(dir.File("long.wav"), std::ios::in | std::ios::out | std::ios::binary);
+    f.write(wave.data(), static_cast<std::streamsize>(wave.size()));
+  }
+  WriteBytes(dir.File("big.vem"), Project({{1, "one.bmp", {{0, 3, "long.wav"}}}}));
+  run = vemoc("publish big.vem -o big.html");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("100 MB を超える"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("big.html")));
 }
 
 TEST_F(VemocPublish, ASongBecomesAnMp3OfItsLengthAndAnAdpcmWaveBecomesPcm) {
