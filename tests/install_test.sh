@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a throwaway prefix and checks the tree: the desktop entry, the project
 # file type and the databases that open it in Vemo, the AppStream metadata, the manual pages,
-# the bash completion and the documents; then builds the Debian package and checks its contents,
-# its dependencies and what lintian says of it.
+# the bash completion and the documents; then makes a release build of the source tree as a user
+# or packager would, builds the Debian package from it and checks its contents, its
+# dependencies, its hardening, what lintian says of it and that removing it leaves nothing.
+# Also that tools/run installs no test tool.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -12,25 +14,43 @@ trap 'rm -rf "$root"' EXIT
 export LC_ALL=C.UTF-8
 fail() { echo "$*" >&2; exit 1; }
 # tools/test installs every one of these; elsewhere the test skips (status 77) and says why.
-for tool in cpack dpkg-deb desktop-file-validate update-mime-database update-desktop-database \
-            appstreamcli lintian man; do
+for tool in cpack dpkg-deb dpkg desktop-file-validate update-mime-database update-desktop-database \
+            appstreamcli lintian man readelf nm; do
   command -v "$tool" >/dev/null ||
     { echo "install test skipped: $tool is missing (tools/test installs it)"; exit 77; }
 done
 
 metainfo=share/metainfo/$(sed -n 's/^VEMO_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt").metainfo.xml
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+moddir=$(sed -n 's/^VEMO_MODULE_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 installed=(bin/vemo bin/vemoc share/applications/vemo.desktop share/mime/packages/vemo.xml
   share/icons/hicolor/16x16/apps/vemo.png share/icons/hicolor/256x256/apps/vemo.png "$metainfo"
   share/man/man1/vemo.1.gz share/man/man1/vemoc.1.gz share/bash-completion/completions/vemoc
-  share/doc/vemo/copyright share/doc/vemo/changelog.gz "$libdir/vemo/vemo-map.so"
-  "$libdir/vemo/vemo-sound.so")
+  share/doc/vemo/copyright share/doc/vemo/changelog.gz "$moddir/vemo-map.so"
+  "$moddir/vemo-sound.so" "$moddir/vemo-publish.so" "$moddir/libvemo-core.so")
 
 cmake --install "$build" --prefix "$root/usr" >/dev/null 2>&1
 usr=$root/usr
 for f in "${installed[@]}"; do
   [ -e "$usr/$f" ] || fail "missing from the installed tree: $f"
 done
+
+# The programs and the modules share one core: a module that defined the scenario, the twips
+# factors or any other state of the core would hold a copy of its own, which the core's
+# functions never see. What the core defines as writable data, no module defines. (A program may:
+# its copy relocations are the one object the core uses too.)
+state() {
+  nm -C --defined-only "$1" | awk '$2 ~ /^[BbDd]$/ && $3 ~ /^vemo::/ { $1 = ""; $2 = ""; print substr($0, 3) }' |
+    sort -u
+}
+core_state=$(state "$usr/$moddir/libvemo-core.so")
+for g in gScenes gSettings gCurFile gDirty gCurScene gTwipsPerPixelX gTwipsPerPixelY; do
+  grep -qx "vemo::$g" <<<"$core_state" || fail "the core does not define vemo::$g"
+done
+for module in "$usr/$moddir"/vemo-*.so; do
+  copies=$(comm -12 <(echo "$core_state") <(state "$module"))
+  [ -z "$copies" ] || fail "${module##*/} holds its own copy of the core's state: $copies"
+done
+
 desktop-file-validate "$usr/share/applications/vemo.desktop"
 grep -q '^MimeType=application/x-vemo-project;$' "$usr/share/applications/vemo.desktop" ||
   fail "the desktop entry does not open the project file type"
@@ -122,8 +142,15 @@ else
   echo "bash-completion is not installed: the completion is not tried"
 fi
 
+# The package is built from a release build, made here as the README has a packager make it.
+release=$root/release
+cmake -S "$source" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMO_TESTS=OFF >/dev/null ||
+  fail "the release build cannot be configured"
+cmake --build "$release" -j "${VEMO_JOBS:-$(nproc)}" >"$root/release.log" 2>&1 ||
+  fail "the release build fails: $(tail -20 "$root/release.log")"
+
 # The Debian package: what it holds and what it needs.
-(cd "$build" && cpack -G DEB -B "$root/package" >/dev/null)
+(cd "$release" && cpack -G DEB -B "$root/package" >/dev/null)
 deb=$(ls "$root"/package/vemo_*.deb)
 contents=$(dpkg-deb --contents "$deb")
 for f in "${installed[@]}"; do
@@ -135,10 +162,63 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for d in libqt6widgets6 fonts-noto-cjk qt6-qpa-plugins libgvc6; do
   grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
-report=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian finds errors in the package: $report"
+report=$(lintian --fail-on warning "$deb" 2>&1) || fail "lintian finds warnings in the package: $report"
+report=$(grep -v '^running with root privileges' <<<"$report" || true)
+! grep -qE '^[EW]: ' <<<"$report" || fail "lintian finds warnings in the package: $report"
+# Its description, AppStream text and changelog name every command of vemoc.
+description=$(dpkg-deb --field "$deb" Description)
+changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vemo/changelog.gz | zcat)
+for c in $commands; do
+  grep -qw "$c" <<<"$description" || fail "the package's description does not name vemoc $c"
+  grep -qw "$c" "$usr/$metainfo" || fail "the AppStream text does not name vemoc $c"
+  grep -qw "$c" <<<"$changelog" || fail "the changelog does not name vemoc $c"
+done
 # Unpacked into a throwaway root, the command line tool runs.
 dpkg-deb -x "$deb" "$root/unpacked"
 "$root/unpacked/usr/bin/vemoc" --version | grep -q '^vemoc '
+# Every program and module is hardened: bound at start-up (full RELRO), position-independent,
+# with the stack protector, and the programs with fortified calls of the C library.
+for f in usr/bin/vemo usr/bin/vemoc $(cd "$root/unpacked" && ls usr/"$moddir"/*.so); do
+  elf=$root/unpacked/$f
+  dynamic=$(readelf -d -W "$elf")
+  grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "$f is not linked with -z now"
+  readelf -l -W "$elf" | grep -q GNU_RELRO || fail "$f has no RELRO segment"
+  readelf -h "$elf" | grep -q 'Type:.*DYN' || fail "$f is not position-independent"
+  symbols=$(readelf --dyn-syms -W "$elf")
+  grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$f has no stack protector"
+  # A small module may call nothing that the C library fortifies; the programs do.
+  [[ $f != usr/bin/* ]] || grep -qE ' __[a-z]+_chk(@|$| )' <<<"$symbols" ||
+    fail "$f calls no fortified function"
+done
+# Installed and removed again in a root of its own, it leaves nothing behind (it has no
+# configuration files), and no maintainer script runs ldconfig.
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'post(inst|rm)' &&
+  dpkg-deb --ctrl-tarfile "$deb" | tar -xO --wildcards './post*' | grep -q ldconfig &&
+  fail "a maintainer script calls ldconfig"
+mkdir -p "$root/dpkg/inst" "$root/dpkg/admin/info" "$root/dpkg/admin/updates"
+: >"$root/dpkg/admin/status"
+dpkg_here=(dpkg --instdir="$root/dpkg/inst" --admindir="$root/dpkg/admin" --log="$root/dpkg/log"
+  --force-not-root --force-depends --force-script-chrootless)
+"${dpkg_here[@]}" -i "$deb" >/dev/null 2>&1 || fail "the package does not install"
+[ -x "$root/dpkg/inst/usr/bin/vemoc" ] || fail "the installed package has no vemoc"
+"${dpkg_here[@]}" -r vemo >/dev/null 2>&1 || fail "the package does not remove"
+left=$(cd "$root/dpkg/inst" && find . -mindepth 1)
+[ -z "$left" ] || fail "apt remove leaves files of the package: $left"
+"${dpkg_here[@]}" -s vemo 2>/dev/null | grep -q '^Status: .*config-files' &&
+  fail "the package leaves configuration files, but has none"
+
+# tools/run installs what the build and the editor need, and no test tool; tools/test both lists.
+(
+  source "$source/tools/common.sh"
+  for p in "${VEMO_PACKAGES[@]}"; do
+    for t in "${VEMO_TEST_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang-format \
+             lintian chromium chromium-driver python3-selenium openbox xvfb xdotool strace; do
+      [ "$p" != "$t" ] || fail "tools/run installs the test tool $p (VEMO_PACKAGES)"
+    done
+  done
+)
+grep -qx 'vemo_install' "$source/tools/run" || fail "tools/run does not install VEMO_PACKAGES alone"
+grep -qx 'vemo_install --tests' "$source/tools/test" || fail "tools/test does not install the tests' packages"
 # and the editor finds its modules beside itself: the map of the sample is laid out.
 mkdir "$root/shots" "$root/sample"
 cp "$source"/examples/* "$root/sample/"

@@ -1,17 +1,24 @@
 # Shared by the tools: installs what the build needs on Debian 12.
-# Packages the build and the tests need; anything missing is installed with apt-get.
-VEMO_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev nlohmann-json3-dev fonts-noto-cjk xvfb xauth
+# Packages the build and the editor need; tools/run installs these, no more.
+VEMO_PACKAGES=(cmake g++ ninja-build pkg-config
+  qt6-base-dev nlohmann-json3-dev fonts-noto-cjk
   desktop-file-utils dpkg-dev shared-mime-info
   qt6-qpa-plugins qt6-translations-l10n
   libsdl2-mixer-dev timgm6mb-soundfont libgraphviz-dev graphviz
-  libfluidsynth-dev libsndfile1-dev libssl-dev
+  libfluidsynth-dev libsndfile1-dev libssl-dev libzip-dev)
+# Packages only the tests need (test frameworks, checkers, X servers, browsers); tools/test
+# installs them besides.
+VEMO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang-format openbox appstream lintian bash-completion xdotool strace
-  chromium chromium-driver python3-selenium)
+  chromium chromium-driver python3-selenium
+  firefox-esr gir1.2-webkit2-4.1 python3-gi nodejs eslint)
 
+# Installs what is missing of VEMO_PACKAGES, and with --tests of VEMO_TEST_PACKAGES too.
 vemo_install() {
+  local wanted=("${VEMO_PACKAGES[@]}")
+  [ "${1:-}" != --tests ] || wanted+=("${VEMO_TEST_PACKAGES[@]}")
   local missing=()
-  for p in "${VEMO_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -51,50 +58,20 @@ vemo_jobs() { echo "${VEMO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 VEMO_LAYERS=(base sound model rules problems edit recovery script play map platform publish forms cli app)
 # The windows that may include another window's header, each with why: the main window starts
 # and shows every other window; the folder chooser writes the materials window's folder label and
-# the materials window opens the chooser; the map and the list of problems show a scene through
-# the main window.
+# the materials window opens the chooser; the materials window gives a material from the keyboard
+# to the main window's drop frames; the map and the list of problems show a scene through the
+# main window.
 VEMO_FORM_SEAMS=(
   "frmmain -> *"
   "frmfold -> frmsozai"
   "frmsozai -> frmfold"
+  "frmsozai -> frmmain"
   "frmmap -> frmmain"
   "frmprob -> frmmain"
 )
 
-# Names every include that runs upward or sideways between windows; non-zero when there is one.
+# Names every include that runs upward, sideways between windows, or to a target not linked;
+# non-zero when there is one (tools/check-layers).
 vemo_check_layers() {
-  local top=$1 file inc from to a b seam ok i
-  local -a bad=()
-  local -A rank=()
-  for i in "${!VEMO_LAYERS[@]}"; do rank[${VEMO_LAYERS[$i]}]=$i; done
-  while IFS= read -r line; do
-    file=${line%%:*}
-    inc=${line#*\"}; inc=${inc%%\"*}
-    from=${file%%/*}
-    if [[ $inc == */* ]]; then to=${inc%%/*}; else to=$from; fi  # no folder: beside the file
-    if [ -z "${rank[$from]+x}" ]; then
-      bad+=("$file: the folder $from/ has no place in VEMO_LAYERS (tools/common.sh)"); continue
-    fi
-    [ -n "${rank[$to]+x}" ] || continue  # not one of ours (generated, or a library's)
-    if [ "${rank[$to]}" -gt "${rank[$from]}" ]; then
-      bad+=("$file includes $inc: $from/ lies below $to/"); continue
-    fi
-    [ "$from" = forms ] && [ "$to" = forms ] || continue
-    a=$(basename "$file"); a=${a%.*}
-    b=$(basename "$inc"); b=${b%.*}
-    ok=0
-    [ "$a" = "$b" ] && ok=1
-    for seam in "${VEMO_FORM_SEAMS[@]}"; do
-      if [ "$seam" = "$a -> *" ] || [ "$seam" = "$a -> $b" ]; then ok=1; fi
-    done
-    [ $ok -eq 1 ] || bad+=("$file includes $inc: one window reaches another only through VEMO_FORM_SEAMS (tools/common.sh)")
-  done < <(cd "$top" && for d in */; do
-             d=${d%/}
-             case $d in build | tests | tools | docs | examples | resources) continue ;; esac
-             grep -rnH --include='*.cpp' --include='*.h' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' "$d" || true
-           done)
-  [ ${#bad[@]} -eq 0 ] && return 0
-  echo "these includes break the layers (bottom up: ${VEMO_LAYERS[*]}):" >&2
-  printf '  %s\n' "${bad[@]}" >&2
-  return 1
+  "$1/tools/check-layers" "$1"
 }
