@@ -1,12 +1,17 @@
 #include "forms/frmfold.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
 #include "base/prompts.h"
+#include "base/textfile.h"
 #include "forms/frmsozai.h"
+#include "model/scenario.h"
 #include "platform/application.h"
 #include "platform/folders.h"
+#include "platform/recentfiles.h"
 #include "platform/textinput.h"
 #include "platform/twips.h"
 
@@ -15,6 +20,19 @@ namespace vemo {
 namespace {
 
 frmFolder* gFolder = nullptr;
+
+// Where the lists start: the open project's folder, or a folder inside it that the materials
+// window showed last; without a project the folder it showed last, also in an earlier run. Empty
+// for neither: then the current folder of the current drive.
+QString StartingFolder() {
+  const std::string kept = LastMaterialsFolder();
+  const QString last = kept.empty() ? QString() : QDir::cleanPath(ShownName(kept));
+  std::string native;
+  if (gCurFile.Dir.empty() || !NativePath(gCurFile.Dir, &native)) return last;
+  const QString project = QDir::cleanPath(QFileInfo(ShownName(native)).absoluteFilePath());
+  if (!last.isEmpty() && (last == project || last.startsWith(JoinNative(project, {})))) return last;
+  return project;
+}
 
 }  // namespace
 
@@ -71,7 +89,9 @@ frmFolder::frmFolder() : QDialog(nullptr) {
   connect(cmdOk, &QPushButton::clicked, this, &frmFolder::OnOk);
   connect(cmdCancel, &QPushButton::clicked, this, &frmFolder::reject);
 
-  if (!dirFolder->setPath(CurrentFolderOfDrive(drvFolder->drive())))
+  if (const QString start = StartingFolder(); !start.isEmpty() && dirFolder->setPath(start))
+    drvFolder->setDrive(start);
+  else if (!dirFolder->setPath(CurrentFolderOfDrive(drvFolder->drive())))
     dirFolder->setPath(drvFolder->drive());
   // A folder of many thousand files is read and sorted on a worker; the lists stay as they were
   // until it arrives.

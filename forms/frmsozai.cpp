@@ -1,21 +1,33 @@
 #include "forms/frmsozai.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <memory>
 
 #include "forms/frmfold.h"
+#include "forms/frmmain.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
 #include "platform/application.h"
 #include "platform/dragdata.h"
+#include "platform/filelists.h"
 #include "platform/folders.h"
 #include "platform/launcher.h"
+#include "platform/recentfiles.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -35,6 +47,27 @@ ImageControl* MakeImage(QWidget* parent, const char* name, const char* picture, 
   image->hide();
   return image;
 }
+
+// The frame of the cell that has the keyboard, drawn around it in a dark and a light line so that
+// it shows on any background.
+class CellFrame : public QWidget {
+ public:
+  explicit CellFrame(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+  }
+};
+
+constexpr int kFrameMargin = 3;
 
 }  // namespace
 
@@ -61,7 +94,7 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
 
   shpBack = Place(new ShapeControl(this, LightGrey()), "shpBack", 0, 0, 9075, 615);
 
-  const LineSpec borders[5] = {
+  const EdgeLine borders[5] = {
       {0, 600, 0, 0, Qt::white, 2},        {0, 0, 9060, 0, Qt::white, 2},
       {9060, 0, 9060, 600, EdgeGrey(), 2}, {0, 600, 9060, 600, EdgeGrey(), 1},
       {0, 600, 7560, 600, Qt::black, 1},
@@ -99,6 +132,17 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
 
   setTabOrder(cmdReference, hscWork);
   cmdReference->setFocus();
+  // The cells take the keyboard: a click gives it to one, and Tab stops at the chosen one only.
+  picture->setFocusPolicy(Qt::StrongFocus);
+  picture->installEventFilter(this);
+  setTabOrder(cmdReference, picture);
+  setTabOrder(picture, hscWork);
+  mFocusFrame = new CellFrame(this);
+  mFocusFrame->setObjectName("cellFocus");
+  // Files made, removed or rewritten in the folder while the window is open.
+  mWatch = new FolderWatch(this);
+  connect(mWatch, &FolderWatch::listed, this,
+          [this](const QString&, const QStringList& files) { OnListed(files); });
 
   connect(picture, &ImageControl::mousePressed, this,
           [this](Qt::MouseButton button, QPoint) { OnItemPressed(0, button); });
@@ -121,9 +165,57 @@ int frmSozai::ClientWidth() const { return PixelsToTwipsX(width()); }
 int frmSozai::ClientHeight() const { return PixelsToTwipsY(height()); }
 
 void frmSozai::SetFolder(const QString& folder) {
-  mFiles = frmFolder::Instance()->filFolder->entries();
+  FileList* list = frmFolder::Instance()->filFolder;
+  mFiles = list->entries();
+  mCurrent = 0;
   lblFolder->setText(folder);
+  mWatch->setFolder(folder, list->pattern());
   LayoutItems();
+  // What the list holds was read when the folder was browsed; it may have changed since.
+  mWatch->refresh();
+  RememberMaterialsFolder(NativeName(folder));
+}
+
+bool frmSozai::Rereading() const { return mWatch->busy(); }
+
+bool frmSozai::event(QEvent* event) {
+  // Back from another program, which may have saved into the folder.
+  if (event->type() == QEvent::WindowActivate) mWatch->refresh();
+  return QWidget::event(event);
+}
+
+void frmSozai::OnListed(const QStringList& files) {
+  // The shared list holds the materials folder's files whenever the chooser is not open.
+  FileList* list = frmFolder::Instance()->filFolder;
+  if (!frmFolder::Instance()->isVisible() && list->path() == QDir::cleanPath(lblFolder->text()) &&
+      list->entries() != files)
+    list->setEntries(list->path(), files);
+  if (files != mFiles) {
+    const bool focused = CellHasFocus();
+    const QString current = mFiles.value(mCurrent);
+    mFiles = files;
+    const int at = static_cast<int>(mFiles.indexOf(current));
+    mCurrent = at >= 0 ? at : std::max(0, std::min(mCurrent, static_cast<int>(mFiles.size()) - 1));
+    const int keep = mCurrent;
+    // The author's place in the strip stays where the folder allows.
+    Layout(hscWork->value());
+    if (focused && !mFiles.isEmpty()) ChooseCell(keep);
+    return;
+  }
+  if (PageIsStale()) ShowPage(mFirst);
+}
+
+bool frmSozai::PageIsStale() {
+  for (int k = 0; k < mShown; ++k) {
+    if (k < static_cast<int>(mWaitingFor.size()) && !mWaitingFor[k].isEmpty()) continue;
+    const QString name = lblObject[k]->text();
+    if (KindOf(name) != KIND_BITMAP) continue;
+    QPixmap picture;
+    if (!ThumbnailLoader::Instance()->Cached(JoinNative(lblFolder->text(), name),
+                                             CellPictureSize(k), &picture))
+      return true;
+  }
+  return false;
 }
 
 void frmSozai::resizeEvent(QResizeEvent* event) {
@@ -150,7 +242,9 @@ void frmSozai::wheelEvent(QWheelEvent* event) {
   event->setAccepted(wheel.isAccepted());
 }
 
-void frmSozai::LayoutItems() {
+void frmSozai::LayoutItems() { Layout(0); }
+
+void frmSozai::Layout(int value) {
   if (!mLayoutReady) return;
   const int files = static_cast<int>(mFiles.size());
   mItemTop = PixelsToTwipsY(shpBack->height()) + 2 * gTwipsPerPixelY;
@@ -175,9 +269,10 @@ void frmSozai::LayoutItems() {
     hscWork->show();
   } else {
     hscWork->hide();
+    value = 0;
   }
-  hscWork->setValue(0);
-  ShowPage(0);
+  hscWork->setValue(std::clamp(value, 0, std::max(0, hscWork->maximum())));
+  ShowPage(hscWork->value() * mRows);
 }
 
 void frmSozai::CreateItem(int k) {
@@ -200,6 +295,8 @@ void frmSozai::CreateItem(int k) {
   connect(picture, &ImageControl::mousePressed, this,
           [this, k](Qt::MouseButton button, QPoint) { OnItemPressed(k, button); });
   connect(picture, &ImageControl::doubleClicked, this, [this, k] { OnItemDoubleClicked(k); });
+  picture->setFocusPolicy(Qt::ClickFocus);
+  picture->installEventFilter(this);
   ImgObject.push_back(picture);
   lblObject.push_back(name);
   // Cells never cover the scroll bar.
@@ -230,6 +327,170 @@ void frmSozai::ShowPage(int first) {
   }
   if (mLoaded < n) mLoaded = n;
   CancelThumbnails(waited);
+  mFirst = first;
+  mShown = std::max(n, 0);
+  // The keyboard's cell stays on the page: a page scrolled to by the bar starts at its first.
+  if (mShown > 0 && (mCurrent < first || mCurrent >= first + mShown)) mCurrent = first;
+  MarkCurrent(CellHasFocus());
+  // A page's bitmaps are watched too: a program that writes a file in place tells no folder.
+  QStringList bitmaps;
+  for (int k = 0; k < mShown; ++k)
+    if (KindOf(mFiles.value(first + k)) == KIND_BITMAP) bitmaps << mFiles.value(first + k);
+  mWatch->watchFiles(bitmaps);
+}
+
+QSize frmSozai::CellPictureSize(int k) const {
+  const ImageControl* picture = ImgObject[k];
+  return picture->contentsRect().size() * picture->devicePixelRatioF();
+}
+
+void frmSozai::MarkCurrent(bool focus) {
+  for (int i = 0; i < static_cast<int>(ImgObject.size()); ++i)
+    ImgObject[i]->setFocusPolicy(i == mCurrent - mFirst ? Qt::StrongFocus : Qt::ClickFocus);
+  if (mShown > 0) {
+    ImageControl* cell = ImgObject[mCurrent - mFirst];
+    setTabOrder(cmdReference, cell);
+    setTabOrder(cell, hscWork);
+    if (focus) cell->setFocus(Qt::OtherFocusReason);
+  } else if (focus) {
+    cmdReference->setFocus(Qt::OtherFocusReason);
+  }
+  FrameCurrent();
+}
+
+bool frmSozai::CellHasFocus() const {
+  // The window's own focus, also while another window is active.
+  const QWidget* focus = focusWidget();
+  return focus && std::find(ImgObject.begin(), ImgObject.end(), focus) != ImgObject.end();
+}
+
+void frmSozai::FrameCurrent() {
+  const int k = mCurrent - mFirst;
+  if (!CellHasFocus() || k < 0 || k >= mShown) {
+    mFocusFrame->hide();
+    return;
+  }
+  mFocusFrame->setGeometry(
+      ImgObject[k]->geometry().adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin));
+  mFocusFrame->raise();
+  hscWork->raise();
+  mFocusFrame->show();
+}
+
+void frmSozai::ChooseCell(int index) {
+  const int files = static_cast<int>(mFiles.size());
+  if (files == 0 || mRows <= 0 || mShown == 0) return;
+  mCurrent = std::clamp(index, 0, files - 1);
+  const int column = mCurrent / mRows;
+  int value = hscWork->value();
+  if (hscWork->isVisible()) {
+    // Whole columns only: the one cut off at the right edge is scrolled into view.
+    const int whole = std::max(1, mAreaWidth / CELL_WIDTH);
+    if (column < value)
+      value = column;
+    else if (column >= value + whole)
+      value = column - whole + 1;
+    value = std::clamp(value, 0, hscWork->maximum());
+  }
+  if (value != hscWork->value() || mCurrent < mFirst || mCurrent >= mFirst + mShown) {
+    const int chosen = mCurrent;
+    hscWork->setValue(value);
+    ShowPage(value * mRows);
+    mCurrent = std::clamp(chosen, mFirst, mFirst + mShown - 1);
+  }
+  MarkCurrent(true);
+}
+
+bool frmSozai::eventFilter(QObject* watched, QEvent* event) {
+  const auto cell = std::find(ImgObject.begin(), ImgObject.end(), watched);
+  if (cell == ImgObject.end()) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      // A click chooses the cell it lands on.
+      if (const int k = static_cast<int>(cell - ImgObject.begin()); k < mShown)
+        mCurrent = mFirst + k;
+      FrameCurrent();
+      break;
+    case QEvent::FocusOut:
+      FrameCurrent();
+      break;
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & ~Qt::KeypadModifier) break;
+      if (OnCellKey(key->key())) return true;
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool frmSozai::OnCellKey(int key) {
+  const int files = static_cast<int>(mFiles.size());
+  if (files == 0 || mRows <= 0) return false;
+  int to = mCurrent;
+  switch (key) {
+    case Qt::Key_Up:
+      to = mCurrent - 1;
+      break;
+    case Qt::Key_Down:
+      to = mCurrent + 1;
+      break;
+    case Qt::Key_Left:
+      to = mCurrent - mRows;
+      break;
+    case Qt::Key_Right:
+      to = mCurrent + mRows;
+      // Into a shorter last column: its last cell.
+      if (to >= files && mCurrent / mRows < (files - 1) / mRows) to = files - 1;
+      break;
+    case Qt::Key_Home:
+      to = 0;
+      break;
+    case Qt::Key_End:
+      to = files - 1;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      GiveChosen();
+      return true;
+    default:
+      return false;
+  }
+  if (to >= 0 && to < files && to != mCurrent) ChooseCell(to);
+  return true;
+}
+
+void frmSozai::GiveChosen() {
+  const QString name = mFiles.value(mCurrent);
+  const int16_t kind = KindOf(name);
+  frmMain* main = MainWindow();
+  QWidget* target = nullptr;
+  if (main && kind == KIND_BITMAP) target = main->fraPicture;
+  if (main && (kind == KIND_MIDI || kind == KIND_WAVE)) target = main->fraObject;
+  // What a frame that is not shown cannot take by the mouse it does not take by the keys.
+  bool taken = false;
+  if (target && target->isVisibleTo(main)) {
+    imgSabo->setTag(QString::fromStdString(NumberText(kind)));
+    const std::unique_ptr<QMimeData> mime(
+        BuildMaterialMime(MaterialDrag{lblFolder->text(), name, kind}));
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (enter.isAccepted()) {
+      QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &drop);
+      taken = true;
+    }
+  }
+  if (taken) return;
+  // The mouse would have shown the no-drop pointer; the keys are told at the main window's foot.
+  QApplication::beep();
+  if (main)
+    main->ShowNotice(kind == KIND_BITMAP ? "この素材はシーンの絵に使えません。"
+                                         : "この素材はいまのコマンドでは使えません。",
+                     4000);
 }
 
 void frmSozai::ShowItem(int c, int r, int k, int first) {
@@ -249,7 +510,7 @@ void frmSozai::ShowItem(int c, int r, int k, int first) {
     case KIND_BITMAP: {
       // Scaled once to the cell, off this thread, so that no page waits for a file. Until it
       // comes the cell shows a plain picture. A bitmap that cannot be read shows a stand-in.
-      const QSize cell = picture->contentsRect().size() * picture->devicePixelRatioF();
+      const QSize cell = CellPictureSize(k);
       const QString file = JoinNative(lblFolder->text(), name);
       QPixmap thumbnail;
       if (ThumbnailLoader::Instance()->Cached(file, cell, &thumbnail)) {

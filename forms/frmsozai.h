@@ -16,6 +16,8 @@ class QScrollBar;
 
 namespace vemo {
 
+class FolderWatch;
+
 class frmSozai : public QWidget {
   Q_OBJECT
  public:
@@ -41,6 +43,10 @@ class frmSozai : public QWidget {
   void ShowItem(int c, int r, int k, int first);
   // Cells still showing the plain loading picture while their thumbnail is being made.
   int ThumbnailsPending() const;
+  // The folder is being read again (after a change, a new choice of it or an activation).
+  bool Rereading() const;
+  // The list index of the chosen cell, which the keys move and Enter gives away.
+  int CurrentIndex() const { return mCurrent; }
 
   ShapeControl* shpBack;
   QPushButton* cmdReference;
@@ -66,6 +72,8 @@ class frmSozai : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateItem(int k);
@@ -75,6 +83,21 @@ class frmSozai : public QWidget {
   int ClientHeight() const;
   void OnThumbnailReady(const QString& file, QSize size, const QPixmap& picture);
   void CancelThumbnails(const std::vector<QString>& files);
+  // LayoutItems, but with the strip at value (clamped) instead of its start.
+  void Layout(int value);
+  QSize CellPictureSize(int k) const;
+  void OnListed(const QStringList& files);
+  // A shown thumbnail is of an older state of its file.
+  bool PageIsStale();
+  // The keyboard's cell: made visible, given the focus and framed.
+  void ChooseCell(int index);
+  void FrameCurrent();
+  // The chosen cell is the one Tab stops at; with focus it takes the keyboard.
+  void MarkCurrent(bool focus);
+  bool CellHasFocus() const;
+  bool OnCellKey(int key);
+  // Gives the chosen material to the main window as a drop on its frame would.
+  void GiveChosen();
 
   QPixmap mNoPicture;
   QPixmap mLoading;
@@ -82,6 +105,11 @@ class frmSozai : public QWidget {
   std::vector<QString> mWaitingFor;
   QSize mThumbnailSize;
   QStringList mFiles;
+  int mFirst = 0;
+  int mShown = 0;
+  int mCurrent = 0;
+  FolderWatch* mWatch;
+  QWidget* mFocusFrame;
 };
 
 }  // namespace vemo

@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 
 #include "base/prompts.h"
@@ -298,8 +300,22 @@ bool FileList::Fill(QString* error) {
 }
 
 void FileList::Show(const QStringList& files) {
+  entries_ = MatchingFiles(files, pattern_);
+  widest_rows_ = LongestRows(entries_);
+  // The model shares the list: nothing is copied.
+  model_->setStringList(entries_);
+}
+
+void FileList::setEntries(const QString& path, const QStringList& matching) {
+  path_ = CleanFolder(path);
+  entries_ = matching;
+  widest_rows_ = LongestRows(entries_);
+  model_->setStringList(entries_);
+}
+
+QStringList MatchingFiles(const QStringList& files, const QString& pattern) {
   QStringList patterns;
-  for (const QString& p : pattern_.split(';', Qt::SkipEmptyParts)) {
+  for (const QString& p : pattern.split(';', Qt::SkipEmptyParts)) {
     QString trimmed = p.trimmed();
     if (!trimmed.isEmpty()) patterns << trimmed;
   }
@@ -336,17 +352,94 @@ void FileList::Show(const QStringList& files) {
   // shared rather than copied.
   qsizetype i = 0;
   while (i < files.size() && matches(files[i])) ++i;
-  if (i == files.size()) {
-    entries_ = files;
-  } else {
-    QStringList shown = files.first(i);
-    for (++i; i < files.size(); ++i)
-      if (matches(files[i])) shown << files[i];
-    entries_ = std::move(shown);
+  if (i == files.size()) return files;
+  QStringList shown = files.first(i);
+  for (++i; i < files.size(); ++i)
+    if (matches(files[i])) shown << files[i];
+  return shown;
+}
+
+FolderWatch::FolderWatch(QObject* parent)
+    : QObject(parent), watcher_(new QFileSystemWatcher(this)), delay_(new QTimer(this)) {
+  link_->watch = this;
+  delay_->setSingleShot(true);
+  delay_->setInterval(kDelayMs);
+  connect(delay_, &QTimer::timeout, this, &FolderWatch::Read);
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::refresh);
+  connect(watcher_, &QFileSystemWatcher::fileChanged, this, &FolderWatch::refresh);
+}
+
+FolderWatch::~FolderWatch() {
+  std::lock_guard lock(link_->mutex);
+  link_->watch = nullptr;
+}
+
+void FolderWatch::setFolder(const QString& folder, const QString& pattern) {
+  folder_ = folder;
+  pattern_ = pattern;
+  // What is still on its way is another folder's.
+  ++request_;
+  reading_ = false;
+  again_ = false;
+  const QStringList watched = watcher_->directories() + watcher_->files();
+  if (!watched.isEmpty()) watcher_->removePaths(watched);
+  files_.clear();
+  if (!folder_.isEmpty()) watcher_->addPath(folder_);
+}
+
+void FolderWatch::watchFiles(const QStringList& names) {
+  QStringList wanted;
+  for (const QString& name : names) wanted << JoinNative(folder_, name);
+  const QStringList old = watcher_->files();
+  QStringList gone, added;
+  for (const QString& f : old)
+    if (!wanted.contains(f)) gone << f;
+  for (const QString& f : wanted)
+    if (!old.contains(f)) added << f;
+  if (!gone.isEmpty()) watcher_->removePaths(gone);
+  if (!added.isEmpty()) watcher_->addPaths(added);
+}
+
+void FolderWatch::refresh() {
+  if (folder_.isEmpty()) return;
+  // A folder removed and made again, or one that could not be watched before, is watched anew.
+  if (!watcher_->directories().contains(folder_)) watcher_->addPath(folder_);
+  if (reading_) {
+    again_ = true;
+    return;
   }
-  widest_rows_ = LongestRows(entries_);
-  // The model shares the list: nothing is copied.
-  model_->setStringList(entries_);
+  if (!delay_->isActive()) delay_->start();
+}
+
+void FolderWatch::Read() {
+  const int request = ++request_;
+  reading_ = true;
+  FolderReaders()->start([link = link_, folder = folder_, pattern = pattern_, request] {
+    QStringList files;
+    const bool read = ReadFolder(folder, nullptr, &files, nullptr);
+    // Matched here too: the window's thread only compares.
+    files = MatchingFiles(files, pattern);
+    std::lock_guard lock(link->mutex);
+    if (FolderWatch* watch = link->watch)
+      QMetaObject::invokeMethod(
+          watch,
+          [watch, request, read, files = std::move(files)] {
+            watch->Arrived(request, read, files);
+          },
+          Qt::QueuedConnection);
+  });
+}
+
+void FolderWatch::Arrived(int request, bool read, const QStringList& files) {
+  if (request != request_) return;
+  reading_ = false;
+  // A folder that cannot be read any more holds nothing.
+  files_ = read ? files : QStringList();
+  emit listed(folder_, files_);
+  if (again_) {
+    again_ = false;
+    refresh();
+  }
 }
 
 bool WildcardMatch(QStringView pattern, QStringView name) {

@@ -7,10 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <QStringListModel>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+class QFileSystemWatcher;
 
 namespace vemo {
 
@@ -112,6 +115,8 @@ class FileList : public QListView {
   bool setPath(const QString& path, QString* error = nullptr);
   // Shows the files of path from a listing already read (sorted as ReadFolder sorts).
   void setListing(const QString& path, const QStringList& files);
+  // The same from a listing already matched against the pattern.
+  void setEntries(const QString& path, const QStringList& matching);
   const QString& path() const { return path_; }
   // Bare file names, in the case the file system gives them.
   int count() const { return static_cast<int>(entries_.size()); }
@@ -138,6 +143,52 @@ class FileList : public QListView {
   std::vector<int> widest_rows_;
   QString path_;
   QString pattern_ = "*.*";
+};
+
+// The names of files (as ReadFolder sorts them) that match one of the patterns, in their order.
+QStringList MatchingFiles(const QStringList& files, const QString& pattern);
+
+// One folder read again on a worker whenever it changes: a file made, removed or renamed in it,
+// a file of watchFiles written in place, or refresh(). Changes close together give one read; a
+// change during a read gives one more. listed() comes on this object's thread.
+class FolderWatch : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kDelayMs = 100;
+  explicit FolderWatch(QObject* parent = nullptr);
+  ~FolderWatch() override;
+
+  // Watches folder from now on, and forgets any read of the one before; reads nothing yet.
+  void setFolder(const QString& folder, const QString& pattern);
+  const QString& folder() const { return folder_; }
+  // The files of the folder whose rewrites count too (a directory hears only of names).
+  void watchFiles(const QStringList& names);
+  // Reads the folder again soon.
+  void refresh();
+  // A read is asked for or on its way.
+  bool busy() const { return reading_ || delay_->isActive(); }
+  // The matching files of the last read.
+  const QStringList& files() const { return files_; }
+
+ signals:
+  void listed(const QString& folder, const QStringList& files);
+
+ private:
+  struct Link {
+    std::mutex mutex;
+    FolderWatch* watch = nullptr;
+  };
+  void Read();
+  void Arrived(int request, bool read, const QStringList& files);
+
+  QFileSystemWatcher* watcher_;
+  QTimer* delay_;
+  QString folder_, pattern_;
+  QStringList files_;
+  bool reading_ = false;
+  bool again_ = false;
+  int request_ = 0;
+  std::shared_ptr<Link> link_ = std::make_shared<Link>();
 };
 
 // Whether name matches a pattern of "*" (any run of characters), "?" (one character) and plain

@@ -34,6 +34,7 @@ std::string SettingsFolder() {
 // Eight paths of PATH_MAX bytes, each escaped four times over, come to some 128 KiB.
 constexpr long long kMaxSettingsBytes = 1LL << 20;
 constexpr char kSection[] = "recent";
+constexpr char kMaterialsSection[] = "materials";
 
 struct SettingsFile {
   // False for a file that cannot be taken (a FIFO, a folder, too large, unreadable): nothing is
@@ -43,6 +44,8 @@ struct SettingsFile {
   // The lines of other sections, kept as they were, and where the list's section stood.
   std::vector<std::string> other;
   std::size_t recent_at = 0;
+  // The materials window's last folder, native bytes; written after the list's section.
+  std::string materials;
 };
 
 int HexValue(char c) {
@@ -242,7 +245,7 @@ SettingsFile ReadSettings() {
   std::string entries[MAX_RECENT_PROJECTS + 1];
   bool has[MAX_RECENT_PROJECTS + 1] = {};
   long long size = 0;
-  bool in_recent = false, seen_recent = false;
+  bool in_recent = false, seen_recent = false, in_materials = false;
   for (std::size_t begin = 0; begin < bytes.size();) {
     std::size_t end = bytes.find('\n', begin);
     if (end == std::string::npos) end = bytes.size();
@@ -251,12 +254,14 @@ SettingsFile ReadSettings() {
     if (line.ends_with('\r')) line.remove_suffix(1);
     const std::string_view trimmed = Trimmed(line);
     if (trimmed.starts_with('[') && trimmed.ends_with(']')) {
-      in_recent = trimmed.substr(1, trimmed.size() - 2) == kSection;
+      const std::string_view section = trimmed.substr(1, trimmed.size() - 2);
+      in_recent = section == kSection;
+      in_materials = section == kMaterialsSection;
       if (in_recent && !seen_recent) file.recent_at = file.other.size();
       seen_recent = seen_recent || in_recent;
-      if (in_recent) continue;
+      if (in_recent || in_materials) continue;
     }
-    if (!in_recent) {
+    if (!in_recent && !in_materials) {
       file.other.emplace_back(line);
       continue;
     }
@@ -264,7 +269,9 @@ SettingsFile ReadSettings() {
     if (equals == std::string_view::npos) continue;
     const std::string_view key = Trimmed(line.substr(0, equals));
     const std::string_view value = line.substr(equals + 1);
-    if (key == "size") {
+    if (in_materials) {
+      if (key == "folder" && !DecodeValue(value, &file.materials)) file.materials.clear();
+    } else if (key == "size") {
       std::string number;
       if (DecodeValue(value, &number) && !number.empty() && number.size() <= 10 &&
           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -296,6 +303,9 @@ void WriteSettings(const SettingsFile& file) {
   for (std::size_t i = 0; i < file.paths.size(); ++i)
     text += std::to_string(i + 1) + "\\path=" + EncodeValue(file.paths[i]) + '\n';
   text += "size=" + std::to_string(file.paths.size()) + "\n";
+  if (!file.materials.empty())
+    text +=
+        std::string("\n[") + kMaterialsSection + "]\nfolder=" + EncodeValue(file.materials) + '\n';
   if (file.recent_at < file.other.size()) text += '\n';
   for (std::size_t i = file.recent_at; i < file.other.size(); ++i) text += file.other[i] + '\n';
   const std::string path = folder + "/vemo.conf";
@@ -418,6 +428,22 @@ void RememberProject(const std::string& path) {
     if (settings.paths.size() > MAX_RECENT_PROJECTS) settings.paths.resize(MAX_RECENT_PROJECTS);
     WriteSettings(settings);
     AddToDesktopList(path);
+  });
+}
+
+std::string LastMaterialsFolder() {
+  WaitForRecentWrites();
+  return ReadSettings().materials;
+}
+
+void RememberMaterialsFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  Writer()->start([folder] {
+    SettingsFile settings = ReadSettings();
+    // Every showing of the window names its folder; the file is rewritten only for a new one.
+    if (settings.materials == folder) return;
+    settings.materials = folder;
+    WriteSettings(settings);
   });
 }
 

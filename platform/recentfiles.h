@@ -17,6 +17,10 @@ std::vector<std::string> RecentProjects();
 // written on a worker, in the order asked: RecentProjects sees every change asked before it.
 void RememberProject(const std::string& path);
 void ForgetProject(const std::string& path);
+// The folder the materials window showed last, as native bytes; empty when none is kept. Kept in
+// the same file, under the same rules, written by the same worker.
+std::string LastMaterialsFolder();
+void RememberMaterialsFolder(const std::string& folder);
 // Until every change asked for is written; the editor waits so before it ends.
 void WaitForRecentWrites();
 

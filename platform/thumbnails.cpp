@@ -200,7 +200,7 @@ QString SharedThumbnailPath(const QString& file, const QString& flavour) {
   return SharedThumbnailRoot() + '/' + flavour + '/' + QString::fromLatin1(md5) + ".png";
 }
 
-QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
+QImage MakeThumbnail(const QString& file, QSize size, bool* decoded, bool shared) {
   if (decoded) *decoded = false;
   // A thumbnail that cannot be made shows as none; the image plug-ins' lines say nothing more.
   SetUpPictureDecoding();
@@ -227,12 +227,15 @@ QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
   // Thumbnails of the cache's own files would feed on themselves.
   if (QFileInfo(file).absoluteFilePath().startsWith(SharedThumbnailRoot() + '/')) flavour = nullptr;
   SharedKey key;
-  QString shared;
+  QString shared_path;
   if (flavour) {
     key = KeyOf(file);
-    shared = SharedThumbnailPath(file, flavour->name);
-    QImage thumb =
-        TrustedCache(*flavour) ? ReadShared(shared, key, *flavour, original, size) : QImage();
+    shared_path = SharedThumbnailPath(file, flavour->name);
+    // The shared cache tells a file's time in whole seconds: a file rewritten within the second
+    // would get its old picture back. Such a file is decoded, and its thumbnail written anew.
+    QImage thumb = shared && TrustedCache(*flavour)
+                       ? ReadShared(shared_path, key, *flavour, original, size)
+                       : QImage();
     if (!thumb.isNull()) return Stretch(AsPixmapHoldsIt(std::move(thumb)), size);
   }
 
@@ -266,7 +269,7 @@ QImage MakeThumbnail(const QString& file, QSize size, bool* decoded) {
   const QImage full = buffer.format() == QImage::Format_RGB32 ? buffer : AsPixmapHoldsIt(buffer);
   if (flavour) {
     const QSize fitted = FitInto(full.size(), flavour->pixels);
-    WriteShared(shared, key, *flavour,
+    WriteShared(shared_path, key, *flavour,
                 fitted == full.size()
                     ? full
                     : full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
@@ -326,7 +329,11 @@ void ThumbnailLoader::SetWorkHookForTesting(std::function<void()> hook) {
 
 bool ThumbnailLoader::Cached(const QString& file, QSize size, QPixmap* picture) {
   const Entry* hit = memory_.object(file);
-  if (!hit || hit->size != size || !(hit->stamp == StampOf(file))) return false;
+  if (!hit || hit->size != size) return false;
+  if (!(hit->stamp == StampOf(file))) {
+    changed_.insert(file);
+    return false;
+  }
   *picture = hit->picture;
   return true;
 }
@@ -342,6 +349,7 @@ void ThumbnailLoader::Request(const QString& file, QSize size) {
     return;
   }
   job = std::make_shared<Job>();
+  job->fresh = changed_.remove(file);
   job->file = file;
   job->size = size;
   job->waiters = 1;
@@ -360,7 +368,7 @@ void ThumbnailLoader::Request(const QString& file, QSize size) {
     if (!job->cancelled) {
       stamp = StampOf(job->file);
       bool decoded = false;
-      image = MakeThumbnail(job->file, job->size, &decoded);
+      image = MakeThumbnail(job->file, job->size, &decoded, !job->fresh);
       if (decoded) ++state->decodes;
       made = true;
     }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
@@ -39,8 +40,8 @@ QString SharedThumbnailPath(const QString& file, const QString& flavour = "norma
 // result at size shows the same pixels; a null image when the file cannot be read as a picture.
 // A valid shared thumbnail that holds enough pixels is used instead of the file; a decoded file
 // leaves its shared thumbnail, written atomically. Safe on any thread. *decoded tells whether
-// the file itself was decoded.
-QImage MakeThumbnail(const QString& file, QSize size, bool* decoded = nullptr);
+// the file itself was decoded. Without shared, the shared cache is not read (but written).
+QImage MakeThumbnail(const QString& file, QSize size, bool* decoded = nullptr, bool shared = true);
 
 class ThumbnailLoader : public QObject {
   Q_OBJECT
@@ -83,6 +84,8 @@ class ThumbnailLoader : public QObject {
     QString file;
     QSize size;
     int waiters = 0;
+    // The file changed during this run: its shared thumbnail may be of the old file.
+    bool fresh = false;
     std::atomic<bool> cancelled{false};
   };
   struct Entry {
@@ -96,6 +99,8 @@ class ThumbnailLoader : public QObject {
   // memory of a folder of thousands of bitmaps.
   QCache<QString, Entry> memory_{32 * 1024 * 1024};
   QHash<QString, std::shared_ptr<Job>> jobs_;
+  // Files whose picture in memory is of an older state of the file.
+  QSet<QString> changed_;
   // Jobs handed to the pool whose end has not come back yet, cancelled ones included.
   int in_flight_ = 0;
   // What the workers share with the loader; it outlives the loader while a worker runs.

@@ -2,8 +2,9 @@
 // and its folder chooser: how long the editor stays frozen at worst. Every action is posted to
 // the loop as the platform would deliver it, and the loop runs until the window shows all its
 // thumbnails. The folders are made here, in a temporary folder, from hard links.
-// Usage: events_bench [--smoke | --scenes]   (--smoke: tiny folders, for the test suite;
-//        --scenes: only choosing scenes in the main window)
+// Usage: events_bench [--smoke | --scenes | --changes]   (--smoke: tiny folders, for the test
+//        suite; --scenes: only choosing scenes in the main window; --changes: only the first
+//        reading of the many files and a folder that changes)
 #include <unistd.h>
 
 #include <QApplication>
@@ -51,8 +52,8 @@ void Settle(const frmSozai* window) {
   QElapsedTimer timer;
   timer.start();
   ThumbnailLoader* loader = ThumbnailLoader::Instance();
-  while (!((!window || window->ThumbnailsPending() == 0) && loader->idle() &&
-           DirList::ReadersIdle())) {
+  while (!((!window || (window->ThumbnailsPending() == 0 && !window->Rereading())) &&
+           loader->idle() && DirList::ReadersIdle())) {
     if (timer.elapsed() > 600000) {
       gTimedOut = true;
       break;
@@ -242,6 +243,51 @@ Figures MedianMaterials(const testing::TempDir& dir, const QString& what, const 
   return m;
 }
 
+// The window on a folder that another program writes into once every period: the longest event
+// from each new file until the window lists it and its page is drawn again.
+double FolderChanges(const QString& folder, const QString& empty, int changes, int period_ms) {
+  // The window first, then its folder chosen, as an author chooses it from the window.
+  Show1280();
+  frmFolder* chooser = frmFolder::Instance();
+  chooser->dirFolder->setPath(empty);
+  chooser->cmdOk->click();
+  chooser->dirFolder->setPath(folder);
+  chooser->cmdOk->click();
+  Settle(Sozai());
+  const std::string first = folder.toStdString() + "/p00000.bmp";
+  std::vector<double> longest;
+  for (int i = 0; i < changes; ++i) {
+    QElapsedTimer period;
+    period.start();
+    App()->Reset();
+    // Sorted before the others, so that the page in sight changes too.
+    char name[32];
+    std::snprintf(name, sizeof name, "/a%05d.bmp", i);
+    std::filesystem::create_hard_link(first, folder.toStdString() + name);
+    QTimer tick;
+    tick.start(20);
+    QElapsedTimer wait;
+    wait.start();
+    while (!Sozai()->Files().contains(QString(name + 1))) {
+      if (wait.elapsed() > 60000) {
+        gTimedOut = true;
+        break;
+      }
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    Settle(Sozai());
+    longest.push_back(App()->LongestMs());
+    while (period.elapsed() < period_ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  for (int i = 0; i < changes; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/a%05d.bmp", i);
+    std::filesystem::remove(folder.toStdString() + name);
+  }
+  Close();
+  return *std::max_element(longest.begin(), longest.end());
+}
+
 struct ChooserFigures {
   QString what;
   double enter = 0, leave = 0;
@@ -366,6 +412,7 @@ int main(int argc, char** argv) {
   using namespace vemo;
   const bool smoke = argc > 1 && std::string(argv[1]) == "--smoke";
   const bool scenes_only = argc > 1 && std::string(argv[1]) == "--scenes";
+  const bool changes_only = argc > 1 && std::string(argv[1]) == "--changes";
   testing::TempDir dir;
   // Thumbnails go to caches of this run, never to the user's.
   FreshCache(dir);
@@ -382,6 +429,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   const QString empty = MakeSubfolders(dir.File("empty"), 0);
+  if (changes_only) {
+    const QString few = MakeBitmaps(dir.File("few"), sizes.few_files, sizes.small);
+    const QString many = MakeBitmaps(dir.File("many"), sizes.many_files, sizes.small);
+    Materials("warm-up", few, empty, sizes);
+    const Figures first = MedianMaterials(dir, "many", many, empty, sizes);
+    std::vector<double> changing;
+    for (int i = 0; i < kRuns; ++i) changing.push_back(FolderChanges(many, empty, 5, 1000));
+    const double change = Median(changing);
+    std::printf("%d bitmaps: first reading (OK) %.2f ms, changing once a second %.2f ms\n",
+                sizes.many_files, first.ok, change);
+    Target("many files: a change of the folder against its first reading (OK)", change / first.ok,
+           1);
+    Target("many files changing once a second, longest event", change, 16, "ms");
+    frmFolder::DestroyInstance();
+    return gTimedOut ? 1 : 0;
+  }
   std::printf("making the folders in %s ...\n", dir.path().c_str());
   const QString large = MakeBitmaps(dir.File("large"), sizes.large_count, sizes.large);
   const QString small45 = MakeBitmaps(dir.File("small45"), sizes.large_count, sizes.small);
@@ -406,6 +469,10 @@ int main(int argc, char** argv) {
       MedianMaterials(dir, label(sizes.few_files, "bitmaps 120 x 90"), few, empty, sizes));
   rows.push_back(
       MedianMaterials(dir, label(sizes.many_files, "bitmaps 120 x 90"), many, empty, sizes));
+  std::vector<double> changing;
+  for (int i = 0; i < kRuns; ++i)
+    changing.push_back(FolderChanges(many, empty, smoke ? 2 : 5, smoke ? 200 : 1000));
+  const double change = Median(changing);
   const SceneFigures scenes = ChooseScenes(dir, sizes.large);
   const ChooserFigures dirs_few = Subfolders(label(sizes.few_dirs, "subfolders"), few_dirs);
   const ChooserFigures dirs_many = Subfolders(label(sizes.many_dirs, "subfolders"), many_dirs);
@@ -445,6 +512,10 @@ int main(int argc, char** argv) {
   Target("opening the many files, longest event against reading and sorting them once",
          f50k.enter / f50k.read_once, 0.5);
   Target("entering many subfolders against few", dirs_many.enter / dirs_few.enter, 60);
+  std::printf("\nthe folder of %d bitmaps changing once a second, longest event: %.2f ms\n\n",
+              sizes.many_files, change);
+  Target("many files: a change of the folder against its first reading (OK)", change / f50k.ok, 1);
+  Target("many files changing once a second, longest event", change, 16, "ms");
   PrintScenes(scenes, large_size);
   Target("large bitmaps: reopened window, first page against first showing",
          big.reopen_ms / big.first_ms, 0.1);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "platform/folders.h"
+#include "platform/recentfiles.h"
 #include "tests/forms/formtest.h"
 
 namespace vemo::testing {
@@ -208,6 +209,41 @@ TEST_F(FolderChooser, ADriveThatCannotBeReadLeavesTheListsAndSaysWhy) {
   EXPECT_EQ(chooser->dirFolder->path(), a);
   EXPECT_EQ(chooser->lblFolderName->text(), a);
   EXPECT_EQ(Entries(), QStringList({"x.bmp", "Y.WAV"}));
+}
+
+using FolderChooserStart = WindowTest;
+
+// Where a new run's chooser starts, from the open project and the folder kept from the last run.
+TEST_F(FolderChooserStart, OnTheProjectsFolderOrTheFolderShownLast) {
+  const QString project = MakeFolder(dir.File("project"), {"p.bmp"});
+  const QString inside = MakeFolder(dir.File("project/materials"), {"m.bmp"});
+  const QString other = MakeFolder(dir.File("other"), {"o.bmp"});
+  const QString here = CurrentFolder();
+  struct Case {
+    const char* what;
+    QString project, last, start;
+  };
+  const Case cases[] = {
+      {"a project and a folder shown last inside it", project, inside, inside},
+      {"a project and a folder shown last elsewhere", project, other, project},
+      {"no project: the folder shown last", {}, other, other},
+      {"no project, the folder shown last is gone", {}, Q(dir.File("gone")), here},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmFolder::DestroyInstance();
+    std::string cp932;
+    ASSERT_TRUE(ModelName(c.project, &cp932));
+    gCurFile = c.project.isEmpty() ? FilePath{} : FilePath{cp932, "a.vem"};
+    RememberMaterialsFolder(NativeName(c.last));
+    frmSozai* w = frmSozai::ShowWindow();
+    EXPECT_EQ(w->lblFolder->text(), c.start);
+    EXPECT_EQ(frmFolder::Instance()->dirFolder->path(), c.start);
+    // Shown, the folder is kept for the next run.
+    WaitForRecentWrites();
+    EXPECT_EQ(LastMaterialsFolder(), NativeName(c.start));
+    delete w;
+  }
 }
 
 }  // namespace

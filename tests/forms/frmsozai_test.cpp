@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -12,13 +13,17 @@
 #include <QUrl>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 
+#include "edit/edit.h"
 #include "platform/folders.h"
 #include "platform/thumbnails.h"
 #include "platform/twips.h"
 #include "tests/forms/formtest.h"
+#include "tests/forms/maintest.h"
 
 namespace vemo::testing {
 namespace {
@@ -478,7 +483,7 @@ TEST_F(SharedThumbnails, AreUsedOnlyFromTheUsersOwnFoldersAndWithinTheirSize) {
     SCOPED_TRACE(f.what);
     ::chmod(root.toUtf8(), 0700);
     ::chmod(normal.toUtf8(), 0700);
-    ::chown(normal.toUtf8(), ::geteuid(), ::getegid());
+    (void)!::chown(normal.toUtf8(), ::geteuid(), ::getegid());
     const std::string good = png({128, 96});
     WriteBytes(shared_native, good);
     ASSERT_TRUE(MakeThumbnail(file, cell).pixelColor(5, 5) == QColor(Qt::green));
@@ -624,6 +629,208 @@ TEST_F(MaterialsWindow, TopBarFollowsTheWidth) {
   EXPECT_EQ(w->LinBorder[3]->geometry(), QRect(0, 40, 700, 1));
   EXPECT_EQ(w->LinBorder[4]->geometry(), QRect(0, 41, 700, 1));
   EXPECT_EQ(w->LinBorder[4]->colour(), QColor(Qt::black));
+}
+
+// Nothing but the folder's own change tells the window: no activation, no new choice.
+TEST_F(MaterialsWindow, AFileMadeRemovedOrRewrittenInTheFolderShowsWithinASecond) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& folder)> change;
+    QStringList names;
+    QColor first;  // the colour of the first cell afterwards
+  };
+  const Case cases[] = {
+      {"a new bitmap",
+       [](const std::string& f) {
+         ASSERT_TRUE(Filled({40, 30}, Qt::green).save(Q(f + "/c.bmp")));
+       },
+       {"a.bmp", "b.mid", "c.bmp"},
+       Qt::red},
+      {"a removed file",
+       [](const std::string& f) { std::filesystem::remove(f + "/b.mid"); },
+       {"a.bmp"},
+       Qt::red},
+      // Within the second of the first picture, at its size: only the nanoseconds tell.
+      {"a bitmap written over in place",
+       [](const std::string& f) {
+         ASSERT_TRUE(Filled({40, 30}, Qt::blue).save(Q(f + "/a.bmp")));
+       },
+       {"a.bmp", "b.mid"},
+       Qt::blue},
+      {"a bitmap replaced by a rename",
+       [](const std::string& f) {
+         ASSERT_TRUE(Filled({40, 30}, Qt::blue).save(Q(f + "/new.tmp"), "BMP"));
+         std::filesystem::rename(f + "/new.tmp", f + "/a.bmp");
+       },
+       {"a.bmp", "b.mid"},
+       Qt::blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir.File(std::to_string(&c - cases));
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(Filled({40, 30}, Qt::red).save(Q(folder + "/a.bmp")));
+    MakeFolder(folder, {"b.mid"});
+    frmSozai* w = OpenOn(Q(folder), 900, 187);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Rereading(); }, 5000));
+    ASSERT_EQ(VisibleNames(w), QStringList({"a.bmp", "b.mid"}));
+
+    QElapsedTimer timer;
+    timer.start();
+    c.change(folder);
+    auto shown = [&] {
+      return VisibleNames(w) == c.names && w->ThumbnailsPending() == 0 &&
+             w->ImgObject[0]->picture().toImage().pixelColor(5, 5) == c.first;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(shown, 1000)) << VisibleNames(w).join(",").toStdString();
+    EXPECT_LT(timer.elapsed(), 1000);
+    // The chooser's list, which the window reads, holds the folder's files again too.
+    EXPECT_EQ(frmFolder::Instance()->filFolder->entries(), c.names);
+    delete w;
+  }
+}
+
+TEST_F(MaterialsWindow, KeepsItsPlaceInTheStripWhenTheFolderChanges) {
+  const std::string folder = dir.File("m");
+  MakeFolder(folder, Sounds(9));
+  frmSozai* w = OpenOn(Q(folder), 282, 325);  // 2 x 2 cells and the bar
+  w->hscWork->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  ASSERT_EQ(VisibleNames(w).first(), "m02.mid");
+  WriteBytes(folder + "/z.wav", "");
+  ASSERT_TRUE(QTest::qWaitFor([w] { return w->Files().size() == 10; }, 1000));
+  EXPECT_EQ(w->hscWork->value(), 1);
+  EXPECT_EQ(w->hscWork->maximum(), 4);
+  EXPECT_EQ(VisibleNames(w).first(), "m02.mid");
+}
+
+TEST_F(MaterialsWindow, ChoosingTheSameFolderAgainReadsItAgain) {
+  const std::string folder = dir.File("m");
+  MakeFolder(folder, {"a.mid"});
+  frmSozai* w = OpenOn(Q(folder));
+  frmFolder* chooser = frmFolder::Instance();
+  chooser->show();
+  // Made while the chooser is open: its lists were read before.
+  WriteBytes(folder + "/b.wav", "");
+  chooser->cmdOk->click();
+  EXPECT_TRUE(QTest::qWaitFor([w] { return VisibleNames(w).size() == 2; }, 1000));
+  EXPECT_EQ(chooser->filFolder->entries(), QStringList({"a.mid", "b.wav"}));
+}
+
+// Cells go down each column first; 2 rows, 2 whole columns and the bar, 7 files.
+TEST_F(MaterialsWindow, TheKeysMoveBetweenCellsAndScrollTheStrip) {
+  frmSozai* w = OpenOn(MakeFolder(dir.File("m"), Sounds(7)), 282, 325);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->cmdReference->setFocus();
+  QTest::keyClick(w->cmdReference, Qt::Key_Tab);
+  struct Step {
+    Qt::Key key;
+    int index, bar;
+  };
+  const Step steps[] = {
+      {Qt::Key_Down, 1, 0},  {Qt::Key_Down, 2, 0},  {Qt::Key_Up, 1, 0},    {Qt::Key_Right, 3, 0},
+      {Qt::Key_Right, 5, 1}, {Qt::Key_Right, 6, 2}, {Qt::Key_Right, 6, 2}, {Qt::Key_Left, 4, 2},
+      {Qt::Key_Left, 2, 1},  {Qt::Key_Home, 0, 0},  {Qt::Key_Left, 0, 0},  {Qt::Key_Up, 0, 0},
+      {Qt::Key_End, 6, 2},   {Qt::Key_Down, 6, 2},
+  };
+  ASSERT_EQ(w->CurrentIndex(), 0);
+  ASSERT_EQ(QApplication::focusWidget(), w->ImgObject[0]);
+  for (const Step& s : steps) {
+    // QTest::toString hands over a copy of its own.
+    const std::unique_ptr<char[]> name(QTest::toString(s.key));
+    SCOPED_TRACE(name.get());
+    QTest::keyClick(QApplication::focusWidget(), s.key);
+    EXPECT_EQ(w->CurrentIndex(), s.index);
+    EXPECT_EQ(w->hscWork->value(), s.bar);
+    auto* cell = qobject_cast<ImageControl*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->tag(), Q(Sounds(7)[s.index]));
+    // Tab stops at the chosen cell only, framed while it has the keyboard.
+    EXPECT_EQ(cell->focusPolicy(), Qt::StrongFocus);
+    const QWidget* frame = w->findChild<QWidget*>("cellFocus");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->geometry().contains(cell->geometry()));
+  }
+  // A click chooses its cell.
+  SetDragRunnerForTesting([](QDrag&) { return Qt::IgnoreAction; });
+  QTest::mouseClick(w->ImgObject[1], Qt::LeftButton);
+  EXPECT_EQ(w->CurrentIndex(), 2 * 2 + 1);
+}
+
+class MaterialsByKeys : public MainWindowTest {
+ protected:
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    frmFolder::DestroyInstance();
+  }
+  // The materials window on the test's folder, with the keyboard in the cell of name.
+  frmSozai* ChooseCellOf(const QString& name) {
+    frmFolder::Instance()->dirFolder->setPath(Q(dir.path()));
+    frmSozai* w = frmSozai::ShowWindow();
+    w->resize(900, 187);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    const int index = static_cast<int>(w->Files().indexOf(name));
+    EXPECT_GE(index, 0);
+    if (index < 0) return w;
+    w->ImgObject[index]->setFocus();
+    EXPECT_EQ(w->CurrentIndex(), index);
+    return w;
+  }
+};
+
+TEST_F(MaterialsByKeys, EnterGivesTheChosenMaterialAsADropThereDoes) {
+  struct Case {
+    const char* what;
+    int16_t command;
+    const char* name;
+    const char* picture;
+    const char* material;  // empty: none
+    bool notice;
+  };
+  const Case cases[] = {
+      {"a bitmap to the scene", CMD_NONE, "b.bmp", "b.bmp", "", false},
+      {"a MIDI file to a MIDI slot", CMD_MIDI, "song.mid", "a.bmp", "song.mid", false},
+      {"a WAVE file to a WAVE slot", CMD_WAVE, "door.wav", "a.bmp", "door.wav", false},
+      {"a WAVE file to a MIDI slot", CMD_MIDI, "door.wav", "a.bmp", "", true},
+      {"a sound to a jump", CMD_JUMP, "song.mid", "a.bmp", "", true},
+  };
+  auto in_dir = [this](const char* name) {
+    return *name ? FilePath{dir.path(), name} : FilePath{};
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartFreshScenario();
+    // The scene's controls show once it has a picture.
+    Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+    Pick(window->cmbCommand, c.command);
+    window->lblNotice->hide();
+    frmSozai* w = ChooseCellOf(c.name);
+    QWidget* cell = w->focusWidget();
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(gScenes[1].Picture, in_dir(c.picture));
+    EXPECT_EQ(gScenes[1].Zones[0].Material, in_dir(c.material));
+    EXPECT_EQ(window->lblNotice->isVisible(), c.notice);
+    // One step, as one drop is.
+    if (!c.notice) {
+      window->UndoStep();
+      EXPECT_EQ(gScenes[1].Picture, in_dir("a.bmp"));
+      EXPECT_EQ(gScenes[1].Zones[0].Material, FilePath{});
+    }
+    // The keyboard stays in the cell.
+    EXPECT_EQ(w->focusWidget(), cell);
+    delete w;
+  }
+}
+
+// The drop's own check: a name the project file cannot hold is refused with its message.
+TEST_F(MaterialsByKeys, EnterRefusesANameTheFileCannotHoldAsTheDropDoes) {
+  WriteBytes(dir.File("a\"b.bmp"), "");
+  Start();
+  frmSozai* w = ChooseCellOf("a\"b.bmp");
+  QTest::keyClick(w->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].text.find("この素材は使えません"), std::string::npos);
+  EXPECT_EQ(gScenes[1].Picture, FilePath{});
 }
 
 }  // namespace
