@@ -1,365 +1,13 @@
-// The published player. It plays window.VEMO_SCENARIO as the desktop test play does: the engine
-// below follows the desktop play engine step for step, so that the page's trace (the test mode,
-// #events=...&from=N) and vemoc play's agree line for line.
-(function () {
+// The published page: the start and end screens, the picture fitted to the window with its
+// zones for the keyboard, the controls, the play's clock on the real one, and the input.
+// engine.js, pictures.js and sound.js come first (index.html loads them in order).
+(function (vemo) {
   'use strict';
 
-  const MAX_SCENE = 100;
-  // Entries in a row at one instant, without a click between them, after which a loop that
-  // never waits is stopped.
-  const MAX_ENTRIES_AT_ONE_INSTANT = 1000;
-  // The clock's range in ms (2^53 - 1): it stops there.
-  const MAX_TIME = 9007199254740991n;
-  const INT64_MAX = 9223372036854775807n;
-  // The test mode gives up on a trace longer than this rather than hang the browser.
-  const MAX_TRACE_LINES = 1000000;
+  const {Engine, Pictures, SoundsAhead, Sound, settled, ready, sceneSounds} = vemo;
 
   const TEXT_START = 'クリックしてスタート';
   const TEXT_END = 'シナリオが終了しました。';
-
-  class TraceTooLong extends Error {}
-
-  // ---- The engine ---------------------------------------------------------------------------
-
-  class Engine {
-    constructor(scenes) {
-      this.scenes = scenes;
-      this.reset();
-      this.out = null;
-      this.budget = Infinity;
-    }
-
-    // The state of a play before its first scene.
-    reset() {
-      this.current = 0;
-      this.now = 0n;
-      this.pressed = false;
-      this.stopped = false;
-      this.timerDue = null;
-      this.enteredNow = [];
-    }
-
-    describe(n) {
-      if (!Number.isInteger(n) || n < 1 || n > MAX_SCENE) return null;
-      return Object.prototype.hasOwnProperty.call(this.scenes, String(n)) ? this.scenes[n] : null;
-    }
-
-    emit(kind, file) {
-      if (--this.budget < 0) throw new TraceTooLong();
-      this.out.push({kind: kind, time: this.now, scene: this.current, file: file || ''});
-    }
-
-    moveClockTo(t) {
-      if (t !== this.now) this.enteredNow = [];
-      this.now = t;
-    }
-
-    stopInLoop(next) {
-      // The loop is what the last entries repeat: from the last earlier entry of the scene that
-      // would come next to the end.
-      const from = this.enteredNow.lastIndexOf(next);
-      const loop = Array.from(new Set(this.enteredNow.slice(from < 0 ? 0 : from)));
-      loop.sort(function (a, b) { return a - b; });
-      if (--this.budget < 0) throw new TraceTooLong();
-      this.out.push({kind: 'loop', time: this.now, scene: this.current, file: '', scenes: loop});
-      this.stopped = true;
-      this.timerDue = null;
-    }
-
-    enter(n) {
-      for (;;) {
-        if (this.enteredNow.length >= MAX_ENTRIES_AT_ONE_INSTANT) {
-          this.stopInLoop(n);
-          return;
-        }
-        this.enteredNow.push(n);
-        this.current = n;
-        this.timerDue = null;
-        this.emit('scene');
-        const scene = this.scenes[n];
-        if (scene.entry.kind === 'jump' && this.describe(scene.entry.target)) {
-          n = scene.entry.target;
-          continue;
-        }
-        if (this.run(scene.entry)) return;
-        if (scene.timer.kind !== 'none')
-          this.timerDue = this.now + 100n * BigInt(Math.max(scene.time, 0));
-        return;
-      }
-    }
-
-    // Runs an action of the scene shown; true when the scene was left or the play stopped.
-    run(action) {
-      switch (action.kind) {
-        case 'none':
-        case 'faultyJump':
-          return false;
-        case 'jump':
-          if (!this.describe(action.target)) return false;
-          this.enter(action.target);
-          return true;
-        case 'midi':
-          this.emit('midi', action.file);
-          return false;
-        case 'wave':
-          this.emit('wave', action.file);
-          return false;
-      }
-      // 'end', and whatever a newer file may hold that this page does not know.
-      this.emit('end');
-      this.stopped = true;
-      this.timerDue = null;
-      return true;
-    }
-
-    collect(step) {
-      const out = [];
-      this.out = out;
-      try {
-        step();
-      } finally {
-        this.out = null;
-      }
-      return out;
-    }
-
-    start(n) {
-      if (!this.describe(n)) return [];
-      return this.collect(() => {
-        this.reset();
-        this.enter(n);
-      });
-    }
-
-    press() {
-      // The flag belongs to the whole play: a release in the next scene still completes the click.
-      if (!this.stopped && this.current !== 0) this.pressed = true;
-      return [];
-    }
-
-    release(x, y) {
-      if (this.stopped || !this.pressed) return [];
-      this.pressed = false;
-      // A click is the player's doing: what it enters starts a new row of entries.
-      this.enteredNow = [];
-      return this.collect(() => {
-        const scene = this.scenes[this.current];
-        let inZone = false;
-        for (const zone of scene.zones) {
-          if (!(zone.left <= x && x < zone.right && zone.top <= y && y < zone.bottom)) continue;
-          inZone = true;
-          if (zone.sound) this.emit('wave', zone.sound);
-          if (this.run(zone.action)) break;
-        }
-        if (!inZone && !this.stopped && scene.outOfZoneSound)
-          this.emit('wave', scene.outOfZoneSound);
-      });
-    }
-
-    pass(ms) {
-      const room = MAX_TIME - this.now;
-      const end = this.now + (ms < 0n ? 0n : ms > room ? room : ms);
-      return this.collect(() => {
-        while (!this.stopped && this.timerDue !== null && this.timerDue <= end) {
-          this.moveClockTo(this.timerDue);
-          this.timerDue = null;
-          this.run(this.scenes[this.current].timer);
-        }
-        this.moveClockTo(end);
-      });
-    }
-  }
-
-  function happeningLine(h) {
-    const line = h.time.toString() + ' ';
-    switch (h.kind) {
-      case 'scene':
-        return line + 'scene ' + h.scene;
-      case 'midi':
-        return line + 'midi "' + h.file + '"';
-      case 'wave':
-        return line + 'wave "' + h.file + '"';
-      case 'end':
-        return line + 'end';
-    }
-    return line + 'loop' + h.scenes.map(function (n) { return ' ' + n; }).join('');
-  }
-
-  function cannotStartText(n) {
-    if (n === 1) return 'シーン１に画像がないと、Miralが生成できません。';
-    return 'シーン ' + n + 'に画像がないため、再生できません。';
-  }
-
-  // ---- The events of the test mode, read as vemoc play reads --events ------------------------
-
-  function trim(s) {
-    return s.replace(/^[ \t]+|[ \t]+$/g, '');
-  }
-
-  // As the C library's strtod, to the end of the text: decimal or hexadecimal, finite, and not
-  // out of range (a result that underflows inexactly counts as out of range there too).
-  const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
-  const HEXADECIMAL = /^([+-]?)0[xX]([0-9a-fA-F]*)(?:\.([0-9a-fA-F]*))?(?:[pP]([+-]?\d+))?$/;
-  const SMALLEST_NORMAL = 2.2250738585072014e-308;
-
-  // A hexadecimal number, rounded as strtod rounds it; null where strtod reports a range error.
-  function hexValue(m) {
-    const fraction = m[3] || '';
-    if (m[2] + fraction === '') return null;
-    const sign = m[1] === '-' ? -1 : 1;
-    let mantissa = BigInt('0x' + m[2] + fraction);
-    if (mantissa === 0n) return sign * 0;
-    let exponent = (m[4] ? Number(m[4]) : 0) - 4 * fraction.length;
-    while (!(mantissa & 1n)) {
-      mantissa >>= 1n;
-      exponent += 1;
-    }
-    const bits = mantissa.toString(2).length;
-    const top = bits + exponent;  // the value lies in [2^(top-1), 2^top)
-    if (top > 1024 || top <= -1074) return null;
-    if (top - 1 < -1022) {
-      // Subnormal: in range only when it is exact.
-      return exponent >= -1074 ? sign * Number(mantissa) * Math.pow(2, exponent) : null;
-    }
-    if (bits > 53) {
-      const shift = BigInt(bits - 53);
-      const rest = mantissa & ((1n << shift) - 1n), half = 1n << (shift - 1n);
-      mantissa >>= shift;
-      if (rest > half || (rest === half && (mantissa & 1n))) mantissa += 1n;
-      exponent += bits - 53;
-      if (mantissa === 1n << 53n && top === 1024) return null;
-    }
-    // Two steps, so that neither power of two leaves the double's range.
-    const half = Math.trunc(exponent / 2);
-    return sign * Number(mantissa) * Math.pow(2, half) * Math.pow(2, exponent - half);
-  }
-
-  function parseNumber(s) {
-    const text = trim(s).replace(/^[ \t\n\v\f\r]+/, '');
-    if (text === '') return null;
-    let value;
-    if (DECIMAL.test(text)) {
-      value = Number(text);
-      const mantissa = text.replace(/[eE].*$/, '');
-      if (Math.abs(value) < SMALLEST_NORMAL && /[1-9]/.test(mantissa)) return null;
-    } else {
-      const m = HEXADECIMAL.exec(text);
-      if (!m) return null;
-      value = hexValue(m);
-      if (value === null) return null;
-    }
-    return Number.isFinite(value) ? value : null;
-  }
-
-  function parseMilliseconds(s) {
-    const text = trim(s);
-    if (text === '' || !/^[0-9]+$/.test(text)) return null;
-    const ms = BigInt(text);
-    return ms > INT64_MAX ? null : ms;
-  }
-
-  // Reads "click X,Y; press X,Y; release X,Y; wait MS": a list of events, or {error}.
-  function parseEvents(text) {
-    const events = [];
-    let clock = 0n;
-    for (const raw of text.split(';')) {
-      const item = trim(raw);
-      if (item === '') continue;
-      const blank = item.search(/[ \t]/);
-      const word = blank < 0 ? item : item.slice(0, blank);
-      const rest = blank < 0 ? '' : item.slice(blank);
-      let event = null;
-      if (word === 'wait') {
-        const ms = parseMilliseconds(rest);
-        if (ms !== null) event = {what: 'wait', ms: ms};
-      } else if (word === 'click' || word === 'press' || word === 'release') {
-        const comma = rest.indexOf(',');
-        const x = comma < 0 ? null : parseNumber(rest.slice(0, comma));
-        const y = comma < 0 ? null : parseNumber(rest.slice(comma + 1));
-        if (x !== null && y !== null) event = {what: word, x: x, y: y};
-      }
-      if (!event)
-        return {error: 'not an event (click X,Y, press X,Y, release X,Y or wait MS): ' + item};
-      if (event.what === 'wait') {
-        if (event.ms > MAX_TIME - clock)
-          return {error: "the waits pass the clock's end (" + MAX_TIME + ' ms) at: ' + item};
-        clock += event.ms;
-      }
-      events.push(event);
-    }
-    return {events: events};
-  }
-
-  // The scene to start in, as vemoc play reads --from.
-  function parseFrom(text) {
-    if (!/^[ \t\n\v\f\r]*[+-]?[0-9]+$/.test(text)) return null;
-    const n = Number(text.trim());
-    return n >= 1 && n <= MAX_SCENE ? n : null;
-  }
-
-  // "events=click%2010,20;wait%20500&from=3": the fragment's values, decoded.
-  function fragmentParams(hash) {
-    const params = new Map();
-    const text = hash.charAt(0) === '#' ? hash.slice(1) : hash;
-    if (text === '') return params;
-    for (const part of text.split('&')) {
-      const eq = part.indexOf('=');
-      const key = eq < 0 ? part : part.slice(0, eq);
-      const value = eq < 0 ? '' : part.slice(eq + 1);
-      let decoded;
-      try {
-        decoded = decodeURIComponent(value);
-      } catch (e) {
-        decoded = {error: 'not URL-encoded text: ' + value};
-      }
-      params.set(key, decoded);
-    }
-    return params;
-  }
-
-  // Where to start and, in the test mode, what to feed: {from, events} or {error}.
-  function readRequest(params) {
-    const request = {from: 1, events: null};
-    if (params.has('from')) {
-      const from = params.get('from');
-      request.from = typeof from === 'string' ? parseFrom(from) : null;
-      if (request.from === null) return {error: 'from needs a scene number from 1 to 100'};
-    }
-    if (params.has('events')) {
-      const text = params.get('events');
-      if (typeof text !== 'string') return {error: 'events: ' + text.error};
-      const parsed = parseEvents(text);
-      if (parsed.error) return {error: 'events: ' + parsed.error};
-      request.events = parsed.events;
-    }
-    return request;
-  }
-
-  function playEvents(engine, start, events) {
-    const all = engine.start(start);
-    const add = function (more) { for (const h of more) all.push(h); };
-    for (const e of events) {
-      switch (e.what) {
-        case 'click':
-          add(engine.press(e.x, e.y));
-          add(engine.release(e.x, e.y));
-          break;
-        case 'press':
-          add(engine.press(e.x, e.y));
-          break;
-        case 'release':
-          add(engine.release(e.x, e.y));
-          break;
-        case 'wait':
-          add(engine.pass(e.ms));
-          break;
-      }
-    }
-    return all;
-  }
-
-  // ---- The page -----------------------------------------------------------------------------
-
   const TEXT_TAP = 'タップしてスタート';
   const TEXT_CONTINUE = '続きから';
   const TEXT_RESTART = '最初から';
@@ -409,20 +57,6 @@
     return !media('(any-pointer: fine)') && (media('(pointer: coarse)') || navigator.maxTouchPoints > 0);
   }
 
-  // Whether an action takes the play out of the scene, so that no later zone hears the click.
-  function leaves(action, engine) {
-    switch (action.kind) {
-      case 'none':
-      case 'faultyJump':
-      case 'midi':
-      case 'wave':
-        return false;
-      case 'jump':
-        return !!engine.describe(action.target);
-    }
-    return true;
-  }
-
   // The picture pixel where a click reaches zone i of the scene: of its part inside the picture
   // that no earlier zone which leaves the scene covers, the pixel nearest the middle of that
   // part; null when no click reaches the zone.
@@ -438,7 +72,7 @@
     const over = [];
     for (let j = 0; j < i; ++j) {
       const z = scene.zones[j];
-      if (!leaves(z.action, engine)) continue;
+      if (!engine.leaves(z.action)) continue;
       const r = span(z.left, z.right, scene.width).concat(span(z.top, z.bottom, scene.height));
       if (r[0] < x1 && x0 < r[1] && r[2] < y1 && y0 < r[3]) over.push(r);
     }
@@ -472,244 +106,12 @@
   }
 
   // Calls done(loaded) once img has been loaded and decoded, or has failed.
-  function settled(img, done) {
-    const loaded = function () {
-      if (!(img.naturalWidth > 0)) done(false);
-      else if (!img.decode) done(true);
-      else img.decode().then(function () { done(true); }, function () { done(true); });
-    };
-    if (img.complete) {
-      loaded();
-    } else {
-      img.addEventListener('load', loaded, {once: true});
-      img.addEventListener('error', loaded, {once: true});
-    }
-  }
-
-  function ready(img) {
-    return img.complete && img.naturalWidth > 0;
-  }
-
-  // The sound files that scene n may play.
-  function sceneSounds(scene) {
-    const files = new Set();
-    const add = function (file) { if (file) files.add(file); };
-    for (const a of [scene.entry, scene.timer].concat(scene.zones.map(function (z) { return z.action; })))
-      if (a.kind === 'midi' || a.kind === 'wave') add(a.file);
-    for (const z of scene.zones) add(z.sound);
-    add(scene.outOfZoneSound);
-    return files;
-  }
-
   // The scenes that scene n can jump to.
   function nextScenes(scene, engine) {
     const next = new Set();
     for (const a of [scene.entry, scene.timer].concat(scene.zones.map(function (z) { return z.action; })))
       if (a.kind === 'jump' && engine.describe(a.target)) next.add(a.target);
     return next;
-  }
-
-  // Pictures by scene, loaded and decoded ahead of the jumps that show them.
-  class Pictures {
-    constructor(scenes) {
-      this.scenes = scenes;
-      this.images = new Map();
-    }
-
-    // The page's own element of scene 1's picture, already on its way, or nothing.
-    adopt(n, img) {
-      const scene = this.scenes[n];
-      if (!img || !scene || img.getAttribute('src') !== scene.picture) return;
-      img.removeAttribute('id');
-      img.width = scene.width;
-      img.height = scene.height;
-      this.images.set(n, img);
-    }
-
-    get(n) {
-      let img = this.images.get(n);
-      if (!img) {
-        const scene = this.scenes[n];
-        img = new Image(scene.width, scene.height);
-        img.alt = 'シーン ' + n;
-        img.draggable = false;
-        img.decoding = 'sync';
-        img.src = scene.picture;
-        if (img.decode) img.decode().catch(function () {});
-        this.images.set(n, img);
-      }
-      return img;
-    }
-
-    // Keeps the pictures of the scenes named, and lets the others go.
-    keep(scenes) {
-      for (const k of Array.from(this.images.keys()))
-        if (!scenes.has(k)) this.images.delete(k);
-      for (const k of scenes) this.get(k);
-    }
-  }
-
-  // Sounds fetched ahead into the browser's cache, each by an element of its own, so that the
-  // sound of a jump starts at once.
-  class SoundsAhead {
-    constructor() {
-      this.audio = new Map();
-    }
-
-    // Calls done() once file can play, has failed, or the browser will not fetch it before a tap.
-    get(file, done) {
-      let a = this.audio.get(file);
-      if (!a) {
-        a = new Audio();
-        a.preload = 'auto';
-        a.src = file;
-        this.audio.set(file, a);
-      }
-      if (done) {
-        if (a.readyState >= 2 || a.error) {
-          done();
-        } else {
-          let called = false;
-          const once = function () {
-            if (!called) done();
-            called = true;
-          };
-          for (const type of ['loadeddata', 'error', 'suspend', 'stalled'])
-            a.addEventListener(type, once, {once: true});
-        }
-      }
-      return a;
-    }
-
-    keep(files) {
-      for (const [file, a] of Array.from(this.audio)) {
-        if (files.has(file)) continue;
-        a.removeAttribute('src');
-        a.load();
-        this.audio.delete(file);
-      }
-      for (const file of files) this.get(file);
-    }
-  }
-
-  // One music and one sound effect at a time, each on its own element, as the test play mixes.
-  class Sound {
-    constructor(data, failed) {
-      // In the document (hidden, as audio without controls is), where a test can find them.
-      this.music = element('audio');
-      this.music.id = 'music';
-      this.effect = element('audio');
-      this.effect.id = 'effect';
-      for (const el of [this.music, this.effect]) {
-        el.preload = 'auto';
-        el.addEventListener('error', function () {
-          if (el.getAttribute('src')) failed(el.getAttribute('src'));
-        });
-        document.body.appendChild(el);
-      }
-      this.files = {music: null, effect: null};
-      this.firsts = firstFiles(data);
-      this.volume = 1;
-      this.muted = false;
-    }
-
-    setVolume(volume, muted) {
-      this.volume = volume;
-      this.muted = muted;
-      for (const el of [this.music, this.effect]) {
-        el.volume = volume;
-        if (!el.dataset.unlocking) el.muted = muted;
-      }
-    }
-
-    play(channel, file) {
-      const el = this[channel];
-      delete el.dataset.unlocking;
-      el.muted = this.muted;
-      el.dataset.wanted = '1';
-      if (this.files[channel] !== file) {
-        this.files[channel] = file;
-        el.src = file;
-      } else {
-        try { el.currentTime = 0; } catch (e) { /* not loaded yet: it starts at 0 anyway */ }
-      }
-      const p = el.play();
-      if (p) p.catch(function () {});
-    }
-
-    stopAll() {
-      for (const el of [this.music, this.effect]) {
-        el.pause();
-        delete el.dataset.wanted;
-        delete el.dataset.held;
-      }
-    }
-
-    // While the page is hidden: what plays is held, to go on where it was.
-    hold() {
-      for (const el of [this.music, this.effect]) {
-        if (el.dataset.wanted && !el.paused && !el.ended) {
-          el.dataset.held = '1';
-          el.pause();
-        }
-      }
-    }
-
-    // Goes on with what was held; calls refused() when the browser wants a tap first.
-    release(refused) {
-      for (const el of [this.music, this.effect]) {
-        if (!el.dataset.held) continue;
-        delete el.dataset.held;
-        const p = el.play();
-        if (p) {
-          p.catch(function (e) {
-            if (e && e.name === 'NotAllowedError') {
-              el.dataset.held = '1';
-              refused();
-            }
-          });
-        }
-      }
-    }
-
-    // Some browsers let an element play later only when it played once inside the user's click.
-    unlock() {
-      for (const channel of ['music', 'effect']) {
-        const el = this[channel], file = this.firsts[channel];
-        if (!file || this.files[channel]) continue;
-        this.files[channel] = file;
-        el.src = file;
-        el.muted = true;
-        el.dataset.unlocking = '1';
-        const p = el.play();
-        const quiet = () => {
-          if (!el.dataset.unlocking) return;
-          delete el.dataset.unlocking;
-          if (!el.dataset.wanted) el.pause();
-          el.muted = this.muted;
-        };
-        if (p) p.then(quiet, quiet);
-      }
-    }
-  }
-
-  function firstFiles(data) {
-    const firsts = {music: null, effect: null};
-    const note = function (channel, file) { if (file && !firsts[channel]) firsts[channel] = file; };
-    for (const key of Object.keys(data.scenes)) {
-      const s = data.scenes[key];
-      const actions = [s.entry, s.timer];
-      for (const z of s.zones) {
-        note('effect', z.sound);
-        actions.push(z.action);
-      }
-      note('effect', s.outOfZoneSound);
-      for (const a of actions) {
-        if (a.kind === 'midi') note('music', a.file);
-        if (a.kind === 'wave') note('effect', a.file);
-      }
-    }
-    return firsts;
   }
 
   const SVG = 'http://www.w3.org/2000/svg';
@@ -1216,38 +618,6 @@
     }
   }
 
-  function runTest(data, request) {
-    document.body.classList.add('test');
-    const trace = element('pre');
-    trace.id = 'trace';
-    let lines;
-    if (request.error) {
-      lines = ['error: ' + request.error];
-    } else {
-      const engine = new Engine(data.scenes);
-      if (!engine.describe(request.from)) {
-        lines = ['error: ' + cannotStartText(request.from)];
-      } else {
-        engine.budget = MAX_TRACE_LINES;
-        try {
-          lines = playEvents(engine, request.from, request.events).map(happeningLine);
-        } catch (e) {
-          if (!(e instanceof TraceTooLong)) throw e;
-          lines = ['error: the trace is longer than ' + MAX_TRACE_LINES + ' lines'];
-        }
-        // The scene the events end in, for an author who looks at the page.
-        if (engine.current) {
-          const img = new Pictures(data.scenes).get(engine.current);
-          img.className = 'last';
-          document.body.appendChild(img);
-        }
-      }
-    }
-    trace.textContent = lines.join('\n') + '\n';
-    document.body.appendChild(trace);
-    document.body.dataset.done = '1';
-  }
-
   function main() {
     // The message for a page whose other files are missing: they are here.
     const missing = document.getElementById('missing');
@@ -1262,20 +632,22 @@
       return;
     }
     if (missing) missing.remove();
-    const params = fragmentParams(location.hash);
-    const request = readRequest(params);
+    const params = vemo.fragmentParams(location.hash);
     // A new fragment is a new request: the page starts again.
     window.addEventListener('hashchange', function () { location.reload(); });
-    if (request.error || request.events) {
-      runTest(data, request);
+    // The tests' own script, which no published page loads, plays the events of #events=.
+    if (vemo.test && vemo.test(data, params)) return;
+    const start = vemo.startOf(params);
+    if (start.error) {
+      message(start.error);
       return;
     }
-    if (!new Engine(data.scenes).describe(request.from)) {
-      message(cannotStartText(request.from));
+    if (!new Engine(data.scenes).describe(start.from)) {
+      message(vemo.cannotStartText(start.from));
       return;
     }
-    new LivePlay(data, request.from, first, !params.has('from'));
+    new LivePlay(data, start.from, first, !params.has('from'));
   }
 
   main();
-})();
+})(globalThis.vemo = globalThis.vemo || {});

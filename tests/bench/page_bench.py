@@ -87,7 +87,8 @@ def main():
         out = os.path.join(work, "page")
         env = dict(os.environ, XDG_CACHE_HOME=os.path.join(work, "cache"))
         pagetest.publish(sys.argv[1], os.path.join(work, "full.vem"), out, env=env)
-        with open(os.path.join(out, "scenario.js"), encoding="utf-8") as f:
+        [scenes] = [n for n in os.listdir(out) if n.startswith("scenario-") and n.endswith(".js")]
+        with open(os.path.join(out, scenes), encoding="utf-8") as f:
             script = f.read()
         picture = script.split('"picture":')[1].split('"')[1]
         with open(os.path.join(out, "baseline.html"), "w", encoding="utf-8") as f:
@@ -106,7 +107,7 @@ def main():
 
         with browser.Browser(1280, 800) as b:
             b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
-            print("scenario.js: %d bytes, 100 scenes of 640 x 480" % len(script.encode()))
+            print("%s: %d bytes, 100 scenes of 640 x 480" % (scenes, len(script.encode())))
             for label, origin in origins:
                 page, base = [], []
                 for i in range(runs):

@@ -204,6 +204,27 @@ def published_page(vemoc, name, make_project):
         shutil.rmtree(work, ignore_errors=True)
 
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def add_test_mode(folder):
+    """Gives a published page the tests' own test mode, which no player ever gets: testmode.js
+    and testmode.css copied beside index.html and named in it, the script before the player's
+    own, which hands the page over to it."""
+    for name in ("testmode.js", "testmode.css"):
+        shutil.copy(os.path.join(HERE, name), folder)
+    path = os.path.join(folder, "index.html")
+    with open(path, encoding="utf-8") as f:
+        page = f.read()
+    m = re.search(r'<script src="player-[0-9a-f]{16}\.js" defer></script>', page)
+    if not m or "</head>" not in page:
+        raise AssertionError("index.html names no player-*.js in its head:\n" + page)
+    page = (page[:m.start()] + '<script src="testmode.js" defer></script>\n' + page[m.start():])
+    page = page.replace("</head>", '<link rel="stylesheet" href="testmode.css">\n</head>', 1)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(page)
+
+
 def play(vemoc, project, events, start=None, twips=None):
     """vemoc play's trace lines, or None with the message when it refuses."""
     args = [vemoc, "play"] + (["--twips", str(twips)] if twips else []) + \
@@ -272,7 +293,11 @@ def page_trace(dom):
     m = re.search(r'<pre id="trace">(.*?)</pre>', dom, re.S)
     if not m:
         return None
-    text = html.unescape(m.group(1))
+    return trace_lines(html.unescape(m.group(1)))
+
+
+def trace_lines(text):
+    """The lines of the trace's text, which ends with a line end."""
     if not text.endswith("\n"):
         raise AssertionError("the trace does not end with a line end: %r" % text[-40:])
     return text[:-1].split("\n") if text != "\n" else []

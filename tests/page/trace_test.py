@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
 """The published page plays as vemoc play does: many random scenarios, each published with the
-real vemoc, played by headless Chromium in the page's test mode and by vemoc play on the same
-events; the two traces must be equal once the published names replace the original paths.
+real vemoc, played in the page's test mode and by vemoc play on the same events; the two traces
+must be equal once the published names replace the original paths. The page plays in headless
+Chromium, Firefox ESR or WebKitGTK, or its engine alone under node.
 
-usage: trace_test.py VEMOC [SCENARIOS]   (VEMO_PAGE_SEED=N repeats one run)"""
+usage: trace_test.py [--engine chromium|firefox|webkit|node] VEMOC [SCENARIOS]
+       (chromium by default; VEMO_PAGE_SEED=N repeats one run)"""
 
 import concurrent.futures
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
 
 import pagetest
+import readers
 
 EVENT_FAULTS = ["wait", "click 3", "click a,b", "wait -5", "wait 1.5", "tap 1,2", "click 1,2,3",
                 "wait 9223372036854775808", "click inf,0", "click 1e999,0", "click 0x,1",
@@ -134,20 +136,11 @@ def events(rng, sizes, scenes, twips):
 SEEN = {}  # plays whose trace holds each kind of line
 
 
-def check(vemoc, folder, pairs, twips, text, start):
+def check(reader, vemoc, folder, pairs, twips, text, start):
     expected, refusal = pagetest.play(vemoc, os.path.join(folder, "s.vem"), text, start, twips)
-    url = pagetest.page_url(os.path.join(folder, "out"), pagetest.fragment(text, start))
-    try:
-        dom, _, _ = pagetest.dump_dom(url, timeout=180)
-    except subprocess.TimeoutExpired:
-        # A machine loaded by other work; a page that hangs hangs again.
-        try:
-            dom, _, _ = pagetest.dump_dom(url, timeout=180)
-        except subprocess.TimeoutExpired:
-            return "chromium did not finish the page in 180 s, twice"
-    got = pagetest.page_trace(dom)
-    if got is None:
-        return "the page wrote no finished trace"
+    got = reader.trace(os.path.join(folder, "out"), pagetest.fragment(text, start))
+    if isinstance(got, str):
+        return got
     kinds = {line.split(" ")[0 if line.startswith("error:") else 1] for line in got}
     for kind in ("loop", "end", "midi", "wave", "error:"):
         if kind in kinds:
@@ -167,12 +160,16 @@ def check(vemoc, folder, pairs, twips, text, start):
 
 
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    engine = "chromium"
+    if args[:1] == ["--engine"] and len(args) > 1:
+        engine, args = args[1], args[2:]
+    if not args or engine not in readers.NAMES:
         print(__doc__)
         return 2
-    vemoc = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 24
-    pagetest.require_browser()
+    vemoc = args[0]
+    count = int(args[1]) if len(args) > 1 else 24
+    readers.require(engine)
     seed = int(os.environ.get("VEMO_PAGE_SEED", "2031"))
     rng = random.Random(seed)
     work = tempfile.mkdtemp(prefix="vemo-page-")
@@ -197,6 +194,7 @@ def main():
         twips = 12 if i % 3 == 0 else None
         pairs = pagetest.publish(vemoc, os.path.join(folder, "s.vem"), os.path.join(folder, "out"),
                                  twips, env)
+        pagetest.add_test_mode(os.path.join(folder, "out"))
         for _ in range(3):
             r = rng.random()
             start = None
@@ -220,20 +218,29 @@ def main():
     })
     pairs = pagetest.publish(vemoc, os.path.join(folder, "s.vem"), os.path.join(folder, "out"),
                              None, env)
+    pagetest.add_test_mode(os.path.join(folder, "out"))
     for text, start in (("; ".join(["click 1,1"] * 1100), None), ("", 2),
                         ("wait 0; click 2,2; wait 1", 4), ("press 1,1; wait 5; release 9,9", 1)):
         jobs.append((folder, pairs, None, text, start))
 
     failures = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
-        results = pool.map(lambda j: check(vemoc, *j), jobs)
-        for job, fault in zip(jobs, results):
-            if fault:
-                failures.append((job, fault))
+    reader = readers.make(engine)
+    try:
+        if reader.workers > 1:
+            with concurrent.futures.ThreadPoolExecutor(max_workers=reader.workers) as pool:
+                results = list(pool.map(lambda j: check(reader, vemoc, *j), jobs))
+        else:
+            # A reader of one worker stays on the thread that made it.
+            results = [check(reader, vemoc, *j) for j in jobs]
+    finally:
+        reader.close()
+    for job, fault in zip(jobs, results):
+        if fault:
+            failures.append((job, fault))
     for (folder, _, twips, text, start), fault in failures[:10]:
         print("%s (twips %s, from %s, events %r):\n%s\n" % (folder, twips, start, text, fault))
-    print("%d plays of %d scenarios compared (seed %d), %d differ; plays with %s"
-          % (len(jobs), count, seed, len(failures),
+    print("%s: %d plays of %d scenarios compared (seed %d), %d differ; plays with %s"
+          % (engine, len(jobs), count, seed, len(failures),
              ", ".join("%s %d" % (k.rstrip(":"), v) for k, v in sorted(SEEN.items()))))
     if failures:
         print("the scenarios are kept in " + work)
