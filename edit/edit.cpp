@@ -77,20 +77,56 @@ std::size_t Size(const Step& step) {
   return n;
 }
 
-// What the listeners hear for a step: the one scene it changed, 0 for several, EDIT_SETTINGS for
-// none, and whether it changed the settings.
+// The one slot in which two states of a scene differ; NO_SLOT when they differ elsewhere too,
+// or not at all.
+int16_t SlotBetween(const Scene& a, const Scene& b) {
+  if (!(a.Picture == b.Picture)) return NO_SLOT;
+  int16_t slot = NO_SLOT;
+  for (int16_t z = 0; z <= MAX_ZONE; ++z) {
+    if (a.Zones[z] == b.Zones[z]) continue;
+    if (slot != NO_SLOT) return NO_SLOT;
+    slot = z;
+  }
+  return slot;
+}
+
+// What the listeners hear for a step: the one scene it changed, the whole model for several,
+// the settings for none, and the one slot it changed when it changed one.
 ModelChange Touched(const Step& step) {
-  ModelChange change{EDIT_SETTINGS, step.SettingsBefore.has_value(), false};
-  auto add = [&change](int16_t n) {
-    change.scene = change.scene == EDIT_SETTINGS || change.scene == n ? n : int16_t(0);
+  ModelChange change{EditScope::Settings(), NO_SLOT, step.SettingsBefore.has_value(), false};
+  bool one_slot = !step.SettingsBefore;
+  int16_t slot = NO_SLOT;
+  auto add = [&](const SceneChange& c) {
+    const EditScope& scope = change.scope;
+    change.scope = scope.IsSettings() || scope == EditScope::Scene(c.Number)
+                       ? EditScope::Scene(c.Number)
+                       : EditScope::Whole();
+    const int16_t here = SlotBetween(c.Before, c.After);
+    if (here == NO_SLOT || (slot != NO_SLOT && slot != here)) one_slot = false;
+    slot = here;
   };
-  for (const SceneChange& c : step.Scenes) add(c.Number);
-  for (const SceneChange& c : step.Corrections) add(c.Number);
+  for (const SceneChange& c : step.Scenes) add(c);
+  for (const SceneChange& c : step.Corrections) add(c);
+  if (one_slot && change.scope.IsScene()) change.slot = slot;
   return change;
 }
 
 // What an edit of this scope without a step may have changed.
-ModelChange InScope(int16_t scope) { return {scope, scope <= 0, false}; }
+ModelChange InScope(EditScope scope) { return {scope, NO_SLOT, scope.TouchesSettings(), false}; }
+
+// A scope of a scene that does not exist is a fault of the caller: the sanitizer build stops
+// there; elsewhere the edit copies everything, so that Undo still takes it back.
+EditScope Checked(const std::string& description, EditScope scope) {
+  if (scope.IsValid()) return scope;
+#ifdef VEMO_SANITIZE
+  std::fprintf(stderr, "edit \"%s\" of scope %s names no scene\n", description.c_str(),
+               scope.Name().c_str());
+  std::abort();
+#else
+  (void)description;
+  return EditScope::Whole();
+#endif
+}
 
 void Notify(const ModelChange& change) {
   // A listener may add or remove listeners; each one present before and still present hears it.
@@ -104,24 +140,24 @@ void Notify(const ModelChange& change) {
   }
 }
 
-// Runs change, which may touch only scope (a scene, EDIT_SETTINGS, or 0 for anything). A step
-// keeps only its scope, so a stray change would survive Undo unseen: the sanitizer build compares
-// the rest of the model and aborts with the description.
-void RunInScope([[maybe_unused]] const std::string& description, [[maybe_unused]] int16_t scope,
+// Runs change, which may touch only scope. A step keeps only its scope, so a stray change would
+// survive Undo unseen: the sanitizer build compares the rest of the model and aborts with the
+// description.
+void RunInScope([[maybe_unused]] const std::string& description, [[maybe_unused]] EditScope scope,
                 const std::function<void()>& change) {
 #ifdef VEMO_SANITIZE
-  if (scope != 0) {
+  if (!scope.IsWhole()) {
     auto scenes = std::make_unique<SceneArray>(gScenes);
     ScenarioSettings settings = gSettings;
     change();
     auto stray = [&](const std::string& what) {
-      std::fprintf(stderr, "edit \"%s\" of scope %d changed %s outside its scope\n",
-                   description.c_str(), scope, what.c_str());
+      std::fprintf(stderr, "edit \"%s\" of scope %s changed %s outside its scope\n",
+                   description.c_str(), scope.Name().c_str(), what.c_str());
       std::abort();
     };
     for (int16_t n = 0; n <= MAX_SCENE; ++n)
-      if (n != scope && !(gScenes[n] == (*scenes)[n])) stray("scene " + std::to_string(n));
-    if (scope != EDIT_SETTINGS && !(gSettings == settings)) stray("the settings");
+      if (!scope.Touches(n) && !(gScenes[n] == (*scenes)[n])) stray("scene " + std::to_string(n));
+    if (!scope.TouchesSettings() && !(gSettings == settings)) stray("the settings");
     return;
   }
 #endif
@@ -151,17 +187,20 @@ void Apply(const Step& step, bool after) {
 }
 
 // Continues the last step of the same group; false when there is none to continue.
-bool Continue(int16_t scene, const std::function<void()>& change, int group) {
+bool Continue(EditScope scope, const std::function<void()>& change, int group) {
   History& h = H();
   if (group == 0 || group != h.last_group || h.undo.empty() || h.undo.back().Group != group)
     return false;
   Step& step = h.undo.back();
-  if (step.SettingsBefore || step.Scenes.size() != 1 || step.Scenes[0].Number != scene)
+  if (!scope.IsScene() || step.SettingsBefore || step.Scenes.size() != 1 ||
+      step.Scenes[0].Number != scope.SceneNumber())
     return false;
-  RunInScope(step.Description, scene, change);
+  const int16_t scene = scope.SceneNumber();
+  RunInScope(step.Description, scope, change);
   gDirty = true;
   SceneChange& c = step.Scenes[0];
   if (gScenes[scene] == c.After) return true;
+  const int16_t slot = SlotBetween(c.After, gScenes[scene]);
   h.bytes -= step.Bytes;
   if (gScenes[scene] == c.Before) {
     // Back where it started (a zone dragged there and back): no step, until it changes again.
@@ -172,37 +211,44 @@ bool Continue(int16_t scene, const std::function<void()>& change, int group) {
     step.Bytes = Size(step);
     h.bytes += step.Bytes;
   }
-  Notify({scene, false, false});
+  Notify({scope, slot, false, false});
   return true;
 }
 
 }  // namespace
 
-void Edit(const std::string& description, int16_t scene, const std::function<void()>& change,
-          int group) {
+std::string EditScope::Name() const {
+  if (IsSettings()) return "Settings";
+  if (IsWhole()) return "Whole";
+  return "Scene(" + std::to_string(scene_) + ")";
+}
+
+void Edit(const std::string& description, EditScope scope, int group,
+          const std::function<void()>& change) {
   History& h = H();
-  if (scene < EDIT_SETTINGS || scene > MAX_SCENE) scene = 0;
+  scope = Checked(description, scope);
   if (h.limit == 0) {
-    RunInScope(description, scene, change);
+    RunInScope(description, scope, change);
     gDirty = true;
-    Notify(InScope(scene));
+    Notify(InScope(scope));
     return;
   }
-  if (Continue(scene, change, group)) return;
+  if (Continue(scope, change, group)) return;
   Step step;
   step.Description = description;
   step.Place = {gCurScene, gCurZone};
   step.Group = group;
-  if (scene == EDIT_SETTINGS) {
+  if (scope.IsSettings()) {
     ScenarioSettings settings = gSettings;
-    RunInScope(description, scene, change);
+    RunInScope(description, scope, change);
     if (!(gSettings == settings)) {
       step.SettingsBefore = std::move(settings);
       step.SettingsAfter = gSettings;
     }
-  } else if (scene != 0) {
+  } else if (scope.IsScene()) {
+    const int16_t scene = scope.SceneNumber();
     Scene before = gScenes[scene];
-    RunInScope(description, scene, change);
+    RunInScope(description, scope, change);
     if (!(gScenes[scene] == before))
       step.Scenes.push_back({scene, std::move(before), gScenes[scene]});
   } else {
@@ -230,10 +276,18 @@ void Edit(const std::string& description, int16_t scene, const std::function<voi
   Notify(touched);
 }
 
-void Edit(const std::string& description, int16_t scene,
-          const std::function<void(const Editing&)>& change, int group) {
-  Edit(
-      description, scene, [&change] { change(EditingIssuer::Token()); }, group);
+void Edit(const std::string& description, EditScope scope, const std::function<void()>& change) {
+  Edit(description, scope, 0, change);
+}
+
+void Edit(const std::string& description, EditScope scope, int group,
+          const std::function<void(const Editing&)>& change) {
+  Edit(description, scope, group, [&change] { change(EditingIssuer::Token()); });
+}
+
+void Edit(const std::string& description, EditScope scope,
+          const std::function<void(const Editing&)>& change) {
+  Edit(description, scope, 0, change);
 }
 
 int NewEditGroup() {
@@ -246,14 +300,16 @@ void MarkChanged() { gDirty = true; }
 void Correct(int16_t scene, const std::function<void()>& change) {
   History& h = H();
   const std::string description = "correction of scene " + std::to_string(scene);
-  if (scene < 1 || scene > MAX_SCENE || h.undo.empty()) {
-    RunInScope(description, scene < 1 || scene > MAX_SCENE ? 0 : scene, change);
-    Notify(InScope(scene < 0 || scene > MAX_SCENE ? 0 : scene));
+  const EditScope scope = Checked(description, EditScope::Scene(scene));
+  if (!scope.IsScene() || h.undo.empty()) {
+    RunInScope(description, scope, change);
+    Notify(InScope(scope));
     return;
   }
   Scene before = gScenes[scene];
-  RunInScope(description, scene, change);
+  RunInScope(description, scope, change);
   if (gScenes[scene] == before) return;
+  const int16_t slot = SlotBetween(before, gScenes[scene]);
   Step& top = h.undo.back();
   h.bytes -= top.Bytes;
   top.Corrections.push_back({scene, std::move(before), gScenes[scene]});
@@ -261,7 +317,7 @@ void Correct(int16_t scene, const std::function<void()>& change) {
   h.bytes += top.Bytes;
   h.last_group = 0;
   Trim();
-  Notify({scene, false, false});
+  Notify({scope, slot, false, false});
 }
 
 void Correct(int16_t scene, const std::function<void(const Editing&)>& change) {
@@ -270,7 +326,7 @@ void Correct(int16_t scene, const std::function<void(const Editing&)>& change) {
 
 void ModelReplaced() {
   ClearHistory();
-  Notify({0, true, true});
+  Notify({EditScope::Whole(), NO_SLOT, true, true});
 }
 
 void StartFreshScenario(FilePath file) {

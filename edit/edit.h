@@ -18,8 +18,38 @@ struct EditPlace {
   int16_t Zone = 0;
 };
 
-// The scope of an edit that touches the settings only: nothing of the scenes is copied for it.
-inline constexpr int16_t EDIT_SETTINGS = -1;
+// What an edit may touch, and what a change told to the listeners touched: one scene, the
+// settings alone, or the whole model (several scenes, perhaps the settings too). An edit copies
+// only its scope, so that Undo can take it back.
+class EditScope {
+ public:
+  static constexpr EditScope Scene(int16_t n) { return {Kind::OneScene, n}; }
+  static constexpr EditScope Settings() { return {Kind::SettingsOnly, 0}; }
+  static constexpr EditScope Whole() { return {Kind::Everything, 0}; }
+
+  constexpr bool IsScene() const { return kind_ == Kind::OneScene; }
+  constexpr bool IsSettings() const { return kind_ == Kind::SettingsOnly; }
+  constexpr bool IsWhole() const { return kind_ == Kind::Everything; }
+  // The scene of a scope of one scene, 0 for the others.
+  constexpr int16_t SceneNumber() const { return scene_; }
+  // Whether scene n (the settings) may be touched.
+  constexpr bool Touches(int16_t n) const { return IsWhole() || (IsScene() && scene_ == n); }
+  constexpr bool TouchesSettings() const { return !IsScene(); }
+  // A scope of one scene names one of the scenes, 1 to MAX_SCENE.
+  constexpr bool IsValid() const { return !IsScene() || (scene_ >= 1 && scene_ <= MAX_SCENE); }
+  // As the code writes it: "Scene(3)", "Settings", "Whole".
+  std::string Name() const;
+  bool operator==(const EditScope&) const = default;
+
+ private:
+  enum class Kind : uint8_t { OneScene, SettingsOnly, Everything };
+  constexpr EditScope(Kind kind, int16_t scene) : kind_(kind), scene_(scene) {}
+  Kind kind_;
+  int16_t scene_;
+};
+
+// A change that is not known to lie in one slot of one scene.
+inline constexpr int16_t NO_SLOT = -1;
 
 // Held only while an Edit or a Correct runs its change: the functions that write the model take
 // it, so that the compiler refuses a call of them outside an edit. Only edit.cpp makes one.
@@ -35,9 +65,12 @@ class Editing {
 
 // What a model listener hears.
 struct ModelChange {
-  // The scenes that changed, as Edit's scope names them: one scene (1 to MAX_SCENE), 0 when
-  // several may have, or EDIT_SETTINGS when none did.
-  int16_t scene = 0;
+  // The scenes that changed: one scene, the whole model when several may have, or the settings
+  // when no scene did.
+  EditScope scope = EditScope::Whole();
+  // The one slot of that scene that changed (ZONE_ON_ENTRY to ZONE_TIMER), when nothing else of
+  // the scene did and the step shows it; NO_SLOT otherwise.
+  int16_t slot = NO_SLOT;
   // The settings changed, or may have.
   bool settings = false;
   // New or Open: the model is another scenario (every scene and the settings) and the history
@@ -45,33 +78,37 @@ struct ModelChange {
   bool replaced = false;
 
   // Whether scene n may have changed.
-  bool Touches(int16_t n) const { return scene == 0 || scene == n; }
+  bool Touches(int16_t n) const { return scope.Touches(n); }
   bool operator==(const ModelChange&) const = default;
 };
 
 // Runs change on the model and marks the scenario as changed: every edit counts, so that Exit
-// asks before any of them is lost. scene is the one scene it may touch (1 to MAX_SCENE),
-// EDIT_SETTINGS, or 0 when it touches several scenes (and perhaps the settings). A change that
-// changes nothing records no step and tells nobody (gDirty is still marked: choosing the same
-// command again counts as a change). An edit of a group other than 0 continues the last step when
-// that step is of the same group, so that a drag from press to release is one step.
+// asks before any of them is lost. scope is what it may touch. A change that changes nothing
+// records no step and tells nobody (gDirty is still marked: choosing the same command again
+// counts as a change). An edit of a group other than 0 continues the last step when that step is
+// of the same group, so that a drag from press to release is one step.
 // In the sanitizer build, an edit of one scene or of the settings aborts with its description
-// when its change touched anything outside that scope: Undo would not take that back.
-void Edit(const std::string& description, int16_t scene, const std::function<void()>& change,
-          int group = 0);
+// when its change touched anything outside that scope (Undo would not take that back), and so
+// does a scope of a scene that does not exist; elsewhere such a scope is taken as Whole.
+void Edit(const std::string& description, EditScope scope, const std::function<void()>& change);
+void Edit(const std::string& description, EditScope scope, int group,
+          const std::function<void()>& change);
 // The same, for a change that calls the functions that write the model.
-void Edit(const std::string& description, int16_t scene,
-          const std::function<void(const Editing&)>& change, int group = 0);
+void Edit(const std::string& description, EditScope scope,
+          const std::function<void(const Editing&)>& change);
+void Edit(const std::string& description, EditScope scope, int group,
+          const std::function<void(const Editing&)>& change);
 // A group number not used before.
 int NewEditGroup();
 
-// The documented actions that count as a change without changing the model (choosing a scene or
-// a condition, showing a slot, opening the settings dialog): gDirty is set, no step is recorded.
+// The actions that count as a change without changing the model (choosing a scene or a
+// condition, showing a slot, opening the settings dialog): gDirty is set, no step is recorded.
 void MarkChanged();
 
 // A correction that showing a slot makes to a value it cannot show (a waiting time of 0, a jump
 // outside the scenes, a material that does not suit the command): applied and told, no step of
 // its own. Undo of the last step takes it back too, so that the model is again as before it.
+// scene is 1 to MAX_SCENE; another is refused as an edit's scope is.
 void Correct(int16_t scene, const std::function<void()>& change);
 void Correct(int16_t scene, const std::function<void(const Editing&)>& change);
 

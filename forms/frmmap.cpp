@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QHash>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +20,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStaticText>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
@@ -28,13 +32,18 @@
 #include <optional>
 
 #include "base/cp932.h"
+#include "base/prompts.h"
 #include "base/textfile.h"
 #include "edit/edit.h"
 #include "forms/frmmain.h"
 #include "model/numtext.h"
 #include "model/paths.h"
+#include "model/project.h"
 #include "model/scenario.h"
+#include "model/stored.h"
+#include "platform/dragdata.h"
 #include "platform/maplayout.h"
+#include "platform/recentfiles.h"
 #include "platform/thumbnails.h"
 
 namespace vemo {
@@ -290,6 +299,11 @@ class LineItem : public QGraphicsItem {
     update();
     return true;
   }
+  const DrawnEdge& Edge() const { return edge_; }
+  const QPainterPath& Path() const { return look_.path; }
+  // The slots of scene From whose jumps the line draws.
+  void SetSlots(std::vector<int16_t> held) { slots_ = std::move(held); }
+  const std::vector<int16_t>& Slots() const { return slots_; }
   // Where the line stands in the layout drawn.
   void SetIndex(std::size_t index) { index_ = index; }
   std::size_t Index() const { return index_; }
@@ -321,6 +335,7 @@ class LineItem : public QGraphicsItem {
   LineLook look_;
   mutable QPainterPath shape_;
   std::size_t index_ = 0;
+  std::vector<int16_t> slots_;
 };
 
 // The label of a line, above the scenes so that a box never hides it; laid out once, and left
@@ -581,11 +596,43 @@ void MapView::paintEvent(QPaintEvent* event) {
   // The picture of the items as they are, or as they were until the one of their change is
   // complete.
   if (Fits(shown_)) {
-    QPainter painter(viewport());
-    painter.drawImage(QPointF(0, 0), shown_.image);
-    return;
+    {
+      QPainter painter(viewport());
+      painter.drawImage(QPointF(0, 0), shown_.image);
+    }
+    return PaintMarks();
   }
   QGraphicsView::paintEvent(event);
+  PaintMarks();
+}
+
+void MapView::SetMarks(const QRectF& focus, const QPainterPath& chosen) {
+  if (focus == focus_ && chosen == chosen_) return;
+  focus_ = focus;
+  chosen_ = chosen;
+  viewport()->update();
+}
+
+// Over the picture of the items, so that a mark costs no new picture.
+void MapView::PaintMarks() {
+  if (focus_.isNull() && chosen_.isEmpty() && !dragging_) return;
+  QPainter p(viewport());
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setTransform(viewportTransform());
+  if (!chosen_.isEmpty()) {
+    p.setPen(QPen(QColor(0xff, 0xa0, 0x00, 170), 6, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(chosen_);
+  }
+  if (!focus_.isNull()) {
+    p.setPen(QPen(QColor(0xff, 0x8c, 0x00), 2.5, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(focus_.adjusted(-5, -5, 5, 5), 8, 8);
+  }
+  if (dragging_) {
+    p.resetTransform();
+    p.setPen(QPen(kStart, 2, Qt::DashLine));
+    p.drawLine(press_, drag_at_);
+  }
 }
 
 int16_t MapView::SceneAt(QPoint at) const {
@@ -625,11 +672,99 @@ void MapView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_0:
       Fit();
       break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      emit arrowPressed(event->key());
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit enterPressed();
+      break;
+    case Qt::Key_Menu:
+      emit menuKeyPressed();
+      break;
+    case Qt::Key_Delete:
+      emit deletePressed();
+      break;
     default:
       QGraphicsView::keyPressEvent(event);
       return;
   }
   event->accept();
+}
+
+QGraphicsItem* MapView::LineAt(QPoint at) const {
+  for (QGraphicsItem* item : items(at))
+    if (dynamic_cast<LineItem*>(item) != nullptr) return item;
+  return nullptr;
+}
+
+void MapView::mousePressEvent(QMouseEvent* event) {
+  // From a scene a drag draws a jump; beside the scenes it pans.
+  const QPoint at = event->position().toPoint();
+  if (event->button() == Qt::MiddleButton) {
+    panning_ = true;
+    pan_at_ = at;
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::LeftButton) {
+    if (const int16_t n = SceneAt(at); n > 0) {
+      drag_from_ = n;
+      dragging_ = false;
+      press_ = drag_at_ = at;
+      event->accept();
+      return;
+    }
+    pressed_ = true;
+    press_ = at;
+  }
+  QGraphicsView::mousePressEvent(event);
+}
+
+void MapView::mouseMoveEvent(QMouseEvent* event) {
+  if (panning_) {
+    const QPoint at = event->position().toPoint(), by = at - pan_at_;
+    pan_at_ = at;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - by.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - by.y());
+    event->accept();
+    return;
+  }
+  if (drag_from_ == 0) return QGraphicsView::mouseMoveEvent(event);
+  drag_at_ = event->position().toPoint();
+  if ((drag_at_ - press_).manhattanLength() >= QApplication::startDragDistance()) dragging_ = true;
+  if (dragging_) viewport()->update();
+  event->accept();
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (panning_ && event->button() == Qt::MiddleButton) {
+    panning_ = false;
+    viewport()->setCursor(Qt::OpenHandCursor);
+    event->accept();
+    return;
+  }
+  if (drag_from_ != 0 && event->button() == Qt::LeftButton) {
+    const int16_t from = drag_from_;
+    const bool dragged = dragging_;
+    drag_from_ = 0;
+    dragging_ = false;
+    viewport()->update();
+    event->accept();
+    if (const int16_t to = SceneAt(at); dragged && to != from)
+      emit jumpDragged(from, to, event->globalPosition().toPoint());
+    return;
+  }
+  const bool click =
+      pressed_ && (at - press_).manhattanLength() < QApplication::startDragDistance();
+  pressed_ = false;
+  QGraphicsView::mouseReleaseEvent(event);
+  if (click) emit lineClicked(LineAt(at));
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -642,8 +777,18 @@ void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MapView::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    emit menuKeyPressed();
+    event->accept();
+    return;
+  }
   if (const int16_t n = SceneAt(event->pos()); n > 0) {
     emit sceneMenuRequested(n, event->globalPos());
+    event->accept();
+    return;
+  }
+  if (QGraphicsItem* line = LineAt(event->pos())) {
+    emit lineMenuRequested(line, event->globalPos());
     event->accept();
     return;
   }
@@ -695,6 +840,44 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const 
       main->TestPlay(menu_scene_);
   });
   connect(mnSceneShow, &QAction::triggered, this, [this] { ChooseScene(menu_scene_); });
+  mnuScene->addSeparator();
+  mnSceneDuplicate = mnuScene->addAction(QString::fromUtf8("シーンを複製"));
+  mnSceneDuplicate->setObjectName("mnSceneDuplicate");
+  mnSceneRenumber = mnuScene->addAction(QString::fromUtf8("シーンの番号を変える..."));
+  mnSceneRenumber->setObjectName("mnSceneRenumber");
+  mnSceneEmpty = mnuScene->addAction(QString::fromUtf8("シーンを空にする"));
+  mnSceneEmpty->setObjectName("mnSceneEmpty");
+  const std::pair<QAction*, SceneCommand> commands[] = {{mnSceneDuplicate, SceneCommand::Duplicate},
+                                                        {mnSceneRenumber, SceneCommand::Renumber},
+                                                        {mnSceneEmpty, SceneCommand::Empty}};
+  for (const auto& [action, command] : commands)
+    connect(action, &QAction::triggered, this,
+            [this, command = command] { RunSceneCommand(command, menu_scene_, this); });
+  mnuJump = new QMenu(this);
+  mnuJump->setObjectName("mnuJump");
+  mnuLine = new QMenu(this);
+  mnuLine->setObjectName("mnuLine");
+  mnLineDelete = mnuLine->addAction(QString::fromUtf8("ジャンプを削除"));
+  mnLineDelete->setObjectName("mnLineDelete");
+  mnLineDelete->setShortcut(QKeySequence::Delete);
+  connect(mnLineDelete, &QAction::triggered, this, &frmMap::DeleteChosenLine);
+  connect(viewMap, &MapView::jumpDragged, this, &frmMap::OfferJump);
+  connect(viewMap, &MapView::lineClicked, this, &frmMap::ChooseLine);
+  connect(viewMap, &MapView::lineMenuRequested, this, [this](QGraphicsItem* line, QPoint global) {
+    ChooseLine(line);
+    if (ChosenLine() != nullptr) mnuLine->popup(global);
+  });
+  connect(viewMap, &MapView::deletePressed, this, &frmMap::DeleteChosenLine);
+  connect(viewMap, &MapView::arrowPressed, this, &frmMap::MoveFocus);
+  connect(viewMap, &MapView::enterPressed, this, [this] {
+    if (focus_ != 0) ChooseScene(focus_);
+  });
+  connect(viewMap, &MapView::menuKeyPressed, this, [this] {
+    if (focus_ == 0) MoveFocus(0);
+    const QRectF box = NodeRect(focus_);
+    if (box.isNull()) return;
+    ShowSceneMenu(focus_, viewMap->viewport()->mapToGlobal(viewMap->mapFromScene(box.center())));
+  });
 
   connect(viewMap, &MapView::sceneDoubleClicked, this, &frmMap::ChooseScene);
   connect(viewMap, &MapView::sceneMenuRequested, this, &frmMap::ShowSceneMenu);
@@ -862,6 +1045,7 @@ void frmMap::Place() {
   } else {
     RestorePlace(applying_.place);
   }
+  ShowMarks();
   step_ = Step::Gather;
 }
 
@@ -911,6 +1095,14 @@ void frmMap::Add(QGraphicsItem* item, Layer layer) {
 QRectF frmMap::NodeRect(int16_t n) const {
   for (const LaidNode& node : layout_->Nodes)
     if (node.Scene == n) return NodeBox(node);
+  return {};
+}
+
+QPointF frmMap::LinePoint(int16_t from, int16_t to, EdgeKind kind) const {
+  for (const auto& [key, drawn] : lines_)
+    if (std::get<0>(key) == from && std::get<1>(key) == to &&
+        std::get<2>(key) == static_cast<int>(kind))
+      return drawn.line->Path().pointAtPercent(0.5);
   return {};
 }
 
@@ -993,6 +1185,9 @@ void frmMap::DrawLine(const MapLayout& layout, std::size_t index) {
   if (auto it = applying_.stubs.find(laid.Edge); it != applying_.stubs.end()) stub = it->second;
   drawn.line->Set(edge, laid, stub);
   drawn.line->SetIndex(index);
+  std::vector<int16_t> held;
+  for (std::size_t j : edge.Jumps) held.push_back(applying_.map.Edges[j].Slot);
+  drawn.line->SetSlots(std::move(held));
   drawn.label->Set(edge, laid);
   applying_.lines[key] = drawn;
 }
@@ -1006,6 +1201,9 @@ void frmMap::ShowBanner() {
 
 void frmMap::ShowSceneMenu(int16_t n, QPoint global) {
   menu_scene_ = n;
+  // Scene 1 is where the script starts: it keeps its number.
+  mnSceneRenumber->setEnabled(n != 1);
+  SetFocusScene(n);
   mnuScene->popup(global);
 }
 
@@ -1031,6 +1229,294 @@ void frmMap::ChooseScene(int16_t n) {
   // Exactly what choosing the scene in the scene list does, gDirty included.
   main->cmbScene->setCurrentIndex(n - 1);
   main->ChooseScene(n - 1);
+}
+
+}  // namespace vemo
+
+namespace vemo {
+
+namespace {
+
+const char kStepJump[] = "ジャンプの設定";
+const char kStepNewScene[] = "シーンの追加";
+const char kStepDeleteJump[] = "ジャンプの削除";
+const char kStepDuplicate[] = "シーンの複製";
+const char kStepRenumber[] = "シーンの番号の変更";
+const char kStepEmpty[] = "シーンを空にする";
+
+std::string SceneName(int16_t n) { return "シーン" + NumberText(n); }
+
+frmMap::FileChooser& Chooser() {
+  static frmMap::FileChooser chooser;
+  return chooser;
+}
+
+frmMap::NumberChooser& NumberAsker() {
+  static frmMap::NumberChooser chooser;
+  return chooser;
+}
+
+QString WayText(const Scene& scene, const JumpChoice& way) {
+  switch (way.Way) {
+    case JumpWay::Zone:
+      return Text("ゾーン" + NumberText(way.Slot));
+    case JumpWay::NewZone:
+      return Text("新しいゾーン (ゾーン" + NumberText(way.Slot) + ")");
+    case JumpWay::Entry:
+      return Text("入ったとき");
+    case JumpWay::Timer:
+      break;
+  }
+  const int16_t time = scene.Zones[ZONE_TIMER].X1;
+  return Text("時間が経ったとき") + (time >= 1 && time <= 600
+                                         ? Text(" (" + NumberTextSingle(time / 10.0f) + " sec)")
+                                         : QString());
+}
+
+// The folder the materials window shows, else the project's, else the current one.
+QString PictureFolder() {
+  for (const std::string& native : {LastMaterialsFolder(), std::string()}) {
+    std::string folder = native;
+    if (folder.empty() && !gCurFile.Dir.empty() && !NativePath(gCurFile.Dir, &folder)) continue;
+    const QString dir = QFile::decodeName(folder.c_str());
+    if (!folder.empty() && QDir(dir).exists()) return dir;
+  }
+  return QDir::currentPath();
+}
+
+// The bitmap the author chooses for a new scene, in the model's form; false when none.
+bool ChooseNewPicture(QWidget* parent, int16_t n, FilePath* picture) {
+  const QString caption = Text(SceneName(n) + "の背景のピクチャー");
+  const QString filter = Text("ビットマップ (*.bmp *.BMP)");
+  const QString path = Chooser()
+                           ? Chooser()(parent, caption, PictureFolder(), filter)
+                           : QFileDialog::getOpenFileName(parent, caption, PictureFolder(), filter);
+  if (path.isEmpty()) return false;
+  const QFileInfo file(path);
+  const MaterialDrag material{file.absolutePath(), file.fileName(),
+                              MaterialKind(file.fileName().toUtf8().toStdString())};
+  if (material.kind != KIND_BITMAP) {
+    Tell("背景のピクチャーにできるのはビットマップ（.bmp）だけです。\n" + path.toStdString(),
+         VEMO_TITLE);
+    return false;
+  }
+  if (!MaterialFilePath(material, picture) || !IsHoldablePath(*picture)) {
+    Tell(
+        "この素材は使えません。ファイル名かフォルダ名に、二重引用符かシフトJISにない文字が"
+        "含まれています。\n" +
+            path.toStdString(),
+        VEMO_TITLE);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void frmMap::SetFileChooserForTesting(FileChooser chooser) { Chooser() = std::move(chooser); }
+void frmMap::SetNumberChooserForTesting(NumberChooser chooser) {
+  NumberAsker() = std::move(chooser);
+}
+
+void frmMap::OfferJump(int16_t from, int16_t to, QPoint global) {
+  if (from < 1 || from > MAX_SCENE || gScenes[from].Picture.Name.empty()) return;
+  const int16_t target = to != 0 ? to : FirstFreeScene(gScenes);
+  mnuJump->clear();
+  if (target == 0) {
+    Tell("空いているシーンがありません。", VEMO_TITLE);
+    return;
+  }
+  QAction* head = mnuJump->addAction(
+      Text(SceneName(from) + " から" + (to != 0 ? "" : "新しい") + SceneName(target) + " へ"));
+  head->setEnabled(false);
+  mnuJump->addSeparator();
+  for (const JumpChoice& way : JumpWays(gScenes[from])) {
+    QAction* action = mnuJump->addAction(WayText(gScenes[from], way));
+    connect(action, &QAction::triggered, this, [this, from, to, way] { MakeJump(from, to, way); });
+  }
+  mnuJump->popup(global);
+}
+
+void frmMap::MakeJump(int16_t from, int16_t to, const JumpChoice& way) {
+  if (to != 0) {
+    Edit(kStepJump, EditScope::Scene(from), [from, to, way] { SetJump(gScenes[from], way, to); });
+    return;
+  }
+  // A new scene: the picture first, then the scene and the jump to it as one step.
+  int16_t n = FirstFreeScene(gScenes);
+  FilePath picture;
+  if (n == 0 || !ChooseNewPicture(this, n, &picture)) return;
+  n = FirstFreeScene(gScenes);
+  if (n == 0) return;
+  Edit(kStepNewScene, EditScope::Whole(), [from, n, way, &picture] {
+    gScenes[n].Picture = picture;
+    SetJump(gScenes[from], way, n);
+  });
+  SetFocusScene(n);
+}
+
+namespace {
+
+LineItem* Line(QGraphicsItem* item) { return dynamic_cast<LineItem*>(item); }
+
+}  // namespace
+
+void frmMap::ChooseLine(QGraphicsItem* item) {
+  chosen_.reset();
+  if (LineItem* line = Line(item)) {
+    for (const auto* lines : {&lines_, &applying_.lines})
+      for (const auto& [key, drawn] : *lines)
+        if (drawn.line == line) chosen_ = key;
+    if (chosen_) viewMap->setFocus();
+  }
+  ShowMarks();
+}
+
+const DrawnEdge* frmMap::ChosenLine() const {
+  if (!chosen_) return nullptr;
+  for (const auto* lines : {&lines_, &applying_.lines})
+    if (auto it = lines->find(*chosen_); it != lines->end()) return &it->second.line->Edge();
+  return nullptr;
+}
+
+void frmMap::DeleteChosenLine() {
+  if (!chosen_) return;
+  LineItem* line = nullptr;
+  for (const auto* lines : {&lines_, &applying_.lines})
+    if (auto it = lines->find(*chosen_); it != lines->end()) line = it->second.line;
+  if (line == nullptr) return;
+  const int16_t from = line->Edge().From;
+  const std::vector<int16_t> held = line->Slots();
+  chosen_.reset();
+  ShowMarks();
+  if (from < 1 || from > MAX_SCENE) return;
+  // As choosing 何もしない in the main window: only slots that still jump.
+  Edit(kStepDeleteJump, EditScope::Scene(from), [from, &held] {
+    for (int16_t slot : held)
+      if (slot >= 0 && slot <= MAX_ZONE && gScenes[from].Zones[slot].Command == CMD_JUMP)
+        ClearSlot(gScenes[from], slot);
+  });
+}
+
+void frmMap::SetFocusScene(int16_t n) {
+  focus_ = n;
+  ShowMarks();
+}
+
+void frmMap::ShowMarks() {
+  QPainterPath chosen;
+  if (chosen_)
+    for (const auto* lines : {&lines_, &applying_.lines})
+      if (auto it = lines->find(*chosen_); it != lines->end()) chosen = it->second.line->Path();
+  // Stubs of faulty jumps are nodes of scene 0 too.
+  viewMap->SetMarks(focus_ != 0 ? NodeRect(focus_) : QRectF(), chosen);
+}
+
+void frmMap::MoveFocus(int key) {
+  // The scenes in reading order of the layout: rank by rank from the top, left to right.
+  std::vector<const LaidNode*> order;
+  for (const LaidNode& node : layout_->Nodes)
+    if (node.Scene != 0) order.push_back(&node);
+  if (order.empty()) return;
+  std::sort(order.begin(), order.end(), [](const LaidNode* a, const LaidNode* b) {
+    return std::make_pair(std::lround(a->Centre.Y), a->Centre.X) <
+           std::make_pair(std::lround(b->Centre.Y), b->Centre.X);
+  });
+  auto at = std::find_if(order.begin(), order.end(),
+                         [this](const LaidNode* node) { return node->Scene == focus_; });
+  const LaidNode* next = nullptr;
+  if (at == order.end()) {
+    // The keyboard starts on the scene the main window shows, or on the first.
+    auto shown = std::find_if(order.begin(), order.end(),
+                              [](const LaidNode* node) { return node->Scene == gCurScene; });
+    next = shown != order.end() ? *shown : order.front();
+  } else if (key == Qt::Key_Right) {
+    next = at + 1 != order.end() ? *(at + 1) : *at;
+  } else if (key == Qt::Key_Left) {
+    next = at != order.begin() ? *(at - 1) : *at;
+  } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+    // The nearest scene of the next rank up or down.
+    const double y = (*at)->Centre.Y, x = (*at)->Centre.X;
+    const bool down = key == Qt::Key_Down;
+    std::optional<double> rank;
+    for (const LaidNode* node : order) {
+      const double dy = node->Centre.Y - y;
+      if ((down ? dy : -dy) < 1) continue;
+      if (!rank || std::abs(dy) < std::abs(*rank - y)) rank = node->Centre.Y;
+    }
+    next = *at;
+    if (rank) {
+      double best = 0;
+      bool found = false;
+      for (const LaidNode* node : order)
+        if (std::abs(node->Centre.Y - *rank) < 1 &&
+            (!found || std::abs(node->Centre.X - x) < best)) {
+          best = std::abs(node->Centre.X - x);
+          next = node;
+          found = true;
+        }
+    }
+  } else {
+    next = *at;
+  }
+  SetFocusScene(next->Scene);
+  viewMap->ensureVisible(NodeRect(focus_), 20, 20);
+}
+
+void frmMap::RunSceneCommand(SceneCommand command, int16_t n, QWidget* parent) {
+  if (n < 1 || n > MAX_SCENE || gScenes[n].Picture.Name.empty()) return;
+  switch (command) {
+    case SceneCommand::Duplicate: {
+      const int16_t to = FirstFreeScene(gScenes);
+      if (to == 0) {
+        Tell("空いているシーンがありません。", VEMO_TITLE);
+        return;
+      }
+      Edit(kStepDuplicate, EditScope::Scene(to), [n] { DuplicateScene(gScenes, n); });
+      if (frmMap* map = Current()) map->SetFocusScene(to);
+      return;
+    }
+    case SceneCommand::Renumber: {
+      if (n == 1) return;
+      std::vector<int16_t> free;
+      for (int16_t m = 1; m <= MAX_SCENE; ++m)
+        if (IsFreeScene(gScenes, m)) free.push_back(m);
+      if (free.empty()) {
+        Tell("空いているシーンがありません。", VEMO_TITLE);
+        return;
+      }
+      int16_t to = 0;
+      if (NumberAsker()) {
+        to = NumberAsker()(parent, n, free);
+      } else {
+        QStringList items;
+        for (int16_t m : free) items << Text(SceneName(m));
+        bool ok = false;
+        const QString chosen =
+            QInputDialog::getItem(parent, Text("シーンの番号を変える"),
+                                  Text(SceneName(n) + "の新しい番号:"), items, 0, false, &ok);
+        if (ok && items.indexOf(chosen) >= 0) to = free[items.indexOf(chosen)];
+      }
+      if (to == 0 || !IsFreeScene(gScenes, to)) return;
+      Edit(kStepRenumber, EditScope::Whole(), [n, to] { RenumberScene(gScenes, n, to); });
+      // The main window follows the scene it showed to its new number.
+      if (frmMain* main = MainWindow(); main != nullptr && gCurScene == n)
+        main->ShowSlot(to, gCurZone);
+      if (frmMap* map = Current()) map->SetFocusScene(to);
+      return;
+    }
+    case SceneCommand::Empty: {
+      const int jumps = JumpsTo(gScenes, n);
+      std::string text = SceneName(n) + "を空にしますか？\nピクチャーとゾーンがすべて消えます。";
+      if (jumps > 0)
+        text += "\nほかのシーンからのジャンプ" + NumberText(jumps) + " 個は行き先がなくなります。";
+      if (CurrentPrompts().Ask(Message{text, VEMO_TITLE, Icon::Question, Buttons::YesNo}) !=
+          Answer::Yes)
+        return;
+      Edit(kStepEmpty, EditScope::Scene(n), [n] { gScenes[n] = Scene{}; });
+      return;
+    }
+  }
 }
 
 }  // namespace vemo

@@ -6,18 +6,21 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QThreadPool>
 #include <QWidget>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
 
+#include "edit/scenes.h"
 #include "map/graph.h"
 #include "map/scenemap.h"
 
@@ -57,20 +60,38 @@ class MapView : public QGraphicsView {
   // Test seams: the picture shown, and the view painting its items again.
   QImage FrameForTesting() const { return shown_.image; }
   void DropFrameForTesting() { shown_ = {}; }
+  // Drawn over the map in its own coordinates: the scene the keyboard is on, the line chosen.
+  void SetMarks(const QRectF& focus, const QPainterPath& chosen);
 
  signals:
   void sceneDoubleClicked(int16_t scene);
   void sceneMenuRequested(int16_t scene, QPoint global);
   void frameProgress();
+  // A drag from scene `from` released over scene `to`, or over no scene (to 0).
+  void jumpDragged(int16_t from, int16_t to, QPoint global);
+  // A click on the map: the line item under it, or none.
+  void lineClicked(QGraphicsItem* line);
+  void lineMenuRequested(QGraphicsItem* line, QPoint global);
+  // The keyboard: an arrow, Enter, the context menu key, Delete.
+  void arrowPressed(int key);
+  void enterPressed();
+  void menuKeyPressed();
+  void deletePressed();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  QGraphicsItem* LineAt(QPoint at) const;
+  void PaintMarks();
+
   struct Frame {
     QImage image;
     QTransform transform;
@@ -101,6 +122,15 @@ class MapView : public QGraphicsView {
   std::shared_ptr<std::atomic<std::uint64_t>> current_ =
       std::make_shared<std::atomic<std::uint64_t>>(0);  // the one the worker is to paint
   QThreadPool worker_;
+  // A jump being dragged from scene drag_from_, pressed at press_ (viewport), now at drag_at_.
+  int16_t drag_from_ = 0;
+  bool dragging_ = false;
+  QPoint press_, drag_at_;
+  bool pressed_ = false;  // a press beside the scenes, a click if it does not move
+  bool panning_ = false;  // by the middle button, over the scenes too
+  QPoint pan_at_;
+  QRectF focus_;
+  QPainterPath chosen_;
 };
 
 class frmMap : public QWidget {
@@ -135,11 +165,34 @@ class frmMap : public QWidget {
   // Where the label of the jumps of one kind from scene `from` to scene `to` stands (scene
   // coordinates, its background included); null when the map has none.
   QRectF LabelRect(int16_t from, int16_t to, EdgeKind kind) const;
+  // A point on the middle of that line (scene coordinates); null when the map has none.
+  QPointF LinePoint(int16_t from, int16_t to, EdgeKind kind) const;
+
+  // The scene the keyboard is on (0 for none), and the line chosen by a click (0 for none:
+  // its scene From, else).
+  int16_t FocusScene() const { return focus_; }
+  void SetFocusScene(int16_t n);
+  const DrawnEdge* ChosenLine() const;
+
+  // The scene commands of the map's menu, also offered by the main window's scene list.
+  enum class SceneCommand { Duplicate, Renumber, Empty };
+  static void RunSceneCommand(SceneCommand command, int16_t n, QWidget* parent);
+  // Test seams: the picture of a new scene, as the file dialog (parent, caption, folder, filter)
+  // gives it (empty: cancelled); the new number of a scene among the free ones (0: cancelled).
+  using FileChooser =
+      std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
+  static void SetFileChooserForTesting(FileChooser chooser);
+  using NumberChooser = std::function<int16_t(QWidget*, int16_t, const std::vector<int16_t>&)>;
+  static void SetNumberChooserForTesting(NumberChooser chooser);
 
   MapView* viewMap;
   QLabel* lblBanner;  // why the script cannot start, above the scenes
   QMenu* mnuScene;    // the context menu of a scene
   QAction *mnScenePlay, *mnSceneShow;
+  QAction *mnSceneDuplicate, *mnSceneRenumber, *mnSceneEmpty;
+  QMenu* mnuJump;  // the ways a dragged jump can be made
+  QMenu* mnuLine;  // the context menu of a line
+  QAction* mnLineDelete;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -174,6 +227,12 @@ class frmMap : public QWidget {
   void ShowBanner();
   void ShowSceneMenu(int16_t n, QPoint global);
   void ChooseScene(int16_t n);
+  void OfferJump(int16_t from, int16_t to, QPoint global);
+  void MakeJump(int16_t from, int16_t to, const JumpChoice& way);
+  void ChooseLine(QGraphicsItem* line);
+  void DeleteChosenLine();
+  void MoveFocus(int key);
+  void ShowMarks();
   void PictureReady(const QString& file, QSize size, const QPixmap& picture);
 
   SceneMap map_;    // asked for
@@ -190,6 +249,8 @@ class frmMap : public QWidget {
   bool built_ = false, fit_ = false;
   bool sized_ = false;  // the scene has the size of a layout
   int16_t menu_scene_ = 0;
+  int16_t focus_ = 0;
+  std::optional<LineKey> chosen_;
   QGraphicsScene* scene_;
   std::map<int16_t, SceneItem*> scenes_;
   struct DrawnLine {

@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <deque>
+#include <functional>
 #include <utility>
 
 #include "edit/edit.h"
@@ -24,6 +26,7 @@
 #include "platform/thumbnails.h"
 #include "play/trace.h"
 #include "tests/forms/maintest.h"
+#include "tests/support/recordingprompts.h"
 
 namespace vemo::testing {
 namespace {
@@ -68,6 +71,38 @@ class MapWindow : public MainWindowTest {
   static QPoint OnScreen(frmMap* map, int16_t n) {
     return map->viewMap->mapFromScene(map->NodeRect(n).center());
   }
+  // A left-button drag on the map's viewport, from one point to another.
+  static void Drag(frmMap* map, QPoint from, QPoint to) {
+    QWidget* area = map->viewMap->viewport();
+    auto send = [area](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, area->mapToGlobal(at), Qt::LeftButton, buttons, {});
+      QApplication::sendEvent(area, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+      send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  }
+  // The texts of the menu's items that can be chosen.
+  static QStringList Items(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator() && action->isEnabled()) texts << action->text();
+    return texts;
+  }
+  static QAction* Item(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+      if (action->text() == text) return action;
+    return nullptr;
+  }
+  // A point of the viewport beside every scene box.
+  static QPoint Beside(frmMap* map) {
+    QWidget* area = map->viewMap->viewport();
+    for (int y = 2; y < area->height(); y += 5)
+      for (int x = 2; x < area->width(); x += 5)
+        if (map->viewMap->items(QPoint(x, y)).isEmpty()) return {x, y};
+    return {};
+  }
   static bool Shows(frmMap* map, const QString& tip) {
     for (QGraphicsItem* item : map->viewMap->scene()->items())
       if (item->toolTip() == tip) return true;
@@ -77,7 +112,7 @@ class MapWindow : public MainWindowTest {
 
 TEST_F(MapWindow, OpensFromTheViewMenuWithABoxPerSceneInUse) {
   StartOnScenario();
-  // After the documented items of the view menu, with its own shortcut; only the list of
+  // After the view menu's own items, with its own shortcut; only the list of
   // problems comes after it.
   QList<QAction*> items = window->mnView->actions();
   EXPECT_EQ(items.indexOf(window->mnMap), items.size() - 2);
@@ -228,16 +263,32 @@ TEST_F(MapWindow, ZoomsWithCtrlWheelAndKeysFitsWithZeroAndPansByDragging) {
   // Sent straight to the view: through the window, an earlier test's click could make this
   // press the second half of a double click.
   QWidget* area = view->viewport();
-  auto send = [area](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, area->mapToGlobal(at), Qt::LeftButton, buttons, {});
-    QApplication::sendEvent(area, &event);
+  auto drag = [area](QPoint from, Qt::MouseButton button) {
+    auto send = [area, button](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, area->mapToGlobal(at), button, buttons, {});
+      QApplication::sendEvent(area, &event);
+    };
+    send(QEvent::MouseButtonPress, from, button);
+    for (int x = 10; x <= 60; x += 10)
+      send(QEvent::MouseMove, from + QPoint(x, x == 60 ? 20 : 20 * x / 60), button);
+    send(QEvent::MouseButtonRelease, from + QPoint(60, 20), Qt::NoButton);
   };
-  send(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton);
-  for (int x = 110; x <= 160; x += 10) send(QEvent::MouseMove, QPoint(x, 120), Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, QPoint(160, 120), Qt::NoButton);
-  EXPECT_EQ(OnScreen(map, 1) - before, QPoint(60, 20))
-      << view->horizontalScrollBar()->value() << " of " << view->horizontalScrollBar()->minimum()
-      << " to " << view->horizontalScrollBar()->maximum();
+  // The left button beside the boxes (from a box it draws a jump), the middle one anywhere.
+  QPoint beside(100, 100);
+  while (view->SceneAt(beside) != 0 && beside.y() < area->height() - 40) beside += QPoint(0, 7);
+  ASSERT_EQ(view->SceneAt(beside), 0);
+  const QPoint on_box = OnScreen(map, 1);
+  for (const auto& [from, button] :
+       {std::pair{beside, Qt::LeftButton}, std::pair{on_box, Qt::MiddleButton}}) {
+    const QPoint start = OnScreen(map, 1);
+    drag(from, button);
+    EXPECT_EQ(OnScreen(map, 1) - start, QPoint(60, 20))
+        << button << " " << view->horizontalScrollBar()->value() << " of "
+        << view->horizontalScrollBar()->minimum() << " to "
+        << view->horizontalScrollBar()->maximum();
+  }
+  EXPECT_EQ(OnScreen(map, 1) - before, QPoint(120, 40));
+  EXPECT_FALSE(map->mnuJump->isVisible()) << "a pan draws no jump";
 }
 
 TEST_F(MapWindow, WithoutSceneOnesPictureShowsEveryOtherSceneUnderTheReason) {
@@ -332,9 +383,13 @@ TEST_F(MapWindow, ASceneMenuPlaysFromThatSceneOrShowsIt) {
   EXPECT_FALSE(menu_at(QPoint(2, 2))) << "beside the boxes, no menu";
   ASSERT_TRUE(menu_at(OnScreen(map, 2)));
   QList<QAction*> items = map->mnuScene->actions();
-  ASSERT_EQ(items.size(), 2);
+  ASSERT_EQ(items.size(), 6);
   EXPECT_EQ(items[0]->text(), QString::fromUtf8("このシーンから再生"));
   EXPECT_EQ(items[1]->text(), QString::fromUtf8("このシーンを表示"));
+  EXPECT_TRUE(items[2]->isSeparator());
+  EXPECT_EQ(items[3]->text(), QString::fromUtf8("シーンを複製"));
+  EXPECT_EQ(items[4]->text(), QString::fromUtf8("シーンの番号を変える..."));
+  EXPECT_EQ(items[5]->text(), QString::fromUtf8("シーンを空にする"));
   items[0]->trigger();
   map->mnuScene->hide();
   frmPlay* play = frmPlay::Current();
@@ -371,7 +426,7 @@ TEST_F(MapWindow, ThePictureShownIsExactlyWhatPaintingTheItemsMakes) {
     view->Zoom(zoom / view->transform().m11());
     view->centerOn(map->NodeRect(2).center());
     // An edit: a new layout, and its picture at this zoom.
-    Edit("ジャンプ先", 1, [target] { gScenes[1].Zones[1].Jump = target; });
+    Edit("ジャンプ先", EditScope::Scene(1), [target] { gScenes[1].Zones[1].Jump = target; });
     target = target == 4 ? 2 : 4;
     ASSERT_TRUE(settled());
     const QImage frame = view->FrameForTesting();
@@ -397,9 +452,9 @@ TEST_F(MapWindow, AnEditWhileALayoutIsDrawnIsDrawnNext) {
   QObject::connect(layouter, &MapLayouter::ready, &context, [&edited, layouter] {
     if (std::exchange(edited, true)) return;
     layouter->HoldForTesting(true);
-    Edit("ジャンプ先", 4, [] { gScenes[4].Zones[2].Jump = 1; });
+    Edit("ジャンプ先", EditScope::Scene(4), [] { gScenes[4].Zones[2].Jump = 1; });
   });
-  Edit("ジャンプ先", 1, [] { gScenes[1].Zones[1].Jump = 4; });
+  Edit("ジャンプ先", EditScope::Scene(1), [] { gScenes[1].Zones[1].Jump = 4; });
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return layouter->LayoutsStartedForTesting() == started + 2; }, 10000));
   auto drawn = [map](int16_t from, int16_t to) {
@@ -414,6 +469,284 @@ TEST_F(MapWindow, AnEditWhileALayoutIsDrawnIsDrawnNext) {
   ASSERT_TRUE(LaidOut(map));
   EXPECT_TRUE(drawn(4, 1));
   EXPECT_EQ(map->Layout().Edges, DrawnEdges(BuildSceneMap(gScenes, gSettings)));
+}
+
+// Scene 1 has click zone 1 (to 2); a drag from it to scene 4 offers that zone, a new one in slot
+// 2, the entry command and the timer, and each is one step of its own.
+TEST_F(MapWindow, ADragFromSceneToSceneMakesTheJumpChosenInItsMenu) {
+  StartOnScenario();
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  const SceneArray before = gScenes;
+  struct Case {
+    const char* item;
+    int16_t slot;
+    Zone after;
+  };
+  const Case cases[] = {
+      {"ゾーン 1", 1, {CMD_JUMP, {}, 0, 0, 600, 600, 4}},
+      {"新しいゾーン (ゾーン 2)", 2, {CMD_JUMP, {}, 0, 0, 1335, 735, 4}},
+      {"入ったとき", ZONE_ON_ENTRY, {CMD_JUMP, {}, 0, 0, 0, 0, 4}},
+      {"時間が経ったとき", ZONE_TIMER, {CMD_JUMP, {}, 30, 0, 0, 0, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Drag(map, OnScreen(map, 1), OnScreen(map, 4));
+    ASSERT_TRUE(QTest::qWaitFor([map] { return map->mnuJump->isVisible(); }, 2000));
+    EXPECT_EQ(
+        Items(map->mnuJump),
+        (QStringList{QString::fromUtf8("ゾーン 1"), QString::fromUtf8("新しいゾーン (ゾーン 2)"),
+                     QString::fromUtf8("入ったとき"), QString::fromUtf8("時間が経ったとき")}));
+    QAction* way = Item(map->mnuJump, QString::fromUtf8(c.item));
+    ASSERT_NE(way, nullptr);
+    map->mnuJump->hide();
+    const std::size_t steps = StepsRecorded();
+    way->trigger();
+    EXPECT_EQ(StepsRecorded(), steps + 1);
+    EXPECT_EQ(gScenes[1].Zones[c.slot], c.after);
+    EXPECT_TRUE(gDirty);
+    // Saved as it stands, and the map draws the new line.
+    ASSERT_TRUE(SaveProject());
+    SceneArray saved = gScenes;
+    ASSERT_TRUE(LoadProject());
+    EXPECT_EQ(gScenes, saved);
+    ASSERT_TRUE(LaidOut(map));
+    const EdgeKind kind = c.slot == ZONE_ON_ENTRY ? EdgeKind::Entry
+                          : c.slot == ZONE_TIMER  ? EdgeKind::Timer
+                                                  : EdgeKind::Zone;
+    EXPECT_FALSE(map->LinePoint(1, 4, kind).isNull());
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(gScenes, before);
+  }
+  // A drag that ends on its own scene, or a click, offers nothing.
+  Drag(map, OnScreen(map, 1), OnScreen(map, 1) + QPoint(8, 0));
+  EXPECT_FALSE(map->mnuJump->isVisible());
+}
+
+TEST_F(MapWindow, ADragOntoEmptySpaceMakesANewSceneWithThePictureChosen) {
+  StartOnScenario();
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  const SceneArray before = gScenes;
+  std::vector<QString> folders;
+  QString chosen;
+  frmMap::SetFileChooserForTesting(
+      [&](QWidget*, const QString&, const QString& folder, const QString&) {
+        folders.push_back(folder);
+        return chosen;
+      });
+  struct Case {
+    const char* name;
+    QString file;
+    bool made;
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"cancelled", QString(), false, 0},
+      {"not a bitmap", QString::fromStdString(dir.File("song.mid")), false, 1},
+      {"a bitmap", QString::fromStdString(dir.File("b.bmp")), true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingPrompts prompts;
+    chosen = c.file;
+    Drag(map, OnScreen(map, 2), Beside(map));
+    ASSERT_TRUE(QTest::qWaitFor([map] { return map->mnuJump->isVisible(); }, 2000));
+    // Scene 3 is the first without a picture.
+    EXPECT_EQ(map->mnuJump->actions().front()->text(),
+              QString::fromUtf8("シーン 2 から新しいシーン 3 へ"));
+    QAction* entry = Item(map->mnuJump, QString::fromUtf8("入ったとき"));
+    ASSERT_NE(entry, nullptr);
+    map->mnuJump->hide();
+    const std::size_t steps = StepsRecorded();
+    entry->trigger();
+    EXPECT_EQ(prompts.messages.size(), c.messages);
+    if (!c.made) {
+      EXPECT_EQ(gScenes, before);
+      EXPECT_EQ(StepsRecorded(), steps);
+      continue;
+    }
+    EXPECT_EQ(StepsRecorded(), steps + 1) << "the scene and its jump are one step";
+    EXPECT_EQ(gScenes[3].Picture, (FilePath{dir.path(), "b.bmp"}));
+    EXPECT_EQ(gScenes[2].Zones[ZONE_ON_ENTRY], (Zone{CMD_JUMP, {}, 0, 0, 0, 0, 3}));
+    ASSERT_TRUE(LaidOut(map));
+    EXPECT_FALSE(map->NodeRect(3).isNull());
+    EXPECT_EQ(window->cmbScene->itemText(2), QString::fromUtf8("シーン 3 (b.bmp)"));
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(gScenes, before);
+  }
+  frmMap::SetFileChooserForTesting({});
+}
+
+// The line of scene 1's zone 1: chosen by a click and deleted by Delete, or by its menu.
+TEST_F(MapWindow, DeletingALineLeavesItsSlotDoingNothing) {
+  StartOnScenario();
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  const SceneArray before = gScenes;
+  Zone nothing = gScenes[1].Zones[1];
+  nothing.Command = CMD_NONE;
+  for (bool by_menu : {false, true}) {
+    SCOPED_TRACE(by_menu ? "menu" : "Delete");
+    ASSERT_TRUE(LaidOut(map));
+    const QPointF on = map->LinePoint(1, 2, EdgeKind::Zone);
+    ASSERT_FALSE(on.isNull());
+    const QPoint at = map->viewMap->mapFromScene(on);
+    if (by_menu) {
+      QWidget* area = map->viewMap->viewport();
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+      QApplication::sendEvent(area, &event);
+      ASSERT_TRUE(map->mnuLine->isVisible());
+      map->mnuLine->hide();
+      map->mnLineDelete->trigger();
+    } else {
+      QTest::mouseClick(map->viewMap->viewport(), Qt::LeftButton, {}, at);
+      ASSERT_NE(map->ChosenLine(), nullptr);
+      EXPECT_EQ(map->ChosenLine()->From, 1);
+      QTest::keyClick(map->viewMap, Qt::Key_Delete);
+    }
+    EXPECT_EQ(gScenes[1].Zones[1], nothing);
+    EXPECT_EQ(map->ChosenLine(), nullptr);
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(gScenes, before);
+  }
+  // Delete with no line chosen deletes nothing.
+  QTest::mouseClick(map->viewMap->viewport(), Qt::LeftButton, {}, Beside(map));
+  QTest::keyClick(map->viewMap, Qt::Key_Delete);
+  EXPECT_EQ(gScenes, before);
+}
+
+TEST_F(MapWindow, TheKeyboardWalksTheScenesShowsOneAndOpensItsMenu) {
+  StartOnScenario();
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  map->viewMap->setFocus();
+  // The first arrow starts on the scene the main window shows.
+  QTest::keyClick(map->viewMap, Qt::Key_Right);
+  EXPECT_EQ(map->FocusScene(), 1);
+  // Left to the first in the layout's order, then Right through every scene once, top to bottom.
+  for (int i = 0; i < 4; ++i) QTest::keyClick(map->viewMap, Qt::Key_Left);
+  std::vector<int16_t> walked{map->FocusScene()};
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(map->viewMap, Qt::Key_Right);
+    if (map->FocusScene() != walked.back()) walked.push_back(map->FocusScene());
+  }
+  std::vector<int16_t> sorted = walked;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<int16_t>{1, 2, 4}));
+  for (std::size_t i = 1; i < walked.size(); ++i)
+    EXPECT_LE(map->NodeRect(walked[i - 1]).center().y(), map->NodeRect(walked[i]).center().y() + 1);
+  // Up from the last row reaches a scene above it; Down comes back down.
+  QTest::keyClick(map->viewMap, Qt::Key_Up);
+  EXPECT_LT(map->NodeRect(map->FocusScene()).center().y(),
+            map->NodeRect(walked.back()).center().y());
+  QTest::keyClick(map->viewMap, Qt::Key_Down);
+  EXPECT_GT(map->NodeRect(map->FocusScene()).center().y() + 1,
+            map->NodeRect(walked.back()).center().y());
+  // Enter shows it in the main window, as choosing it in the list does.
+  const int16_t focus = map->FocusScene();
+  gDirty = false;
+  QTest::keyClick(map->viewMap, Qt::Key_Return);
+  EXPECT_EQ(gCurScene, focus);
+  EXPECT_EQ(window->cmbScene->currentIndex(), focus - 1);
+  EXPECT_TRUE(gDirty);
+  QTest::keyClick(map->viewMap, Qt::Key_Menu);
+  EXPECT_TRUE(map->mnuScene->isVisible());
+  map->mnuScene->hide();
+  map->mnSceneShow->trigger();
+  EXPECT_EQ(gCurScene, focus);
+}
+
+TEST_F(MapWindow, SceneCommandsCopyMoveAndEmptyAScene) {
+  StartOnScenario();
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  const SceneArray before = gScenes;
+  std::vector<int16_t> offered;
+  frmMap::SetNumberChooserForTesting([&](QWidget*, int16_t, const std::vector<int16_t>& free) {
+    offered = free;
+    return int16_t{5};
+  });
+  window->cmbScene->setCurrentIndex(1);
+  window->ChooseScene(1);
+  struct Case {
+    const char* name;
+    frmMap::SceneCommand command;
+    std::deque<Answer> answers;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"duplicate",
+       frmMap::SceneCommand::Duplicate,
+       {},
+       [&] {
+         EXPECT_EQ(gScenes[3], before[2]);
+         EXPECT_EQ(gScenes[2], before[2]);
+       }},
+      {"renumber",
+       frmMap::SceneCommand::Renumber,
+       {},
+       [&] {
+         EXPECT_EQ(offered.front(), 3);
+         EXPECT_EQ(gScenes[2], Scene{});
+         EXPECT_EQ(gScenes[5].Picture, before[2].Picture);
+         EXPECT_EQ(gScenes[1].Zones[1].Jump, 5) << "the jump to it follows";
+         EXPECT_EQ(gScenes[5].Zones[ZONE_TIMER].Jump, 1);
+         EXPECT_EQ(gCurScene, 5) << "the main window follows the scene it showed";
+       }},
+      {"empty, answered No",
+       frmMap::SceneCommand::Empty,
+       {Answer::No},
+       [&] { EXPECT_EQ(gScenes, before); }},
+      {"empty",
+       frmMap::SceneCommand::Empty,
+       {Answer::Yes},
+       [&] { EXPECT_EQ(gScenes[2], Scene{}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingPrompts prompts;
+    prompts.answers = c.answers;
+    const std::size_t steps = StepsRecorded();
+    // From the scene's menu, as the author chooses it.
+    ASSERT_TRUE(map->NodeRect(2).isValid());
+    QWidget* area = map->viewMap->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, OnScreen(map, 2),
+                            area->mapToGlobal(OnScreen(map, 2)));
+    QApplication::sendEvent(area, &event);
+    ASSERT_TRUE(map->mnuScene->isVisible());
+    map->mnuScene->hide();
+    QAction* item = c.command == frmMap::SceneCommand::Duplicate  ? map->mnSceneDuplicate
+                    : c.command == frmMap::SceneCommand::Renumber ? map->mnSceneRenumber
+                                                                  : map->mnSceneEmpty;
+    item->trigger();
+    c.check();
+    if (c.command == frmMap::SceneCommand::Empty) {
+      ASSERT_EQ(prompts.messages.size(), 1u);
+      EXPECT_EQ(prompts.messages[0].buttons, Buttons::YesNo);
+      EXPECT_NE(prompts.messages[0].text.find("ジャンプ 1 個"), std::string::npos)
+          << prompts.messages[0].text;
+    }
+    if (gScenes == before) {
+      EXPECT_EQ(StepsRecorded(), steps);
+      continue;
+    }
+    EXPECT_EQ(StepsRecorded(), steps + 1);
+    ASSERT_TRUE(LaidOut(map));
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(gScenes, before);
+    window->cmbScene->setCurrentIndex(1);
+    window->ChooseScene(1);
+    ASSERT_TRUE(LaidOut(map));
+  }
+  // Scene 1 is the start: it keeps its number.
+  QWidget* area = map->viewMap->viewport();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, OnScreen(map, 1),
+                          area->mapToGlobal(OnScreen(map, 1)));
+  QApplication::sendEvent(area, &event);
+  EXPECT_FALSE(map->mnSceneRenumber->isEnabled());
+  map->mnuScene->hide();
+  frmMap::SetNumberChooserForTesting({});
 }
 
 }  // namespace
