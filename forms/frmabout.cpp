@@ -49,7 +49,7 @@ frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
   // Element 7 of the array does not exist.
   const struct {
     int index;
-    LineSpec spec;
+    EdgeLine spec;
   } lines[8] = {
       {0, {0, 2280, 5040, 2280, EdgeGrey(), 3}},   {1, {0, 0, 5040, 0, Qt::white, 3}},
       {2, {360, 240, 4680, 240, EdgeGrey(), 2}},   {3, {360, 1200, 360, 2040, EdgeGrey(), 2}},

@@ -275,7 +275,7 @@ void frmMain::BuildControls(QWidget* client) {
   lblObject = Place(new PathLabel(fraObject), "lblObject", 120, 360, 3495, 315);
   lblObject->setFont(QApplication::font());
 
-  // Keyboard order of the documented tab indexes; labels and frames take no focus.
+  // Keyboard order by the controls' tab indexes; labels and frames take no focus.
   QWidget* order[] = {cmbScene,        cmbZone,         cmbCommand, hscTime,   optCondition[0],
                       optCondition[1], optCondition[2], cmbJump,    cmdOpen,   cmdSave,
                       cmdSozai,        cmdMiral,        cmdSetting, cmdDelete, cmdZone};
@@ -307,7 +307,7 @@ void frmMain::BuildControls(QWidget* client) {
   connect(cmdSozai, &QPushButton::clicked, this, &frmMain::ShowMaterialsWindow);
   connect(cmdMiral, &QPushButton::clicked, this, &frmMain::Generate);
 
-  // Over the foot of the panel while shown; the documented controls stay as they are.
+  // Over the foot of the panel while shown; the panel's own controls stay as they are.
   lblNotice = new QLabel(client);
   lblNotice->setObjectName("lblNotice");
   lblNotice->setFrameShape(QFrame::Box);
@@ -361,17 +361,18 @@ void frmMain::BuildMenus() {
       item(mnScinario, "mnSaveAs", "名前をつけて保存(&A)...", QKeySequence(Qt::CTRL | Qt::Key_A));
   mnScinario->addSeparator()->setObjectName("mn0");
   mnMiral = item(mnScinario, "mnMiral", "Miral作成(&T)", QKeySequence(Qt::CTRL | Qt::Key_T));
-  // Beside the documented items: the scenario as a web page.
+  // Added after the menu's own items: the scenario as a web page.
   mnPublish = item(mnScinario, "mnPublish", "Webページとして書き出し(&W)...");
   mnScinario->addSeparator()->setObjectName("mn01");
-  // Beside the documented items: the projects opened or saved last, filled when the menu opens.
+  // Added after the menu's own items: the projects opened or saved last, filled when the menu
+  // opens.
   mnRecent = mnScinario->addMenu(Text("最近使ったファイル(&R)"));
   mnRecent->setObjectName("mnRecent");
   mnRecent->menuAction()->setObjectName("mnRecent");
   mnRecent->setToolTipsVisible(true);
   mnScinario->addSeparator()->setObjectName("mn04");
   mnExit = item(mnScinario, "mnExit", "終了(&X)");
-  // Beside the documented menus: undo and redo of the author's steps.
+  // Added after the program's own menus: undo and redo of the author's steps.
   mnEdit = menu("mnEdit", "編集(&E)");
   mnUndo = item(mnEdit, "mnUndo", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z));
   mnRedo = item(mnEdit, "mnRedo", "やり直し(&R)", QKeySequence(Qt::CTRL | Qt::Key_Y));
@@ -384,7 +385,7 @@ void frmMain::BuildMenus() {
   mnView = menu("mnView", "表示(&V)");
   mnSozai = item(mnView, "mnSozai", "そざいウィンドウ(&O)");
   mnSetting = item(mnView, "mnSetting", "シナリオ設定ウィンドウ(&S)");
-  // Beside the documented items: the test play, from scene 1 or from the scene shown.
+  // Added after the menu's own items: the test play, from scene 1 or from the scene shown.
   mnView->addSeparator()->setObjectName("mn02");
   mnPlay = item(mnView, "mnPlay", "テスト再生(&P)", QKeySequence(Qt::Key_F5));
   mnPlayHere =
@@ -392,7 +393,7 @@ void frmMain::BuildMenus() {
   // A key held down starts one play, not a new one at every repeat of the keyboard.
   mnPlay->setAutoRepeat(false);
   mnPlayHere->setAutoRepeat(false);
-  // Beside the documented items: the windows of the scenario.
+  // Added after the menu's own items: the windows of the scenario.
   mnView->addSeparator()->setObjectName("mn03");
   mnPicture = item(mnView, "mnPicture", "ピクチャーウィンドウ(&W)");
   mnMap = item(mnView, "mnMap", "シナリオマップ(&M)", QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -443,6 +444,23 @@ void frmMain::BuildMenus() {
               QMenu::exec({m.action}, m.target->mapToGlobal(at), nullptr, m.target);
             });
   }
+  // The scene list's own menu holds the map's scene commands, for the scene it shows.
+  cmbScene->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cmbScene, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+    const auto n = static_cast<int16_t>(cmbScene->currentIndex() + 1);
+    QMenu menu(this);
+    menu.setObjectName("mnuSceneList");
+    const std::pair<const char*, frmMap::SceneCommand> items[] = {
+        {"シーンを複製", frmMap::SceneCommand::Duplicate},
+        {"シーンの番号を変える...", frmMap::SceneCommand::Renumber},
+        {"シーンを空にする", frmMap::SceneCommand::Empty}};
+    for (const auto& [text, command] : items)
+      menu.addAction(Text(text), this,
+                     [this, n, command = command] { frmMap::RunSceneCommand(command, n, this); })
+          ->setEnabled(!gScenes[n].Picture.Name.empty() &&
+                       (command != frmMap::SceneCommand::Renumber || n != 1));
+    menu.exec(cmbScene->mapToGlobal(at));
+  });
 }
 
 void frmMain::ModelChanged(const ModelChange& change) {
@@ -454,10 +472,10 @@ void frmMain::ModelChanged(const ModelChange& change) {
     return;
   }
   // The list texts follow the pictures.
-  if (change.scene == 0) {
+  if (change.scope.IsWhole()) {
     for (int n = 1; n <= MAX_SCENE; ++n) SetSceneEntry(n);
-  } else if (change.scene > 0) {
-    SetSceneEntry(change.scene);
+  } else if (change.scope.IsScene()) {
+    SetSceneEntry(change.scope.SceneNumber());
   }
   UpdateEditMenu();
   if (quiet_ > 0 || !change.Touches(gCurScene)) return;
@@ -547,14 +565,14 @@ void frmMain::ShowMaterialsWindow() {
 }
 
 void frmMain::PlaceMaterialsWindow(frmSozai* sozai) {
-  // The documented place, unless the window would cover the main window's frame (its menu bar
-  // and a window manager's frame make the main window taller than its client area): then just
-  // below that frame.
+  // Its own place (120, 7140 twips), unless the window would cover the main window's frame (its
+  // menu bar and a window manager's frame make the main window taller than its client area): then
+  // just below that frame.
   const QRect outer = frameGeometry();
   const QSize margins = outer.size() - size();
-  const QPoint documented = TwipsRect(120, 7140, 0, 0).topLeft();
-  QPoint place = documented;
-  if (QRect(documented, sozai->size() + margins).intersects(outer))
+  const QPoint home = TwipsRect(120, 7140, 0, 0).topLeft();
+  QPoint place = home;
+  if (QRect(home, sozai->size() + margins).intersects(outer))
     place.setY(outer.top() + outer.height());
   // On a small screen that place is partly off it, thumbnails and scroll bar included: the
   // window goes to the foot of the screen, beside the main window where it fits there (so that
@@ -569,7 +587,7 @@ void frmMain::PlaceMaterialsWindow(frmSozai* sozai) {
                   sozai->height() - std::max(0, sozai->height() + own.height() - screen.height()));
     const QSize frame = sozai->size() + own;
     place = QPoint(outer.left() + outer.width(), screen.bottom() + 1 - frame.height());
-    if (!screen.contains(QRect(place, frame))) place.setX(documented.x());
+    if (!screen.contains(QRect(place, frame))) place.setX(home.x());
     place.setX(std::clamp(place.x(), screen.left(), screen.right() + 1 - frame.width()));
   }
   // A tall picture reaches down over that place: then below the picture window's frame, or
@@ -848,7 +866,7 @@ void frmMain::ShowZone() {
 
 void frmMain::SetOrDeleteZone() {
   if (cmdZone->text() == Text(kSetZone)) {
-    Edit(kStepSetZone, gCurScene, [](const Editing& e) {
+    Edit(kStepSetZone, EditScope::Scene(gCurScene), [](const Editing& e) {
       Zone& zone = CurrentSlot(e);
       if (zone.X1 >= zone.X2) {
         zone.X1 = 0;
@@ -861,7 +879,8 @@ void frmMain::SetOrDeleteZone() {
       zone.Jump = gCurScene;  // a new zone first jumps to its own scene
     });
   } else {
-    Edit(kStepDeleteZone, gCurScene, [](const Editing& e) { CurrentSlot(e) = Zone{}; });
+    Edit(kStepDeleteZone, EditScope::Scene(gCurScene),
+         [](const Editing& e) { CurrentSlot(e) = Zone{}; });
   }
   ActivatePictureWindow();
 }
@@ -888,7 +907,8 @@ void frmMain::ChooseCommand(int entry) {
       (kind == KIND_MIDI || kind == KIND_WAVE) && !(after.Material == before.Material))
     set_aside_[kind - KIND_MIDI] = before.Material;
   // One step: the command with what it drops and what comes back.
-  Edit(kStepCommand, gCurScene, [&after](const Editing& e) { CurrentSlot(e) = after; });
+  Edit(kStepCommand, EditScope::Scene(gCurScene),
+       [&after](const Editing& e) { CurrentSlot(e) = after; });
 }
 
 void frmMain::ShowCommand(int entry) {
@@ -912,16 +932,15 @@ void frmMain::ShowCommand(int entry) {
 }
 
 void frmMain::ChooseJump(int entry) {
-  Edit(kStepJump, gCurScene,
+  Edit(kStepJump, EditScope::Scene(gCurScene),
        [entry](const Editing& e) { CurrentSlot(e).Jump = static_cast<int16_t>(entry + 1); });
 }
 
 void frmMain::ShowTime() {
   const int16_t value = static_cast<int16_t>(hscTime->value());
   // A drag of the bar's slider is one step from press to release.
-  Edit(
-      kStepTime, gCurScene, [value](const Editing& e) { CurrentSlot(e).X1 = value; },
-      hscTime->isSliderDown() ? time_group_ : 0);
+  Edit(kStepTime, EditScope::Scene(gCurScene), hscTime->isSliderDown() ? time_group_ : 0,
+       [value](const Editing& e) { CurrentSlot(e).X1 = value; });
 }
 
 void frmMain::ShowSeconds() {
@@ -943,7 +962,8 @@ void frmMain::ShowZoneCommand() {
 }
 
 void frmMain::DeletePicture() {
-  Edit(kStepDeletePicture, gCurScene, [] { gScenes[gCurScene].Picture = FilePath{}; });
+  Edit(kStepDeletePicture, EditScope::Scene(gCurScene),
+       [] { gScenes[gCurScene].Picture = FilePath{}; });
   lblPicture->setText(Text(kDeletedText));
 }
 
@@ -1022,7 +1042,8 @@ void frmMain::DropPicture(const MaterialDrag& material) {
   // The scene's own picture again changes nothing and so is shown by nobody; a drop still shows
   // the scene anew, as choosing it does.
   const bool same = gScenes[gCurScene].Picture == picture;
-  Edit(kStepPicture, gCurScene, [&picture] { gScenes[gCurScene].Picture = picture; });
+  Edit(kStepPicture, EditScope::Scene(gCurScene),
+       [&picture] { gScenes[gCurScene].Picture = picture; });
   if (same) ChooseScene(gCurScene - 1);
 }
 
@@ -1041,7 +1062,8 @@ bool frmMain::MaterialDragEvent(QEvent* event) {
 void frmMain::DropMaterial(const MaterialDrag& material) {
   FilePath file;
   if (!DroppedFile(material, &file)) return;
-  Edit(kStepMaterial, gCurScene, [&file](const Editing& e) { CurrentSlot(e).Material = file; });
+  Edit(kStepMaterial, EditScope::Scene(gCurScene),
+       [&file](const Editing& e) { CurrentSlot(e).Material = file; });
 }
 
 void frmMain::SetFileChooserForTesting(FileChooser chooser) { Chooser() = std::move(chooser); }
@@ -1311,7 +1333,7 @@ bool frmMain::ReloadProject() {
     Show(report);
     return false;
   }
-  Edit(kStepReload, 0, [&] {
+  Edit(kStepReload, EditScope::Whole(), [&] {
     gSettings = loaded_settings;
     gScenes = *loaded;
   });

@@ -485,9 +485,8 @@ bool frmPicture::NudgeZone(int dx, int dy, bool resize) {
   if (after == CurrentZone()) return true;
   const QRegion before = FrameRegion();
   nudging_ = true;
-  Edit(
-      resize ? "ゾーンの大きさの変更" : "ゾーンの移動", gCurScene,
-      [&after](const Editing& editing) { CurrentZone(editing) = after; }, nudge_group_);
+  Edit(resize ? "ゾーンの大きさの変更" : "ゾーンの移動", EditScope::Scene(gCurScene), nudge_group_,
+       [&after](const Editing& editing) { CurrentZone(editing) = after; });
   nudging_ = false;
   PlaceFrame();
   imgPicture->update(before | FrameRegion());
@@ -669,31 +668,26 @@ void frmPicture::PictureDrawDown(double x, double y) {
   // The new zone is the current one, so that its step shows it again on Undo and Redo.
   gCurZone = slot;
   mDrawing = true;
-  Edit(
-      "ゾーンの設定", gCurScene,
-      [this](const Editing& editing) {
-        Zone& zone = CurrentZone(editing);
-        zone = Zone{};
-        zone.Command = CMD_JUMP;
-        zone.Jump = gCurScene;  // as a zone set by the button: it first jumps to its own scene
-      },
-      drag_group_);
+  Edit("ゾーンの設定", EditScope::Scene(gCurScene), drag_group_, [this](const Editing& editing) {
+    Zone& zone = CurrentZone(editing);
+    zone = Zone{};
+    zone.Command = CMD_JUMP;
+    zone.Jump = gCurScene;  // as a zone set by the button: it first jumps to its own scene
+  });
   DrawTo(draw_x_, draw_y_);
   RedrawZones();
 }
 
 void frmPicture::DrawTo(int x, int y) {
   QRegion before = FrameRegion();
-  Edit(
-      "ゾーンの設定", gCurScene,
-      [this, x, y](const Editing& editing) {
-        Zone& zone = CurrentZone(editing);
-        zone.X1 = ToField(SpanEdge(draw_x_, x, true), gTwipsPerPixelX);
-        zone.X2 = ToField(SpanEdge(draw_x_, x, false), gTwipsPerPixelX);
-        zone.Y1 = ToField(SpanEdge(draw_y_, y, true), gTwipsPerPixelY);
-        zone.Y2 = ToField(SpanEdge(draw_y_, y, false), gTwipsPerPixelY);
-      },
-      drag_group_);
+  Edit("ゾーンの設定", EditScope::Scene(gCurScene), drag_group_,
+       [this, x, y](const Editing& editing) {
+         Zone& zone = CurrentZone(editing);
+         zone.X1 = ToField(SpanEdge(draw_x_, x, true), gTwipsPerPixelX);
+         zone.X2 = ToField(SpanEdge(draw_x_, x, false), gTwipsPerPixelX);
+         zone.Y1 = ToField(SpanEdge(draw_y_, y, true), gTwipsPerPixelY);
+         zone.Y2 = ToField(SpanEdge(draw_y_, y, false), gTwipsPerPixelY);
+       });
   PlaceFrame();
   imgPicture->update(before | FrameRegion());
 }
@@ -712,9 +706,9 @@ void frmPicture::PictureMouseMove(double x, double y) {
     return;
   }
   QRegion before = FrameRegion();
-  Edit(
-      mPressCode == HIT_BORDER ? "ゾーンの移動" : "ゾーンの大きさの変更", gCurScene,
-      [this, X, Y](const Editing& editing) { MoveEdges(editing, X, Y); }, drag_group_);
+  Edit(mPressCode == HIT_BORDER ? "ゾーンの移動" : "ゾーンの大きさの変更",
+       EditScope::Scene(gCurScene), drag_group_,
+       [this, X, Y](const Editing& editing) { MoveEdges(editing, X, Y); });
   PlaceFrame();
   mLastX = X;
   mLastY = Y;

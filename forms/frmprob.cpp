@@ -124,10 +124,10 @@ class LineDelegate : public QStyledItemDelegate {
 }  // namespace
 
 void ModelCopy::Mark(const ModelChange& change) {
-  if (change.replaced || change.scene == 0)
+  if (change.replaced || change.scope.IsWhole())
     stale_.set();
-  else if (change.scene >= 1 && change.scene <= MAX_SCENE)
-    stale_.set(change.scene);
+  else if (change.scope.IsScene())
+    stale_.set(change.scope.SceneNumber());
   if (change.settings || change.replaced) stale_settings_ = true;
 }
 

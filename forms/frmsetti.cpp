@@ -199,7 +199,7 @@ void frmSetting::OnOk() {
     }
   }
   taking_ = true;
-  Edit("シナリオの設定", EDIT_SETTINGS, [&settings] { gSettings = settings; });
+  Edit("シナリオの設定", EditScope::Settings(), [&settings] { gSettings = settings; });
   taking_ = false;
   accept();
 }

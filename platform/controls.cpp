@@ -157,14 +157,14 @@ PathLabel* MakePathLabel(QWidget* parent, const char* name) {
   return label;
 }
 
-LineControl* MakeLine(QWidget* parent, const QString& name, const LineSpec& spec) {
+LineControl* MakeLine(QWidget* parent, const QString& name, const EdgeLine& spec) {
   auto* line = new LineControl(parent, spec.colour, spec.width_pixels);
   line->setObjectName(name);
   line->setEnds(spec.x1, spec.y1, spec.x2, spec.y2);
   return line;
 }
 
-std::array<LineSpec, 4> EdgeLines(int left, int top, int right, int bottom, const QColor& light,
+std::array<EdgeLine, 4> EdgeLines(int left, int top, int right, int bottom, const QColor& light,
                                   const QColor& shadow, int width_pixels) {
   const QColor dark = shadow.isValid() ? shadow : EdgeGrey();
   return {{{left, top, right, top, light, width_pixels},

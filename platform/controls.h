@@ -87,17 +87,17 @@ class ImageControl : public QFrame {
 };
 
 // One line of a window's 3-D edges, in twips.
-struct LineSpec {
+struct EdgeLine {
   int x1, y1, x2, y2;
   QColor colour;
   int width_pixels;
 };
 // Every window draws its 3-D edges with these: one named line, or the lines of specs named
 // name(0), name(1), ... in their order.
-LineControl* MakeLine(QWidget* parent, const QString& name, const LineSpec& spec);
+LineControl* MakeLine(QWidget* parent, const QString& name, const EdgeLine& spec);
 template <std::size_t N>
 std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
-                                      const LineSpec (&specs)[N]) {
+                                      const EdgeLine (&specs)[N]) {
   std::array<LineControl*, N> lines;
   for (std::size_t i = 0; i < N; ++i)
     lines[i] = MakeLine(parent, QString("%1(%2)").arg(name).arg(i), specs[i]);
@@ -105,7 +105,7 @@ std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
 }
 template <std::size_t N>
 std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
-                                      const std::array<LineSpec, N>& specs) {
+                                      const std::array<EdgeLine, N>& specs) {
   std::array<LineControl*, N> lines;
   for (std::size_t i = 0; i < N; ++i)
     lines[i] = MakeLine(parent, QString("%1(%2)").arg(name).arg(i), specs[i]);
@@ -114,7 +114,7 @@ std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
 
 // The 3-D edge of a rectangle in twips, in the order top, left, right, bottom: the top and the
 // left line in light, the others in shadow. Raised unless told: white and grey, three pixels.
-std::array<LineSpec, 4> EdgeLines(int left, int top, int right, int bottom,
+std::array<EdgeLine, 4> EdgeLines(int left, int top, int right, int bottom,
                                   const QColor& light = Qt::white, const QColor& shadow = QColor(),
                                   int width_pixels = 3);
 

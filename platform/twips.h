@@ -18,7 +18,8 @@ void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 // has not framed the window yet (a plain move would then place its client area there).
 void MoveFrame(QWidget* window, QPoint frame);
 
-// Gives a new control its documented name and places it; returns it for the caller to keep.
+// Gives a new control its name (the member's, by which tests find it) and places it; returns it for
+// the caller to keep.
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height) {
   widget->setObjectName(name);

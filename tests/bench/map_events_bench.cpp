@@ -52,7 +52,7 @@ void CloseMap() {
 void EditAJump() {
   static int step = 0;
   const int16_t target = static_cast<int16_t>(2 + step++ % 50);
-  Edit("ジャンプ先", 1, [target] { gScenes[1].Zones[1].Jump = target; });
+  Edit("ジャンプ先", EditScope::Scene(1), [target] { gScenes[1].Zones[1].Jump = target; });
 }
 
 struct Figures {

@@ -55,14 +55,14 @@ double Longest(const std::function<void()>& action) { return LongestEvent(action
 void MoveAZone() {
   static int step = 0;
   const int16_t x = static_cast<int16_t>(15 * (step++ % 2));
-  Edit("ゾーンの移動", 1, [x] { gScenes[1].Zones[1].X1 = x; });
+  Edit("ゾーンの移動", EditScope::Scene(1), [x] { gScenes[1].Zones[1].X1 = x; });
 }
 
 // A jump of scene 1 loses its target and gets it back: a finding comes and goes.
 void BreakAJump() {
   static int step = 0;
   const int16_t target = static_cast<int16_t>(step++ % 2 == 0 ? 0 : 2);
-  Edit("ジャンプ先", 1, [target] { gScenes[1].Zones[3].Jump = target; });
+  Edit("ジャンプ先", EditScope::Scene(1), [target] { gScenes[1].Zones[3].Jump = target; });
 }
 
 // Microseconds per copy of the model for the check: of the scene an edit touched, or of all.
@@ -75,7 +75,7 @@ double CopyMicroseconds(bool every_scene) {
     if (every_scene)
       copy.MarkAll();
     else
-      copy.Mark({1, false, false});
+      copy.Mark({EditScope::Scene(1)});
     copy.Update();
   }
   return Ms(Clock::now() - start) * 1000 / kCopies;

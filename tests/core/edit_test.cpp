@@ -9,9 +9,15 @@
 #include "tests/support/model.h"
 
 namespace vemo {
+
+void PrintTo(const EditScope& scope, std::ostream* out) { *out << scope.Name(); }
+
 namespace {
 
 using testing::Model;
+constexpr EditScope kSettings = EditScope::Settings();
+constexpr EditScope kWhole = EditScope::Whole();
+constexpr EditScope In(int16_t scene) { return EditScope::Scene(scene); }
 
 class EditTest : public ::testing::Test {
  protected:
@@ -22,7 +28,7 @@ class EditTest : public ::testing::Test {
     gCurScene = 1;
     gCurZone = 0;
     listener = AddModelListener([this](const ModelChange& change) {
-      heard.push_back(change.scene);
+      heard.push_back(change.scope);
       settings.push_back(change.settings);
       replaced.push_back(change.replaced);
     });
@@ -37,7 +43,7 @@ class EditTest : public ::testing::Test {
 
   int listener = 0;
   // What each change told: its scenes, whether the settings changed, whether all was replaced.
-  std::vector<int16_t> heard;
+  std::vector<EditScope> heard;
   std::vector<bool> settings, replaced;
 };
 
@@ -45,20 +51,23 @@ TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
   std::vector<Model> models{Model::Take()};
   gCurScene = 3;
   gCurZone = 11;
-  Edit("a", 3, [] { gScenes[3].Picture = {"d", "p.bmp"}; });
+  Edit("a", EditScope::Scene(3), [] { gScenes[3].Picture = {"d", "p.bmp"}; });
   models.push_back(Model::Take());
   gCurZone = 2;
-  Edit("b", 3, [] { Slot(3, 2) = {CMD_WAVE, {"d", "s.wav"}, 1, 2, 300, 400, 1}; });
+  Edit("b", EditScope::Scene(3), [] {
+    Slot(3, 2) = {CMD_WAVE, {"d", "s.wav"}, 1, 2, 300, 400, 1};
+  });
   models.push_back(Model::Take());
-  Edit("c", 0, [] {
+  Edit("c", EditScope::Whole(), [] {
     gSettings.Title = std::string("t");  // not = "t": GCC 12 at -O3 reports a false -Wrestrict
     gScenes[7].Picture = {"d", "q.bmp"};
   });
   models.push_back(Model::Take());
-  Edit("d", EDIT_SETTINGS, [] { gSettings.NoPath = 0; });
+  Edit("d", EditScope::Settings(), [] { gSettings.NoPath = 0; });
   models.push_back(Model::Take());
-  constexpr int16_t S = EDIT_SETTINGS;
-  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 7, S})) << "a step of scope 0 says what it changed";
+  const EditScope S = kSettings;
+  EXPECT_EQ(heard, (std::vector<EditScope>{In(3), In(3), In(7), S}))
+      << "a step of the whole model says what it changed";
   EXPECT_EQ(settings, (std::vector<bool>{false, false, true, true}));
   EXPECT_EQ(UndoSteps(), 4u);
 
@@ -80,7 +89,8 @@ TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
     EXPECT_EQ(Model::Take(), models[i]) << "redo " << i;
   }
   EXPECT_FALSE(Redo());
-  EXPECT_EQ(heard, (std::vector<int16_t>{3, 3, 7, S, S, 7, 3, 3, 3, 3, 7, S}));
+  EXPECT_EQ(heard, (std::vector<EditScope>{In(3), In(3), In(7), S, S, In(7), In(3), In(3), In(3),
+                                           In(3), In(7), S}));
   EXPECT_EQ(settings, (std::vector<bool>{false, false, true, true, true, true, false, false, false,
                                          false, true, true}));
   EXPECT_EQ(replaced, std::vector<bool>(12, false));
@@ -88,49 +98,44 @@ TEST_F(EditTest, UndoAndRedoGiveBackEachModelInTurn) {
 
 TEST_F(EditTest, EveryEditMarksTheScenarioAsChanged) {
   gDirty = false;
-  Edit("jump", 1, [] { Slot(1, 0).Jump = 5; });
+  Edit("jump", EditScope::Scene(1), [] { Slot(1, 0).Jump = 5; });
   EXPECT_TRUE(gDirty);
   int drag = NewEditGroup();
   gDirty = false;
-  Edit(
-      "drag", 1, [] { Slot(1, 1).X2 = 30; }, drag);
+  Edit("drag", EditScope::Scene(1), drag, [] { Slot(1, 1).X2 = 30; });
   EXPECT_TRUE(gDirty) << "the first move of a drag";
   gDirty = false;
-  Edit(
-      "drag", 1, [] { Slot(1, 1).X2 = 45; }, drag);
+  Edit("drag", EditScope::Scene(1), drag, [] { Slot(1, 1).X2 = 45; });
   EXPECT_TRUE(gDirty) << "a move that continues the step";
   gDirty = false;
-  Edit("same again", 1, [] { Slot(1, 0).Jump = 5; });
+  Edit("same again", EditScope::Scene(1), [] { Slot(1, 0).Jump = 5; });
   EXPECT_TRUE(gDirty) << "an edit that changes nothing still counts as a change";
   EXPECT_EQ(UndoSteps(), 2u) << "but records no step";
-  EXPECT_EQ(heard, (std::vector<int16_t>{1, 1, 1}));
+  EXPECT_EQ(heard, (std::vector<EditScope>{In(1), In(1), In(1)}));
 }
 
 TEST_F(EditTest, AGroupIsOneStepAndANewEditClearsRedo) {
   int drag = NewEditGroup();
   for (int16_t x : {10, 20, 30})
-    Edit(
-        "drag", 2, [x] { Slot(2, 1).X2 = x; }, drag);
+    Edit("drag", EditScope::Scene(2), drag, [x] { Slot(2, 1).X2 = x; });
   EXPECT_EQ(UndoSteps(), 1u);
   int back = NewEditGroup();
-  Edit(
-      "there and back", 2, [] { Slot(2, 1).X1 = 5; }, back);
-  Edit(
-      "there and back", 2, [] { Slot(2, 1).X1 = 0; }, back);
+  Edit("there and back", EditScope::Scene(2), back, [] { Slot(2, 1).X1 = 5; });
+  Edit("there and back", EditScope::Scene(2), back, [] { Slot(2, 1).X1 = 0; });
   EXPECT_EQ(UndoSteps(), 1u) << "a drag back to where it started leaves no step";
   ASSERT_TRUE(Undo());
   EXPECT_EQ(Slot(2, 1).X2, 0);
   EXPECT_TRUE(CanRedo());
-  Edit("other", 2, [] { Slot(2, 1).Y2 = 1; });
+  Edit("other", EditScope::Scene(2), [] { Slot(2, 1).Y2 = 1; });
   EXPECT_FALSE(CanRedo());
-  Edit(
-      "drag", 2, [] { Slot(2, 1).X2 = 40; }, drag);
+  Edit("drag", EditScope::Scene(2), drag, [] { Slot(2, 1).X2 = 40; });
   EXPECT_EQ(UndoSteps(), 2u) << "a group does not continue across another step";
 }
 
 TEST_F(EditTest, TheHistoryKeepsTheNewestStepsAndStartsEmptyOnReplace) {
   SetHistoryLimit(3);
-  for (int16_t n = 1; n <= 5; ++n) Edit("p", n, [n] { gScenes[n].Picture = {"d", "p.bmp"}; });
+  for (int16_t n = 1; n <= 5; ++n)
+    Edit("p", EditScope::Scene(n), [n] { gScenes[n].Picture = {"d", "p.bmp"}; });
   EXPECT_EQ(UndoSteps(), 3u);
   while (Undo()) {
   }
@@ -141,10 +146,10 @@ TEST_F(EditTest, TheHistoryKeepsTheNewestStepsAndStartsEmptyOnReplace) {
   ModelReplaced();
   EXPECT_FALSE(CanUndo());
   EXPECT_FALSE(CanRedo());
-  EXPECT_EQ(heard, (std::vector<int16_t>{0}));
+  EXPECT_EQ(heard, (std::vector<EditScope>{kWhole}));
 
   SetHistoryLimit(0);
-  Edit("p", 9, [] { gScenes[9].Picture = {"d", "p.bmp"}; });
+  Edit("p", EditScope::Scene(9), [] { gScenes[9].Picture = {"d", "p.bmp"}; });
   EXPECT_FALSE(CanUndo());
   EXPECT_EQ(gScenes[9].Picture.Name, "p.bmp");
 }
@@ -154,8 +159,8 @@ TEST_F(EditTest, AFreshScenarioIsEmptyUnchangedWithoutHistoryAndAtSceneOne) {
   gCurFile = {"d", "old.vem"};
   gCurScene = 4;
   gCurZone = 11;
-  Edit("a", 4, [] { gScenes[4].Picture = {"d", "p.bmp"}; });
-  Edit("b", EDIT_SETTINGS, [] { gSettings.NoPath = 0; });
+  Edit("a", EditScope::Scene(4), [] { gScenes[4].Picture = {"d", "p.bmp"}; });
+  Edit("b", EditScope::Settings(), [] { gSettings.NoPath = 0; });
   ASSERT_TRUE(Undo());
   // Showing the new scenario counts as a change: it must not count for the fresh one.
   const int shows = AddModelListener([](const ModelChange&) { MarkChanged(); });
@@ -171,7 +176,7 @@ TEST_F(EditTest, AFreshScenarioIsEmptyUnchangedWithoutHistoryAndAtSceneOne) {
   EXPECT_FALSE(CanUndo());
   EXPECT_FALSE(CanRedo());
   EXPECT_FALSE(gDirty);
-  EXPECT_EQ(heard, (std::vector<int16_t>{0}));
+  EXPECT_EQ(heard, (std::vector<EditScope>{kWhole}));
   EXPECT_EQ(settings, (std::vector<bool>{true}));
   EXPECT_EQ(replaced, (std::vector<bool>{true}));
 
@@ -184,14 +189,14 @@ TEST_F(EditTest, CorrectionsAreNoStepsButUndoTakesThemBackWithTheStepBefore) {
   Correct(4, [] { Slot(4, 11).X1 = 1; });
   EXPECT_FALSE(CanUndo());
   const Model before = Model::Take();
-  Edit("a", 2, [] { Slot(2, 0).Command = CMD_END; });
+  Edit("a", EditScope::Scene(2), [] { Slot(2, 0).Command = CMD_END; });
   Correct(5, [] { Slot(5, 11).X1 = 1; });
   Correct(5, [] { Slot(5, 11).X1 = 1; });  // nothing to correct any more
   EXPECT_EQ(UndoSteps(), 1u);
-  EXPECT_EQ(heard, (std::vector<int16_t>{4, 2, 5}));
+  EXPECT_EQ(heard, (std::vector<EditScope>{In(4), In(2), In(5)}));
   ASSERT_TRUE(Undo());
   EXPECT_EQ(Model::Take(), before);
-  EXPECT_EQ(heard.back(), 0) << "undo changed two scenes";
+  EXPECT_EQ(heard.back(), kWhole) << "undo changed two scenes";
   ASSERT_TRUE(Redo());
   EXPECT_EQ(Slot(5, 11).X1, 0) << "showing corrects it again when it is shown";
 
@@ -211,8 +216,8 @@ TEST_F(EditTest, AListenerMayRemoveItselfWhileTold) {
     ++calls;
     RemoveModelListener(id);
   });
-  Edit("b", 1, [] { Slot(1, 0).Command = CMD_END; });
-  Edit("c", 1, [] { Slot(1, 0).Command = CMD_NONE; });
+  Edit("b", EditScope::Scene(1), [] { Slot(1, 0).Command = CMD_END; });
+  Edit("c", EditScope::Scene(1), [] { Slot(1, 0).Command = CMD_NONE; });
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(heard.size(), 2u);
 }
@@ -230,40 +235,109 @@ TEST_F(EditScopeDeathTest, AChangeOutsideItsScopeAbortsWithTheDescription) {
     std::function<void()> planted;
     const char* says;
   } cases[] = {
-      {"another scene", [] { Edit("planted a", 2, [] { Slot(3, 1).X2 = 1; }); },
-       "\"planted a\" of scope 2 changed scene 3 outside its scope"},
-      {"the settings from a scene", [] { Edit("planted b", 2, [] { gSettings.NoPath = 0; }); },
-       "\"planted b\" of scope 2 changed the settings"},
+      {"another scene", [] { Edit("planted a", EditScope::Scene(2), [] { Slot(3, 1).X2 = 1; }); },
+       "\"planted a\" of scope Scene\\(2\\) changed scene 3 outside its scope"},
+      {"the settings from a scene",
+       [] { Edit("planted b", EditScope::Scene(2), [] { gSettings.NoPath = 0; }); },
+       "\"planted b\" of scope Scene\\(2\\) changed the settings"},
       {"a scene from the settings",
-       [] { Edit("planted c", EDIT_SETTINGS, [] { Slot(1, 0).Command = CMD_END; }); },
-       "\"planted c\" of scope -1 changed scene 1"},
+       [] { Edit("planted c", EditScope::Settings(), [] { Slot(1, 0).Command = CMD_END; }); },
+       "\"planted c\" of scope Settings changed scene 1"},
       {"the drag that continues a step",
        [] {
          int drag = NewEditGroup();
-         Edit(
-             "planted d", 2, [] { Slot(2, 1).X2 = 5; }, drag);
-         Edit(
-             "planted d", 2, [] { Slot(4, 1).X2 = 5; }, drag);
+         Edit("planted d", EditScope::Scene(2), drag, [] { Slot(2, 1).X2 = 5; });
+         Edit("planted d", EditScope::Scene(2), drag, [] { Slot(4, 1).X2 = 5; });
        },
-       "\"planted d\" of scope 2 changed scene 4"},
+       "\"planted d\" of scope Scene\\(2\\) changed scene 4"},
       {"a correction", [] { Correct(4, [] { Slot(5, 11).X1 = 1; }); },
-       "\"correction of scene 4\" of scope 4 changed scene 5"},
+       "\"correction of scene 4\" of scope Scene\\(4\\) changed scene 5"},
       {"an edit without history",
        [] {
          SetHistoryLimit(0);
-         Edit("planted f", 6, [] { Slot(7, 0).Command = CMD_END; });
+         Edit("planted f", EditScope::Scene(6), [] { Slot(7, 0).Command = CMD_END; });
        },
-       "\"planted f\" of scope 6 changed scene 7"},
+       "\"planted f\" of scope Scene\\(6\\) changed scene 7"},
+      {"a scope of no scene", [] { Edit("planted g", In(0), [] {}); },
+       "\"planted g\" of scope Scene\\(0\\) names no scene"},
+      {"a scope beyond the last scene",
+       [] { Edit("planted h", In(MAX_SCENE + 1), [] { Slot(1, 0).Jump = 2; }); },
+       "\"planted h\" of scope Scene\\(101\\) names no scene"},
+      {"a correction of no scene", [] { Correct(-1, [] {}); },
+       "\"correction of scene -1\" of scope Scene\\(-1\\) names no scene"},
   };
   for (const auto& c : cases) EXPECT_DEATH(c.planted(), c.says) << c.name;
-  // Within its scope, and with the scope 0 of anything, nothing stops.
-  Edit("kept", 2, [] { Slot(2, 1).X2 = 1; });
-  Edit("anything", 0, [] {
+  // Within its scope, and with the whole model as scope, nothing stops.
+  Edit("kept", EditScope::Scene(2), [] { Slot(2, 1).X2 = 1; });
+  Edit("anything", EditScope::Whole(), [] {
     Slot(3, 1).X2 = 1;
     gSettings.NoPath = 0;
   });
   EXPECT_EQ(UndoSteps(), 2u);
 #endif
+}
+
+// Without the sanitizers a scope of no scene is taken as the whole model, so that Undo still
+// takes the change back.
+TEST_F(EditTest, AScopeOfNoSceneIsTakenAsTheWholeModelInARelease) {
+#ifdef VEMO_SANITIZE
+  GTEST_SKIP() << "the sanitizer build stops at such a scope";
+#else
+  const Model before = Model::Take();
+  Edit("stray", In(0), [] {
+    Slot(4, 1).Jump = 2;
+    gSettings.NoPath = 0;
+  });
+  EXPECT_EQ(heard, (std::vector<EditScope>{In(4)}));
+  EXPECT_EQ(settings, (std::vector<bool>{true}));
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(Model::Take(), before);
+#endif
+}
+
+// A listener hears which slot of a scene changed when one alone did, so that it can show that
+// slot only.
+TEST_F(EditTest, AChangeNamesTheOneSlotThatChanged) {
+  std::vector<int16_t> slots;
+  const int id = AddModelListener([&slots](const ModelChange& c) { slots.push_back(c.slot); });
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+    int16_t slot;
+  } cases[] = {
+      {"one slot", [] { Edit("a", In(2), [] { Slot(2, 3).Jump = 4; }); }, 3},
+      {"the timer", [] { Edit("b", In(2), [] { Slot(2, ZONE_TIMER).X1 = 5; }); }, ZONE_TIMER},
+      {"two slots",
+       [] {
+         Edit("c", In(2), [] {
+           Slot(2, 1).Jump = 4;
+           Slot(2, 2).Jump = 4;
+         });
+       },
+       NO_SLOT},
+      {"the picture", [] { Edit("d", In(2), [] {
+                             gScenes[2].Picture = {"d", "p.bmp"};
+                           }); },
+       NO_SLOT},
+      {"one slot of the whole model", [] { Edit("e", kWhole, [] { Slot(5, 0).Jump = 3; }); }, 0},
+      {"the settings", [] { Edit("f", kSettings, [] { gSettings.NoPath = 0; }); }, NO_SLOT},
+      {"a drag that continues its step",
+       [] {
+         const int drag = NewEditGroup();
+         Edit("g", In(6), drag, [] { Slot(6, 1).X2 = 30; });
+         Edit("g", In(6), drag, [] { Slot(6, 1).X2 = 45; });
+       },
+       1},
+      {"a correction", [] { Correct(2, [] { Slot(2, 7).X1 = 1; }); }, 7},
+      {"the undo of the step and its correction", [] { Undo(); }, NO_SLOT},
+  };
+  for (const auto& c : cases) {
+    slots.clear();
+    c.edit();
+    ASSERT_FALSE(slots.empty()) << c.name;
+    EXPECT_EQ(slots.back(), c.slot) << c.name;
+  }
+  RemoveModelListener(id);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class Generator : public ::testing::Test {
   RecordingPrompts prompts;
 };
 
-void BuildWorkedExample() {
+void BuildSampleScenario() {
   gSettings = {"Sample", "Author", "Two scenes", 1, {"", "CLICK.WAV"}, {}};
   gScenes[1].Picture = {"C:\\WORK", "TITLE.BMP"};
   gScenes[1].Zones[0] = {CMD_MIDI, {"C:\\WORK", "BGM.MID"}, 0, 0, 0, 0, 1};
@@ -60,8 +60,8 @@ void BuildWorkedExample() {
   gScenes[2].Zones[11] = {CMD_JUMP, {}, 50, 0, 0, 0, 1};
 }
 
-TEST_F(Generator, WritesTheWorkedExampleByteForByte) {
-  BuildWorkedExample();
+TEST_F(Generator, WritesTheSampleScenarioByteForByte) {
+  BuildSampleScenario();
   gCurScene = 2;
   gCurZone = 11;
   gDirty = true;
@@ -257,7 +257,7 @@ class FailedGeneration : public Generator {
  protected:
   void SetUp() override {
     Generator::SetUp();
-    BuildWorkedExample();
+    BuildSampleScenario();
     WriteBytes(dir.File("SAMPLE.MRL"), "old script");
   }
   void ExpectOldScript() { EXPECT_EQ(ReadBytes(dir.File("SAMPLE.MRL")), "old script"); }

@@ -777,7 +777,7 @@ TEST_F(Commands, GenerateSaysWhereTheScriptWentAtTheFootOfTheWindow) {
     c.prepare(*window);
     prompts.messages.clear();
     window->cmdMiral->click();
-    EXPECT_EQ(prompts.messages.size(), c.messages) << "only the documented messages, as boxes";
+    EXPECT_EQ(prompts.messages.size(), c.messages) << "only the messages of the command, as boxes";
     EXPECT_EQ(window->lblNotice->isVisible(), c.written);
     if (!c.written) continue;
     EXPECT_TRUE(window->lblNotice->text().contains(QString::fromStdString(dir.File("notice.MRL"))))

@@ -212,8 +212,10 @@ TEST_F(PictureShown, UnderDesktopScalingTheBitmapKeepsItsNaturalSize) {
       if (!frame && screen.pixelColor(x, y) != bitmap.pixelColor(x, y)) ++differ;
     }
   EXPECT_EQ(differ, 0);
-  // The frame's border, two pixels wide, lies on the zone's edge pixels 20 and 59.
-  for (int x : {20, 21, 58, 59}) EXPECT_EQ(screen.pixelColor(x, 20), QColor(Qt::black)) << x;
+  // The frame's border, two pixels wide, lies on the zone's edge pixels 20 and 59: dark outside,
+  // light inside, so that it shows on any picture.
+  for (int x : {20, 59}) EXPECT_EQ(screen.pixelColor(x, 20), QColor(Qt::black)) << x;
+  for (int x : {21, 58}) EXPECT_EQ(screen.pixelColor(x, 20), QColor(Qt::white)) << x;
   EXPECT_EQ(screen.pixelColor(22, 20), bitmap.pixelColor(22, 20));
   // A drag of 10 screen pixels moves the zone by 10 bitmap pixels.
   const auto at = [ratio](int px, int py) {

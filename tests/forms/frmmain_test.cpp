@@ -544,29 +544,30 @@ TEST_F(MainWindow, AnEditMadeElsewhereShowsInTheCurrentSlotWhichStaysChosen) {
   window->optCondition[1]->click();
   window->cmdZone->click();
   const FilePath song{dir.path(), "song.mid"};
-  Edit("elsewhere", 1, [&song] { Slot(1, 1) = {CMD_MIDI, song, 0, 0, 1335, 735, 1}; });
+  Edit("elsewhere", EditScope::Scene(1),
+       [&song] { Slot(1, 1) = {CMD_MIDI, song, 0, 0, 1335, 735, 1}; });
   EXPECT_EQ(window->cmbCommand->currentIndex(), CMD_MIDI);
   EXPECT_TRUE(Shown(window->fraObject));
   EXPECT_EQ(window->lblObject->text(), QString::fromStdString(dir.File("song.mid")));
   EXPECT_FALSE(Shown(window->cmbJump));
 
-  Edit("another scene", 2, [] { Slot(2, 0).Command = CMD_END; });
+  Edit("another scene", EditScope::Scene(2), [] { Slot(2, 0).Command = CMD_END; });
   EXPECT_EQ(gCurZone, 1);
   EXPECT_TRUE(window->optCondition[1]->isChecked());
   EXPECT_EQ(window->cmbCommand->currentIndex(), CMD_MIDI);
 
-  Edit("zone gone", 1, [] { Slot(1, 1) = Zone{}; });
+  Edit("zone gone", EditScope::Scene(1), [] { Slot(1, 1) = Zone{}; });
   EXPECT_EQ(window->cmdZone->text(), U("ゾーンの設定"));
   EXPECT_FALSE(Shown(window->cmbCommand));
   EXPECT_FALSE(Shown(window->fraObject));
 
   window->optCondition[2]->click();
-  Edit("wait", 1, [] { Slot(1, ZONE_TIMER).X1 = 25; });
+  Edit("wait", EditScope::Scene(1), [] { Slot(1, ZONE_TIMER).X1 = 25; });
   EXPECT_EQ(window->hscTime->value(), 25);
   EXPECT_EQ(window->lblSec->text(), U(" 2.5 sec"));
 
   // A picture that goes shows the scene as when it is chosen.
-  Edit("picture gone", 1, [] { gScenes[1].Picture = FilePath{}; });
+  Edit("picture gone", EditScope::Scene(1), [] { gScenes[1].Picture = FilePath{}; });
   EXPECT_EQ(window->lblPicture->text(), U(NO_FILE_TEXT));
   EXPECT_FALSE(window->cmdDelete->isEnabled());
   EXPECT_FALSE(Shown(window->fraCondition));

@@ -425,7 +425,7 @@ TEST_F(PictureOnItsWay, ComingBackToAKeptSceneAndUndoDoNotDecode) {
   }
   // A step on scene 2 taken back while scene 1 is shown: the model listener refreshes.
   ShowScene(1);
-  Edit("test", 2, [] { gScenes[2].Zones[3] = {CMD_END, {}, 0, 0, 300, 300, 1}; });
+  Edit("test", EditScope::Scene(2), [] { gScenes[2].Zones[3] = {CMD_END, {}, 0, 0, 300, 300, 1}; });
   ASSERT_TRUE(Undo(nullptr));
   ShowScene(2);
   EXPECT_EQ(cache->decodes(), decoded);
@@ -627,7 +627,8 @@ TEST_F(PictureKeys, ARunOfNudgesOfOneZoneIsOneStep) {
          form->RedrawZones();
        },
        2},
-      {"an edit elsewhere", [] { Edit("x", 1, [] { gScenes[1].Zones[0].Jump = 3; }); }, 3},
+      {"an edit elsewhere",
+       [] { Edit("x", EditScope::Scene(1), [] { gScenes[1].Zones[0].Jump = 3; }); }, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -240,7 +240,7 @@ TEST_F(ProblemsWindow, TheListFollowsEveryEditAndTheFilesOnDisk) {
   QTRY_VERIFY(frmProblems::Current() == nullptr);
   // Not the slot shown, which the main window would correct at once.
   window->optCondition[0]->click();
-  Edit("jump", 1, [] { gScenes[1].Zones[1].Jump = 0; });
+  Edit("jump", EditScope::Scene(1), [] { gScenes[1].Zones[1].Jump = 0; });
   list = OpenList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(Lines(list),
@@ -252,7 +252,9 @@ TEST_F(ProblemsWindow, TheListFollowsEveryEditAndTheFilesOnDisk) {
 // behind it and only the newest model is checked next; the lines shown stay until it is done.
 TEST_F(ProblemsWindow, EditsDuringACheckEndInTheLinesOfTheNewestModel) {
   const auto jump = [](int16_t target) {
-    return [target] { Edit("ジャンプ先", 1, [target] { gScenes[1].Zones[1].Jump = target; }); };
+    return [target] {
+      Edit("ジャンプ先", EditScope::Scene(1), [target] { gScenes[1].Zones[1].Jump = target; });
+    };
   };
   const auto undo = [] { ASSERT_TRUE(Undo()); };
   const std::string unreached = "シーン 2: シーン 1からどのジャンプでも来られません。";
@@ -301,7 +303,7 @@ TEST_F(ProblemsWindow, EditsDuringACheckEndInTheLinesOfTheNewestModel) {
     EXPECT_EQ(Lines(list), direct) << c.name;
     EXPECT_EQ(list->windowTitle(), QString::fromUtf8("問題の一覧 (%1)").arg(c.lines.size()));
     // Back to the start for the next case.
-    Edit("ジャンプ先", 1, [] { gScenes[1].Zones[1].Jump = 2; });
+    Edit("ジャンプ先", EditScope::Scene(1), [] { gScenes[1].Zones[1].Jump = 2; });
     ASSERT_TRUE(Settled(list)) << c.name;
   }
 }
@@ -318,7 +320,7 @@ TEST_F(ProblemsWindow, ClosingTheListDuringACheck) {
   const int started = checker.StartedForTesting();
   const int done = checker.DoneForTesting();
   checker.HoldForTesting(true);
-  Edit("画像", 1, [this] { gScenes[1].Picture = {dir.path(), "lost.bmp"}; });
+  Edit("画像", EditScope::Scene(1), [this] { gScenes[1].Picture = {dir.path(), "lost.bmp"}; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return checker.StartedForTesting() == started + 1; }, 10000));
   list->close();
   QTRY_VERIFY(frmProblems::Current() == nullptr);

@@ -325,7 +325,7 @@ TEST_F(SettingsDialog, ShowingItAgainOnlyBringsItForwardReloadFollowsANewScenari
 TEST_F(SettingsDialog, AnOpenDialogFollowsTheSettingsChangedElsewhereAndOnlyThem) {
   frmSetting* d = frmSetting::ShowDialog();
   QTest::keyClicks(d->txtTitle, "typed");
-  Edit("scene", 1, [] { gScenes[1].Picture = {"d", "p.bmp"}; });
+  Edit("scene", EditScope::Scene(1), [] { gScenes[1].Picture = {"d", "p.bmp"}; });
   EXPECT_EQ(d->txtTitle->text(), "typed") << "an edit of a scene leaves what is typed";
   d->cmdOk->click();
   ASSERT_EQ(gSettings.Title, "typed");
@@ -337,7 +337,7 @@ TEST_F(SettingsDialog, AnOpenDialogFollowsTheSettingsChangedElsewhereAndOnlyThem
   EXPECT_EQ(d->txtTitle->text(), "") << "Ok must not give back what Undo took back";
   ASSERT_TRUE(Redo());
   EXPECT_EQ(d->txtTitle->text(), "typed");
-  Edit("elsewhere", EDIT_SETTINGS, [] { gSettings.Creator = std::string("c"); });
+  Edit("elsewhere", EditScope::Settings(), [] { gSettings.Creator = std::string("c"); });
   EXPECT_EQ(d->txtCreator->text(), "c");
 }
 

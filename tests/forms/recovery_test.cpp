@@ -445,7 +445,7 @@ TEST_F(Recovery, AFolderAnotherUserCanChangeIsNeverUsedAndSaidOnceAtTheFoot) {
          if (::geteuid() != 0) return false;  // only root can give a folder away
          ::chmod(folder.c_str(), 0777);
          for (const auto& e : std::filesystem::directory_iterator(folder))
-           ::lchown(e.path().c_str(), 65534, 65534);
+           (void)!::lchown(e.path().c_str(), 65534, 65534);
          return ::lchown(folder.c_str(), 65534, 65534) == 0;
        }},
       {"vemo/ a link to another folder", "フォルダではなくシンボリックリンクです",

@@ -106,11 +106,12 @@ TEST_F(Placement, TheMaterialsWindowStaysClearOfTheMainWindowsFrame) {
   window->cmdSozai->click();
   frmSozai* sozai = frmSozai::Current();
   ASSERT_NE(sozai, nullptr);
-  const QPoint documented = TwipsRect(120, 7140, 0, 0).topLeft();
-  // Below the main window's frame: the documented place overlaps it by the menu bar alone.
+  const QPoint home = TwipsRect(120, 7140, 0, 0).topLeft();
+  // Below the main window's frame: its own place (120, 7140 twips) overlaps it by the menu bar
+  // alone.
   auto expected = [&] {
     const QRect outer = window->frameGeometry();
-    return QPoint(documented.x(), std::max(documented.y(), outer.top() + outer.height()));
+    return QPoint(home.x(), std::max(home.y(), outer.top() + outer.height()));
   };
   EXPECT_TRUE(WaitFor([&] {
     return (!expect_frames || Framed(sozai)) && sozai->frameGeometry().topLeft() == expected();
