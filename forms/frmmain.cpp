@@ -372,6 +372,11 @@ void frmMain::BuildMenus() {
   mnRecent->setToolTipsVisible(true);
   mnScinario->addSeparator()->setObjectName("mn04");
   mnExit = item(mnScinario, "mnExit", "終了(&X)");
+  // The keys people expect, beside the program's own.
+  mnNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  mnSaveAs->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+  mnExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   // Added after the program's own menus: undo and redo of the author's steps.
   mnEdit = menu("mnEdit", "編集(&E)");
   mnUndo = item(mnEdit, "mnUndo", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z));

@@ -163,6 +163,16 @@ TEST_F(Undo, TheMenuSitsBetweenFileAndViewAndNewStartsAnEmptyHistory) {
   EXPECT_EQ(window->mnUndo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
   EXPECT_TRUE(window->mnRedo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
   EXPECT_TRUE(window->mnRedo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+  // The keys people expect, beside the program's own: Ctrl+A stays the first of Save As.
+  const struct {
+    QAction* action;
+    QKeySequence keys;
+  } expected[] = {{window->mnNew, QKeySequence(Qt::CTRL | Qt::Key_N)},
+                  {window->mnSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                  {window->mnExit, QKeySequence(Qt::CTRL | Qt::Key_Q)}};
+  for (const auto& e : expected)
+    EXPECT_TRUE(e.action->shortcuts().contains(e.keys)) << e.action->objectName().toStdString();
+  EXPECT_EQ(window->mnSaveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
 
   // Deleting a picture and undoing it brings its zones back as they were.
   const Scene scene = gScenes[2];
