@@ -66,6 +66,13 @@ frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
   PlaceTwips(Label1, 1860, 360, 1275, 270);
   Label4 = CentredLabel(this, "Label4", "かんたんMiralシナリオ作成ツール");
   PlaceTwips(Label4, 645, 1320, 3645, 270);
+  lblRelease =
+      CentredLabel(this, "lblRelease", QString("リリース %1 ・ MIT ライセンス").arg(VEMO_VERSION));
+  QFont small = lblRelease->font();
+  small.setPointSizeF(small.pointSizeF() * 0.8);
+  lblRelease->setFont(small);
+  lblRelease->setForegroundRole(QPalette::PlaceholderText);
+  PlaceTwips(lblRelease, 645, 1680, 3645, 240);
 }
 
 }  // namespace vemo

@@ -24,6 +24,8 @@ class frmAbout : public QWidget {
   ImageControl* Image1;
   QLabel* Label1;
   QLabel* Label4;
+  // Added under the box's own texts: the release and the licence.
+  QLabel* lblRelease;
   std::array<ShapeControl*, 5> Shape1;
   // Element 7 does not exist.
   std::array<LineControl*, 9> Line2{};

@@ -37,6 +37,10 @@ TEST_F(AboutBox, ShowsNameVersionAndDescriptionOnItsBars) {
   // The bottom and right edges stay inside the box, 3 pixels wide.
   EXPECT_EQ(box->Line2[0]->geometry(), QRect(0, 150, 337, 3));
   EXPECT_EQ(box->Line2[4]->geometry(), QRect(334, 0, 3, 153));
+  // Under the box's own texts, within its lower bars: the release and the licence.
+  EXPECT_EQ(box->lblRelease->text(), QString("リリース %1 ・ MIT ライセンス").arg(VEMO_VERSION));
+  EXPECT_GE(box->lblRelease->geometry().top(), box->Label4->geometry().bottom());
+  EXPECT_LE(box->lblRelease->geometry().bottom(), box->Shape1[3]->geometry().top());
 }
 
 TEST_F(AboutBox, OneBoxPlacedFromTheMainWindowAndPlacedAgainAfterClosing) {
