@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bitset>
@@ -61,10 +62,60 @@ const char kHexDigits[] = "0123456789abcdef";
 
 // Converts with iconv; on an unconvertible sequence either fails or, when replacement is given,
 // writes it and skips one input byte.
-bool Convert(const char* to, const char* from, std::string_view in, std::string* out,
-             std::string_view replacement) {
-  iconv_t cd = iconv_open(to, from);
+// One descriptor per direction and thread, opened at its first use: opening one costs more than
+// converting a name, and a trace converts one per line.
+class Descriptors {
+ public:
+  ~Descriptors() {
+    for (iconv_t cd : open_)
+      if (cd != kNone) iconv_close(cd);
+  }
+  iconv_t To(bool to_utf8) {
+    iconv_t& cd = open_[to_utf8 ? 1 : 0];
+    if (cd == kNone) cd = to_utf8 ? iconv_open("UTF-8", "CP932") : iconv_open("CP932", "UTF-8");
+    return cd;
+  }
+
+ private:
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  iconv_t open_[2] = {kNone, kNone};
+};
+
+bool Convert(bool to_utf8, std::string_view in, std::string* out, std::string_view replacement);
+
+// Whether the converter takes ASCII as itself both ways, asked of it once: most names are ASCII,
+// and they then need no converter at all.
+bool AsciiIsItself() {
+  static const bool same = [] {
+    std::string ascii, there, back;
+    for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+    return Convert(true, ascii, &there, {}) && there == ascii && Convert(false, ascii, &back, {}) &&
+           back == ascii;
+  }();
+  return same;
+}
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Convert, with ASCII text copied as it is when the converter would give it back unchanged.
+bool ConvertText(bool to_utf8, std::string_view in, std::string* out,
+                 std::string_view replacement) {
+  if (IsAscii(in) && AsciiIsItself()) {
+    out->assign(in);
+    return true;
+  }
+  return Convert(to_utf8, in, out, replacement);
+}
+
+bool Convert(bool to_utf8, std::string_view in, std::string* out, std::string_view replacement) {
+  thread_local Descriptors descriptors;
+  iconv_t cd = descriptors.To(to_utf8);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  // A conversion left cut short must not shift the next one.
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   out->clear();
   char* src = const_cast<char*>(in.data());
   std::size_t src_left = in.size();
@@ -91,19 +142,16 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string*
     --src_left;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  iconv_close(cd);
   return ok;
 }
 
 }  // namespace
 
-bool Cp932ToUtf8(std::string_view s, std::string* out) {
-  return Convert("UTF-8", "CP932", s, out, {});
-}
+bool Cp932ToUtf8(std::string_view s, std::string* out) { return ConvertText(true, s, out, {}); }
 
 std::string Cp932ToUtf8Lossy(std::string_view s) {
   std::string out;
-  Convert("UTF-8", "CP932", s, &out, "\xEF\xBF\xBD");
+  ConvertText(true, s, &out, "\xEF\xBF\xBD");
   return out;
 }
 
@@ -244,8 +292,6 @@ std::string EscapeControls(std::string_view s) {
 
 std::string Cp932ToShown(std::string_view s) { return EscapeControls(Cp932ToUtf8Lossy(s)); }
 
-bool Utf8ToCp932(std::string_view s, std::string* out) {
-  return Convert("CP932", "UTF-8", s, out, {});
-}
+bool Utf8ToCp932(std::string_view s, std::string* out) { return ConvertText(false, s, out, {}); }
 
 }  // namespace vemo

@@ -1,4 +1,6 @@
 // vemoc play: plays the scenario without a display, one line per happening on stdout.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -104,9 +106,10 @@ int Play(const std::vector<std::string>& args) {
     return kFailed;
   }
   PlayEngine engine(gScenes, gSettings, gTwipsPerPixelX, gTwipsPerPixelY);
-  // Each line goes out as it happens: a play that runs long (a timer loop over a long wait) is
-  // followed as it goes and never kept.
-  std::setvbuf(stdout, nullptr, _IOLBF, 1 << 16);
+  // On a terminal each line goes out as it happens, so that a play that runs long (a timer loop
+  // over a long wait) is followed as it goes. Into a file or a pipe the trace goes in blocks: one
+  // write per line made a million events cost mostly system calls.
+  std::setvbuf(stdout, nullptr, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, 1 << 16);
   int write_error = 0;
   const bool whole =
       PlayEvents(engine, static_cast<int16_t>(from), events, [&](const Happening& h) {

@@ -90,6 +90,14 @@ frmPlay* frmPlay::Current() {
 
 void frmPlay::StartSoundPlayer() { EditorPlayer(); }
 
+void frmPlay::PreloadSound() {
+  const bool midi = std::any_of(gScenes.begin(), gScenes.end(), [](const Scene& scene) {
+    return std::any_of(scene.Zones.begin(), scene.Zones.end(),
+                       [](const Zone& zone) { return zone.Command == CMD_MIDI; });
+  });
+  Sound().Preload(midi);
+}
+
 void frmPlay::UseSoundPlayer(SoundPlayer* player) {
   gSound = player;
   if (!player) return;

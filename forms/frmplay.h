@@ -31,6 +31,9 @@ class frmPlay : public QWidget {
   // Starts the threads of the editor's sound player, which then wait for the first sound, so that
   // no play waits for them to start. Opens no sound library.
   static void StartSoundPlayer();
+  // Opens the sound libraries, and loads the sound font when the scenario has a MIDI, on the
+  // player's loader thread at a low priority, so that the first play does not wait for them.
+  static void PreloadSound();
   // The player the plays use from now on (tests); at the first sound, the editor's.
   static void UseSoundPlayer(SoundPlayer* player);
   ~frmPlay() override;

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -61,12 +62,56 @@ QPalette ClassicPalette() {
   return p;
 }
 
+// The menu bar's button for the menus that do not fit: a chevron drawn when it is first shown.
+// The style's own icon is a file that Qt reads at the menu bar's construction, loading every image
+// format plug-in to learn its format.
+class ChevronIcon : public QIconEngine {
+ public:
+  explicit ChevronIcon(bool vertical) : vertical_(vertical) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(mode == QIcon::Disabled ? EdgeGrey() : QColor(Qt::black), 1.5));
+    const QRectF r = QRectF(rect).adjusted(rect.width() * 0.25, rect.height() * 0.25,
+                                           -rect.width() * 0.25, -rect.height() * 0.25);
+    for (qreal at : {0.0, 0.5}) {
+      if (vertical_) {
+        const qreal y = r.top() + at * r.height();
+        painter->drawPolyline(
+            QPolygonF{{r.left(), y}, {r.center().x(), y + r.height() / 2}, {r.right(), y}});
+      } else {
+        const qreal x = r.left() + at * r.width();
+        painter->drawPolyline(
+            QPolygonF{{x, r.top()}, {x + r.width() / 2, r.center().y()}, {x, r.bottom()}});
+      }
+    }
+    painter->restore();
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(&painter, QRect(QPoint(), size), mode, state);
+    return pixmap;
+  }
+  QIconEngine* clone() const override { return new ChevronIcon(vertical_); }
+
+ private:
+  bool vertical_;
+};
+
 // Qt fills a patterned area of more than 95 rows on a pool of threads of its own, which it starts
 // at the first such fill and wakes at every one after: more than the fill itself costs. The
 // dithered grooves of tall scroll bars are such areas, so they are drawn in bands below that.
 class ClassicStyle : public QProxyStyle {
  public:
   explicit ClassicStyle(QStyle* base) : QProxyStyle(base) {}
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton)
+      return QIcon(new ChevronIcon(icon == SP_ToolBarVerticalExtensionButton));
+    return QProxyStyle::standardIcon(icon, option, widget);
+  }
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     const QRect area = option->rect;

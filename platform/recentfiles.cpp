@@ -46,6 +46,9 @@ struct SettingsFile {
   std::size_t recent_at = 0;
   // The materials window's last folder, native bytes; written after the list's section.
   std::string materials;
+  // The file as it was read, so that what would write it again byte for byte does not.
+  std::string bytes;
+  bool read = false;
 };
 
 int HexValue(char c) {
@@ -241,6 +244,7 @@ SettingsFile ReadSettings() {
   std::string bytes, why;
   if (!ReadWholeNativeFile(path, &bytes, &why, kMaxSettingsBytes)) return file;
   file.usable = true;
+  file.read = true;
   // The entries as the list's section names them; only the first eight slots are ever looked at.
   std::string entries[MAX_RECENT_PROJECTS + 1];
   bool has[MAX_RECENT_PROJECTS + 1] = {};
@@ -281,6 +285,7 @@ SettingsFile ReadSettings() {
     }
   }
   if (!seen_recent) file.recent_at = file.other.size();
+  file.bytes = std::move(bytes);
   for (long long i = 1; i <= std::min<long long>(size, MAX_RECENT_PROJECTS); ++i) {
     std::string& path = entries[i];
     if (!has[i] || path.empty() || std::ranges::find(file.paths, path) != file.paths.end())
@@ -308,6 +313,9 @@ void WriteSettings(const SettingsFile& file) {
         std::string("\n[") + kMaterialsSection + "]\nfolder=" + EncodeValue(file.materials) + '\n';
   if (file.recent_at < file.other.size()) text += '\n';
   for (std::size_t i = file.recent_at; i < file.other.size(); ++i) text += file.other[i] + '\n';
+  // A start-up that opens the project already first changes nothing: a rewrite would cost a
+  // flush to the disk for it.
+  if (file.read && text == file.bytes) return;
   const std::string path = folder + "/vemo.conf";
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
@@ -343,7 +351,8 @@ bool SameFileUri(const QString& href, const QByteArray& native) {
 // read. Qt has no interface to it, so the file is updated here as the desktop's own library
 // does: read whole, the one entry added or renewed, everything else kept, written to a temporary
 // file and renamed over it. A list that cannot be read or is not such a list is left alone.
-void AddToDesktopList(const std::string& cp932_path) {
+// Unless `renew`, an entry already in the list is left as it is, and so is the file.
+void AddToDesktopList(const std::string& cp932_path, bool renew) {
   std::string native;
   if (!NativePath(cp932_path, &native)) return;
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -376,6 +385,7 @@ void AddToDesktopList(const std::string& cp932_path) {
       bookmark = e;
       break;
     }
+  if (!bookmark.isNull() && !renew) return;
   if (bookmark.isNull()) {
     bookmark = list.createElement("bookmark");
     bookmark.setAttribute("href",
@@ -423,11 +433,14 @@ void RememberProject(const std::string& path) {
   if (path.empty()) return;
   Writer()->start([path] {
     SettingsFile settings = ReadSettings();
+    // The desktop's entry is renewed when the project comes to the top of ours; already there, it
+    // is only put back if the desktop's list lost it.
+    const bool moved = settings.paths.empty() || settings.paths.front() != path;
     std::erase(settings.paths, path);
     settings.paths.insert(settings.paths.begin(), path);
     if (settings.paths.size() > MAX_RECENT_PROJECTS) settings.paths.resize(MAX_RECENT_PROJECTS);
     WriteSettings(settings);
-    AddToDesktopList(path);
+    AddToDesktopList(path, moved);
   });
 }
 

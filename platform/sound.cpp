@@ -1,6 +1,10 @@
 #include "platform/sound.h"
 
+#include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -15,6 +19,47 @@ namespace {
 constexpr long long kKeptBytes = 512LL << 20;
 
 std::string Megabytes(long long bytes) { return std::to_string(bytes >> 20) + " MBまで"; }
+
+// The calling thread's priority lowered while it lives: its disk reads go after everyone's, and
+// it gets the processor after everyone else, where the system lets the thread come back to its
+// priority after (the disk's always does); a thread left low would be so for every later sound.
+class LowPriority {
+ public:
+  LowPriority() : tid_(static_cast<pid_t>(::syscall(SYS_gettid))) {
+    io_ = static_cast<int>(::syscall(SYS_ioprio_get, kIoprioWhoProcess, tid_));
+    if (io_ >= 0) ::syscall(SYS_ioprio_set, kIoprioWhoProcess, tid_, kIoprioIdle);
+    errno = 0;
+    nice_ = ::getpriority(PRIO_PROCESS, static_cast<id_t>(tid_));
+    if (errno == 0 && nice_ < kLowest && MayRaise(nice_))
+      lowered_ = ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid_), kLowest) == 0;
+  }
+  ~LowPriority() {
+    if (lowered_) ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid_), nice_);
+    if (io_ >= 0) ::syscall(SYS_ioprio_set, kIoprioWhoProcess, tid_, io_);
+  }
+  LowPriority(const LowPriority&) = delete;
+  LowPriority& operator=(const LowPriority&) = delete;
+
+ private:
+  static constexpr int kLowest = 19;
+  static constexpr int kIoprioWhoProcess = 1;
+  static constexpr int kIoprioIdle = 3 << 13;
+  // Whether a thread at `nice` may go back to it from the lowest: by the limit on nice values
+  // or by the capability.
+  static bool MayRaise(int nice) {
+    rlimit limit;
+    if (::getrlimit(RLIMIT_NICE, &limit) == 0 &&
+        (limit.rlim_cur == RLIM_INFINITY || 20 - static_cast<long long>(limit.rlim_cur) <= nice))
+      return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capget, &header, data) == 0 &&
+           (data[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))) != 0;
+  }
+  pid_t tid_;
+  int io_ = -1, nice_ = 0;
+  bool lowered_ = false;
+};
 
 }  // namespace
 
@@ -168,24 +213,35 @@ void SoundPlayer::ControlLoop() {
   }
 }
 
-void SoundPlayer::Load(const Job& job) {
-  if (job.Session != session_.load()) return;  // stopped before its turn came
+void SoundPlayer::Preload(bool font) { Post(&loads_, MakeJob(Job::Preload, font, {}, 0)); }
+
+void SoundPlayer::LoadEngine(bool font) {
   if (!engine_) {
     std::unique_ptr<SoundEngine> engine = make_engine_();
     std::lock_guard<std::mutex> lock(mutex_);
     engine_ = std::move(engine);
     engine_ready_ = true;
   }
-  Job start = MakeJob(Job::Start, job.Music, job.Path, job.Session);
-  SoundOutcome fault{job.Session, job.Music, job.Path, SoundFault::None, {}};
-  if (!engine_) {
-    fault.Fault = SoundFault::NoDevice;
-  } else if (job.Music && !font_tried_) {
+  if (engine_ && font && !font_tried_) {
     font_tried_ = true;
-    std::string font = engine_->FontPath(), why;
-    if (font.empty() || !engine_->LoadFont(font, &why)) font_fault_ = SoundFault::NoFont;
+    std::string path = engine_->FontPath(), why;
+    if (path.empty() || !engine_->LoadFont(path, &why)) font_fault_ = SoundFault::NoFont;
     ++font_loads_;
   }
+}
+
+void SoundPlayer::Load(const Job& job) {
+  if (job.What == Job::Preload) {
+    if (engine_ && (!job.Music || font_tried_)) return;
+    LowPriority low;
+    LoadEngine(job.Music);
+    return;
+  }
+  if (job.Session != session_.load()) return;  // stopped before its turn came
+  LoadEngine(job.Music);
+  Job start = MakeJob(Job::Start, job.Music, job.Path, job.Session);
+  SoundOutcome fault{job.Session, job.Music, job.Path, SoundFault::None, {}};
+  if (!engine_) fault.Fault = SoundFault::NoDevice;
   if (job.Music && font_fault_ != SoundFault::None) fault.Fault = font_fault_;
 
   if (fault.Fault == SoundFault::None) {

@@ -51,6 +51,11 @@ class SoundPlayer {
   // Stops every sound, and every sound asked for before that is not started any more; returns
   // the new session, the one of the outcomes of sounds asked for from now on.
   uint64_t StopAll();
+  // Opens the sound libraries and, with `font`, loads the sound font too, ahead of the first
+  // sound, which then does not wait for them: on the loader thread, at a low priority (the
+  // processor's only where it can be raised again after). A sound asked for meanwhile waits for
+  // it as it would have waited for its own load. What is already loaded is not loaded again.
+  void Preload(bool font);
   // Called on the player's threads with every outcome; set it before the first sound.
   void SetListener(std::function<void(const SoundOutcome&)> listener);
 
@@ -63,7 +68,7 @@ class SoundPlayer {
 
  private:
   struct Job {
-    enum Kind { Load, Start, Halt } What = Load;
+    enum Kind { Load, Start, Halt, Preload } What = Load;
     bool Music = false;
     std::string Path;
     uint64_t Session = 0;
@@ -85,6 +90,8 @@ class SoundPlayer {
   void LoaderLoop();
   void ControlLoop();
   void Load(const Job& job);
+  // On the loader thread: the engine made and, with `font`, the font loaded (once each).
+  void LoadEngine(bool font);
   bool ReadAndCheck(const Job& job, Kept* kept, SoundOutcome* outcome);
   void Keep(const std::string& path, Kept kept);
   void Start(const Job& job);

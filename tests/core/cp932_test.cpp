@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <vector>
+
 namespace vemo {
 namespace {
 
@@ -56,6 +59,31 @@ TEST(Cp932, ReportsTextItCannotHold) {
   EXPECT_FALSE(Utf8ToCp932("\xff\xfe", &out));  // not UTF-8 at all
   EXPECT_FALSE(Cp932ToUtf8("\x83", &out));      // cut-off double-byte character
   EXPECT_EQ(Cp932ToUtf8Lossy("a\x83"), "a\xEF\xBF\xBD");
+}
+
+// The converters are kept from one call to the next: what one call left half done, in either
+// direction and on any thread, must not show in the next.
+TEST(Cp932, EachConversionStartsAfreshWhateverCameBefore) {
+  auto all = [] {
+    std::string out;
+    int wrong = 0;
+    for (int i = 0; i < 200; ++i) {
+      wrong += Cp932ToUtf8("a\x83", &out);  // cut short: fails with a lead byte pending
+      wrong += !Cp932ToUtf8("\x54\x83\x54", &out) || out != "Tサ";
+      wrong += Cp932ToUtf8Lossy("\x83") != "\xEF\xBF\xBD";
+      wrong += Utf8ToCp932("\xE3\x82", &out);  // a UTF-8 character cut short
+      wrong += !Utf8ToCp932("サ", &out) || out != "\x83\x54";
+      wrong += Cp932ToUtf8Lossy("\x83\x54" + kSo) != "サソ";
+      // ASCII is itself both ways, the backslash and the tilde too.
+      wrong += !Cp932ToUtf8("C:\\a~\t", &out) || out != "C:\\a~\t";
+      wrong += !Utf8ToCp932("C:\\a~\t", &out) || out != "C:\\a~\t";
+    }
+    return wrong;
+  };
+  EXPECT_EQ(all(), 0);
+  std::vector<std::future<int>> threads;
+  for (int t = 0; t < 4; ++t) threads.push_back(std::async(std::launch::async, all));
+  for (auto& t : threads) EXPECT_EQ(t.get(), 0);
 }
 
 TEST(Cp932, TheTableOfValidCodesAgreesWithTheConverter) {

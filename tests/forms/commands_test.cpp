@@ -692,7 +692,8 @@ TEST_F(RecentFiles, TheDesktopsRecentlyUsedListGetsTheProjectOnceAndKeepsTheRest
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(bookmarks(href), 1) << xml();
   EXPECT_NE(xml().find("name=\"vemo\""), std::string::npos);
-  EXPECT_NE(xml().find("count=\"2\""), std::string::npos) << xml();
+  // Already first in the editor's list: the desktop's entry is not rewritten.
+  EXPECT_NE(xml().find("count=\"1\""), std::string::npos) << xml();
   EXPECT_NE(xml().find("application/x-vemo-project"), std::string::npos);
 
   // Another program's entries and comments stay.

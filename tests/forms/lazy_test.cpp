@@ -94,5 +94,13 @@ TEST_F(FirstUse, TheSoundLibrariesWaitForTheFirstTestPlay) {
   EXPECT_TRUE(QTest::qWaitFor([] { return !Mapped({"libSDL2_mixer"}).empty(); }, 10000));
 }
 
+// The first play should not wait for them: the editor loads them a second after its start-up,
+// without a play.
+TEST_F(FirstUse, TheSoundLibrariesComeASecondAfterStartUp) {
+  EXPECT_EQ(Mapped(kSoundLibraries), std::vector<std::string>{}) << "after start-up";
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Mapped({"libfluidsynth.so"}).empty(); }, 10000));
+  EXPECT_EQ(frmPlay::Current(), nullptr);
+}
+
 }  // namespace
 }  // namespace vemo::testing

@@ -483,6 +483,56 @@ TEST_F(RecentSettings, OnlyTheEightSlotsShownAreReadAndOtherSectionsAreKept) {
             "2\\path=@ByteArray(/d/a.vem)\nsize=2\n\n[more]\nx=1\n");
 }
 
+// A start-up opens the project that is already first: neither list is written again then, only
+// when it changes, or the desktop's when it lost the entry.
+TEST_F(RecentSettings, AProjectAlreadyFirstRewritesNeitherList) {
+  testing::TempDir data;
+  const QByteArray old_data = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path()));
+  const std::string desktop = data.File("recently-used.xbel");
+  // Each write is a new file renamed over the old one: a new inode.
+  auto inode = [](const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_ino) : -1;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool conf_written, desktop_written;
+  };
+  const Step steps[] = {
+      {"a first project", [] { RememberProject("/d/a.vem"); }, true, true},
+      {"the same again", [] { RememberProject("/d/a.vem"); }, false, false},
+      {"another", [] { RememberProject("/d/b.vem"); }, true, true},
+      {"the first back to the top", [] { RememberProject("/d/a.vem"); }, true, true},
+      {"forgetting one never listed", [] { ForgetProject("/d/z.vem"); }, false, false},
+      {"the desktop's list lost it",
+       [&] {
+         std::filesystem::remove(desktop);
+         RememberProject("/d/a.vem");
+       },
+       false, true},
+  };
+  long long conf = -1, list = -1;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    // Inodes can be reused once freed: a file kept open holds each one.
+    const int conf_fd = ::open(file.c_str(), O_RDONLY);
+    const int list_fd = ::open(desktop.c_str(), O_RDONLY);
+    step.run();
+    WaitForRecentWrites();
+    EXPECT_EQ(inode(file) != conf, step.conf_written);
+    EXPECT_EQ(inode(desktop) != list, step.desktop_written);
+    conf = inode(file);
+    list = inode(desktop);
+    for (int fd : {conf_fd, list_fd})
+      if (fd >= 0) ::close(fd);
+  }
+  EXPECT_EQ(RecentProjects(), (std::vector<std::string>{"/d/a.vem", "/d/b.vem"}));
+  EXPECT_NE(ReadBytes(desktop).find("file:///d/a.vem"), std::string::npos);
+  qputenv("XDG_DATA_HOME", old_data);
+}
+
 QByteArray Png(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);

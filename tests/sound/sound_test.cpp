@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -204,6 +206,123 @@ TEST(Sound, WithoutAnAudioDeviceEverySoundSaysSo) {
   unsetenv("SDL_AUDIODRIVER");
   ASSERT_EQ(told.size(), 2u);
   for (const SoundOutcome& o : told) EXPECT_EQ(o.Fault, SoundFault::NoDevice) << o.Path;
+}
+
+// An engine that plays nothing and notes, for each font load and each decode, the disk priority
+// of the thread that did it.
+struct Noted {
+  std::mutex mutex;
+  int engines = 0;
+  std::vector<int> font_io, decode_io;
+};
+
+int ThreadIoPriority() { return static_cast<int>(::syscall(SYS_ioprio_get, 1, 0)); }
+constexpr int kIdleIo = 3;  // the class of a disk priority, in its top bits
+
+class NotingEngine : public SoundEngine {
+ public:
+  explicit NotingEngine(Noted* noted) : noted_(noted) {}
+  bool Open(std::string*) override { return true; }
+  std::string FontPath() override { return "font.sf2"; }
+  bool LoadFont(const std::string&, std::string*) override {
+    std::lock_guard<std::mutex> lock(noted_->mutex);
+    noted_->font_io.push_back(ThreadIoPriority());
+    return true;
+  }
+  bool DecodeWave(std::string_view, DecodedWave* out, std::string*) override {
+    std::lock_guard<std::mutex> lock(noted_->mutex);
+    noted_->decode_io.push_back(ThreadIoPriority());
+    out->assign(64, 0);
+    return true;
+  }
+  void StartMusic(std::string_view) override {}
+  void StartEffect(std::shared_ptr<const DecodedWave>) override {}
+  void HaltAll() override {}
+  void ThreadEnds() override {}
+  long long LogLinesDropped() override { return 0; }
+
+ private:
+  Noted* noted_;
+};
+
+TEST(Sound, APreloadLoadsOnceAtALowPriorityAndTheSoundsAfterItFindItDone) {
+  struct Case {
+    const char* name;
+    std::vector<char> steps;  // p: Preload(false), P: Preload(true), m: a MIDI, w: a WAVE
+    int font_loads;
+    bool font_preloaded;  // the font was loaded by the preload, at its priority
+  };
+  const Case cases[] = {
+      {"the font with a MIDI", {'P', 'm', 'w'}, 1, true},
+      {"without it the first MIDI loads it", {'p', 'w', 'm'}, 1, false},
+      {"twice is once", {'P', 'P', 'm'}, 1, true},
+      {"after the sounds, nothing", {'m', 'P', 'p'}, 1, false},
+      {"a WAVE needs no font", {'w', 'p', 'w'}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Noted noted;
+    std::vector<SoundOutcome> told;
+    std::mutex mutex;
+    SoundPlayer player([&noted]() -> std::unique_ptr<SoundEngine> {
+      {
+        std::lock_guard<std::mutex> lock(noted.mutex);
+        ++noted.engines;
+      }
+      return std::make_unique<NotingEngine>(&noted);
+    });
+    player.SetListener([&](const SoundOutcome& o) {
+      std::lock_guard<std::mutex> lock(mutex);
+      told.push_back(o);
+    });
+    int sounds = 0;
+    for (char step : c.steps) {
+      if (step == 'p' || step == 'P') player.Preload(step == 'P');
+      if (step == 'm') player.PlayMusic(kExamples + "/theme.mid");
+      if (step == 'w') player.PlayEffect(kExamples + "/door.wav");
+      sounds += step == 'm' || step == 'w';
+      // Each step done before the next, so that a preload after a sound comes after it.
+      ASSERT_TRUE(player.WaitIdle(20000));
+    }
+    player.Quit(-1);
+    EXPECT_EQ(noted.engines, 1);
+    EXPECT_EQ(player.FontLoads(), c.font_loads);
+    ASSERT_EQ(told.size(), static_cast<std::size_t>(sounds));
+    for (const SoundOutcome& o : told) EXPECT_EQ(o.Fault, SoundFault::None) << o.Path;
+    ASSERT_EQ(noted.font_io.size(), static_cast<std::size_t>(c.font_loads));
+    if (c.font_loads == 1) {
+      EXPECT_EQ(noted.font_io[0] >> 13 == kIdleIo, c.font_preloaded);
+    }
+    // The loader thread is back at its own priority for the sounds.
+    for (int io : noted.decode_io) EXPECT_NE(io >> 13, kIdleIo);
+  }
+}
+
+// A sound asked for while a preload waits is not lost, and a stop does not drop the preload.
+TEST(Sound, APreloadHeldBackOutlivesAStopAndTheSoundAfterItPlays) {
+  Noted noted;
+  SoundPlayer player([&noted] { return std::make_unique<NotingEngine>(&noted); });
+  std::vector<SoundOutcome> told;
+  std::mutex mutex;
+  player.SetListener([&](const SoundOutcome& o) {
+    std::lock_guard<std::mutex> lock(mutex);
+    told.push_back(o);
+  });
+  player.HoldLoads(true);
+  player.Preload(true);
+  const uint64_t session = player.StopAll();
+  player.PlayMusic(kExamples + "/theme.mid");
+  ASSERT_TRUE(player.WaitIdle(5000));
+  EXPECT_EQ(player.FontLoads(), 0) << "still held";
+  player.HoldLoads(false);
+  ASSERT_TRUE(player.WaitIdle(20000));
+  player.Quit(-1);
+  EXPECT_EQ(player.FontLoads(), 1);
+  ASSERT_EQ(noted.font_io.size(), 1u);
+  EXPECT_EQ(noted.font_io[0] >> 13, kIdleIo) << "loaded by the preload";
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].Session, session);
+  EXPECT_EQ(told[0].Fault, SoundFault::None);
 }
 
 }  // namespace
