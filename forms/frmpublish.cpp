@@ -2,12 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -38,15 +43,47 @@ namespace {
 QPointer<frmPublish> gCurrent;
 std::function<QString()> gChooser;
 std::function<int(PublishFolderDialog*)> gDialogRunner;
+std::function<int(QFileDialog*)> gFileDialogRunner;
+std::function<int(PublishFormDialog*)> gFormDialogRunner;
 QStringList gBrowser;
+// The form chosen last, which the next publishing starts with.
+PublishForm gLastForm = PublishForm::Folder;
 
-QString ChooseFolder(QWidget* parent) {
+// The form, or none when the dialog was cancelled.
+bool ChooseForm(QWidget* parent, PublishForm* form) {
+  PublishFormDialog dialog(parent, gLastForm);
+  // Tests that answer only the later dialogs take the form this one starts with.
+  if ((gChooser || gDialogRunner || gFileDialogRunner) && !gFormDialogRunner) {
+    *form = dialog.Chosen();
+    return true;
+  }
+  const int result = gFormDialogRunner ? gFormDialogRunner(&dialog) : dialog.exec();
+  if (result != QDialog::Accepted) return false;
+  *form = gLastForm = dialog.Chosen();
+  return true;
+}
+
+QString ChooseOut(QWidget* parent, PublishForm form) {
   if (gChooser) return gChooser();
   QString start;
   if (!gCurFile.Dir.empty()) start = Shown(gCurFile.Dir);
-  PublishFolderDialog dialog(parent, start);
-  const int result = gDialogRunner ? gDialogRunner(&dialog) : dialog.exec();
-  return result == QDialog::Accepted ? dialog.Chosen() : QString();
+  if (form == PublishForm::Folder) {
+    PublishFolderDialog dialog(parent, start);
+    const int result = gDialogRunner ? gDialogRunner(&dialog) : dialog.exec();
+    return result == QDialog::Accepted ? dialog.Chosen() : QString();
+  }
+  const bool zip = form == PublishForm::Zip;
+  QFileDialog dialog(parent, Text("Webページの書き出し先のファイル"), start,
+                     Text(zip ? "zipファイル (*.zip)" : "HTMLファイル (*.html *.htm)"));
+  dialog.setObjectName("dlgPublishFile");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(zip ? "zip" : "html");
+  // The same dialog on every desktop, as the folder's.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const int result = gFileDialogRunner ? gFileDialogRunner(&dialog) : dialog.exec();
+  if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return QDir::cleanPath(dialog.selectedFiles().front());
 }
 
 // What a waiter for the browser's opener reaches the user-interface thread through: the
@@ -130,6 +167,7 @@ PublishReport PublishThroughModule(PublishRequest request, const std::string& fo
   std::vector<MediaConverter*> converters;
   for (int i = 0; i < jobs; ++i) converters.push_back(module->NewConverter(font));
   request.converter = converters[0];
+  request.zip = module->ZipFolder;
   request.more_converters.assign(converters.begin() + 1, converters.end());
   PublishReport report = Publish(request);
   for (MediaConverter* converter : converters) module->DeleteConverter(converter);
@@ -144,6 +182,52 @@ void frmPublish::SetFolderChooserForTesting(std::function<QString()> chooser) {
 
 void frmPublish::SetFolderDialogRunnerForTesting(std::function<int(PublishFolderDialog*)> runner) {
   gDialogRunner = std::move(runner);
+}
+
+void frmPublish::SetFileDialogRunnerForTesting(std::function<int(QFileDialog*)> runner) {
+  gFileDialogRunner = std::move(runner);
+}
+
+void frmPublish::SetFormDialogRunnerForTesting(std::function<int(PublishFormDialog*)> runner) {
+  gFormDialogRunner = std::move(runner);
+  gLastForm = PublishForm::Folder;
+}
+
+PublishFormDialog::PublishFormDialog(QWidget* parent, PublishForm start) : QDialog(parent) {
+  setObjectName("dlgPublishForm");
+  setWindowTitle(Text("Webページとして書き出し"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(Text("Webページを書き出す形を選んでください。"), this));
+  struct Choice {
+    PublishForm form;
+    const char* name;
+    const char* text;
+  };
+  static const Choice kChoices[] = {
+      {PublishForm::Folder, "optFolder", "フォルダ（そのままWebサーバーに置けます）(&F)"},
+      {PublishForm::SingleFile, "optSingleFile", "1つのHTMLファイル（画像と音も中に入ります）(&H)"},
+      {PublishForm::Zip, "optZip",
+       "zipファイル（index.htmlが最上位にあり、ゲームの投稿サイト向け）(&Z)"},
+  };
+  for (const Choice& c : kChoices) {
+    auto* option = new QRadioButton(Text(c.text), this);
+    option->setObjectName(c.name);
+    option->setProperty("form", static_cast<int>(c.form));
+    option->setChecked(c.form == start);
+    layout->addWidget(option);
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(Text("次へ"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(Text("キャンセル"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+}
+
+PublishForm PublishFormDialog::Chosen() const {
+  for (const QRadioButton* option : findChildren<QRadioButton*>())
+    if (option->isChecked()) return static_cast<PublishForm>(option->property("form").toInt());
+  return PublishForm::Folder;
 }
 
 void frmPublish::SetBrowserForTesting(QStringList command) { gBrowser = std::move(command); }
@@ -193,11 +277,15 @@ void frmPublish::Start(QWidget* parent) {
     Tell(NO_START_PICTURE_TEXT, GENERATOR_TITLE);
     return;
   }
-  const QString shown = ChooseFolder(parent);
-  if (shown.isEmpty()) return;
   PublishRequest request;
+  if (!ChooseForm(parent, &request.form)) return;
+  const QString shown = ChooseOut(parent, request.form);
+  if (shown.isEmpty()) return;
   if (!ModelName(QDir::cleanPath(shown), &request.folder)) {
-    Tell("Webページの書き出し先のフォルダ名を扱えません。\n" + shown.toStdString(),
+    Tell(std::string(request.form == PublishForm::Folder
+                         ? "Webページの書き出し先のフォルダ名を扱えません。\n"
+                         : "Webページの書き出し先のファイル名を扱えません。\n") +
+             shown.toStdString(),
          GENERATOR_TITLE);
     return;
   }
@@ -209,9 +297,10 @@ void frmPublish::Start(QWidget* parent) {
   gCurrent = new frmPublish(parent, std::move(request), shown);
 }
 
-frmPublish::frmPublish(QWidget* parent, PublishRequest request, QString shown_folder)
+frmPublish::frmPublish(QWidget* parent, PublishRequest request, QString shown_out)
     : QProgressDialog(Text("Webページを書き出しています..."), Text("キャンセル"), 0, 1, parent),
-      shown_folder_(std::move(shown_folder)) {
+      form_(request.form),
+      shown_out_(std::move(shown_out)) {
   setObjectName("frmPublish");
   setWindowTitle(Text(GENERATOR_TITLE));
   setWindowModality(Qt::ApplicationModal);
@@ -255,12 +344,17 @@ void frmPublish::Finish(PublishReport report) {
   hide();
   if (!report.cancelled) {
     Show(report.messages);
-    if (report.ok) {
-      Message ask{
-          "Webページを書き出しました。ブラウザで開きますか？\n" + shown_folder_.toStdString(),
-          GENERATOR_TITLE, Icon::Question, Buttons::YesNo};
+    if (report.ok && form_ == PublishForm::Zip) {
+      // A zip is for a game host: no browser opens it as a page.
+      Tell("Webページをzipに書き出しました。\n" + shown_out_.toStdString(), GENERATOR_TITLE,
+           Icon::Information);
+    } else if (report.ok) {
+      Message ask{"Webページを書き出しました。ブラウザで開きますか？\n" + shown_out_.toStdString(),
+                  GENERATOR_TITLE, Icon::Question, Buttons::YesNo};
+      const QString page =
+          form_ == PublishForm::Folder ? QDir(shown_out_).filePath("index.html") : shown_out_;
       if (CurrentPrompts().Ask(ask) == Answer::Yes)
-        OpenInBrowser(QFileInfo(QDir(shown_folder_).filePath("index.html")).absoluteFilePath());
+        OpenInBrowser(QFileInfo(page).absoluteFilePath());
     }
   }
   deleteLater();

@@ -1,8 +1,10 @@
-// Publishing from the editor: the folder chosen in a folder dialog (a new one typed in is made
-// by publishing), the work on a thread of its own behind a progress dialog that cancels it, and
+// Publishing from the editor: the form chosen (a folder, one HTML file or a zip), then the folder
+// in a folder dialog (a new one typed in is made by publishing) or the file in a file dialog, the
+// work on a thread of its own behind a progress dialog that cancels it, and
 // the page offered to the browser when it is written. Faults are the messages of vemoc publish.
 #pragma once
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QProgressDialog>
 #include <QString>
@@ -31,6 +33,14 @@ class PublishFolderDialog : public QFileDialog {
   QString typed_;  // a new folder's path, accepted as it is
 };
 
+// The choice of the page's form, asked before the folder or the file.
+class PublishFormDialog : public QDialog {
+  Q_OBJECT
+ public:
+  PublishFormDialog(QWidget* parent, PublishForm start);
+  PublishForm Chosen() const;
+};
+
 class frmPublish : public QProgressDialog {
   Q_OBJECT
  public:
@@ -41,10 +51,14 @@ class frmPublish : public QProgressDialog {
   // Cancels the work and waits for its thread.
   ~frmPublish() override;
 
-  // Tests answer the folder dialog (an empty text cancels it), or run the real dialog instead of
-  // its modal loop, returning its result.
+  // Tests answer the folder or file dialog (an empty text cancels it), or run the real dialog
+  // instead of its modal loop, returning its result. Tests that answer only the folder or file
+  // take the form the form dialog starts with.
   static void SetFolderChooserForTesting(std::function<QString()> chooser);
   static void SetFolderDialogRunnerForTesting(std::function<int(PublishFolderDialog*)> runner);
+  static void SetFileDialogRunnerForTesting(std::function<int(QFileDialog*)> runner);
+  // Runs the form dialog instead of its modal loop; also forgets the form chosen last.
+  static void SetFormDialogRunnerForTesting(std::function<int(PublishFormDialog*)> runner);
   // The program that opens the page in the browser, with its first arguments; the page's path
   // follows them. Empty: the desktop's (xdg-open).
   static void SetBrowserForTesting(QStringList command);
@@ -53,11 +67,12 @@ class frmPublish : public QProgressDialog {
   static constexpr int kBrowserStartMs = 10000;
 
  private:
-  frmPublish(QWidget* parent, PublishRequest request, QString shown_folder);
+  frmPublish(QWidget* parent, PublishRequest request, QString shown_out);
   void Finish(PublishReport report);
 
   std::atomic<bool> cancel_{false};
-  QString shown_folder_;
+  PublishForm form_;
+  QString shown_out_;  // the folder, or the file
   std::thread worker_;
 };
 

@@ -9,7 +9,7 @@ namespace {
 vemo::MediaConverter* NewConverter(const std::string& font) { return new vemo::BrowserMedia(font); }
 void DeleteConverter(vemo::MediaConverter* converter) { delete converter; }
 
-const vemo::PublishModule kInterface{&NewConverter, &DeleteConverter};
+const vemo::PublishModule kInterface{&NewConverter, &DeleteConverter, &vemo::ZipFolder};
 
 }  // namespace
 

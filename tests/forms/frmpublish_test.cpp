@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,8 @@ class Publishing : public MainWindowTest {
     delete frmPublish::Current();
     frmPublish::SetFolderChooserForTesting({});
     frmPublish::SetFolderDialogRunnerForTesting({});
+    frmPublish::SetFileDialogRunnerForTesting({});
+    frmPublish::SetFormDialogRunnerForTesting({});
     frmPublish::SetBrowserForTesting({});
     ::unsetenv("XDG_CACHE_HOME");
     MainWindowTest::TearDown();
@@ -112,6 +115,122 @@ TEST_F(Publishing, TheFolderDialogTakesANewFoldersNameTypedIn) {
     ASSERT_EQ(prompts.messages.size(), 1u) << c.typed;
     EXPECT_EQ(prompts.messages[0].text,
               "Webページを書き出しました。ブラウザで開きますか？\n" + c.published);
+  }
+}
+
+// The form dialog offers the three forms; the one chosen decides what is written, what is said
+// and what the browser is given (a zip is never opened); the next publishing starts with it.
+TEST_F(Publishing, TheFormChosenDecidesWhatIsWritten) {
+  struct Case {
+    const char* option;
+    const char* out;   // as the dialog answers
+    const char* page;  // the file that starts with `starts`, offered to the browser
+    const char* starts;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"optSingleFile", "game.html", "game.html", "<!DOCTYPE html>", true},
+      {"optZip", "game.zip", "game.zip", "PK\x03\x04", false},
+      {"optFolder", "site", "site/index.html", "<!DOCTYPE html>", true},
+  };
+  const Case* now = nullptr;
+  std::string started;  // the option the dialog started with
+  frmPublish::SetFormDialogRunnerForTesting([&](PublishFormDialog* dialog) {
+    dialog->show();
+    const auto options = dialog->findChildren<QRadioButton*>();
+    EXPECT_EQ(options.size(), 3);
+    for (const QRadioButton* option : options)
+      if (option->isChecked()) started = option->objectName().toStdString();
+    auto* option = dialog->findChild<QRadioButton*>(now->option);
+    EXPECT_NE(option, nullptr);
+    if (option == nullptr) return 0;
+    option->click();
+    QTest::keyClick(dialog, Qt::Key_Return);
+    return dialog->result();
+  });
+  frmPublish::SetFolderChooserForTesting(
+      [&] { return QString::fromStdString(dir.File(now->out)); });
+  const char* before = "optFolder";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    now = &c;
+    const std::string page = dir.File(c.page);
+    prompts.messages.clear();
+    prompts.answers = {Answer::Yes};
+    std::filesystem::remove(opened);
+    window->mnPublish->trigger();
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(started, before) << "the dialog starts with the form chosen last";
+    before = c.option;
+    ASSERT_TRUE(std::filesystem::is_regular_file(page));
+    EXPECT_EQ(ReadBytes(page).rfind(c.starts, 0), 0u);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    if (!c.asked) {
+      EXPECT_EQ(prompts.messages[0].text, "Webページをzipに書き出しました。\n" + dir.File(c.out));
+      EXPECT_EQ(prompts.messages[0].buttons, Buttons::Ok);
+      QTest::qWait(300);
+      EXPECT_FALSE(std::filesystem::exists(opened));
+      continue;
+    }
+    EXPECT_EQ(prompts.messages[0].text,
+              "Webページを書き出しました。ブラウザで開きますか？\n" + dir.File(c.out));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return std::filesystem::exists(opened); }, 10000));
+    EXPECT_EQ(ReadBytes(opened),
+              QUrl::fromLocalFile(QString::fromStdString(page)).toEncoded().toStdString());
+  }
+
+  // A cancelled form asks for nothing more.
+  chosen = 0;
+  frmPublish::SetFolderChooserForTesting([this] {
+    ++chosen;
+    return QString::fromStdString(folder);
+  });
+  frmPublish::SetFormDialogRunnerForTesting([](PublishFormDialog* dialog) {
+    dialog->show();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    return dialog->result();
+  });
+  prompts.messages.clear();
+  window->mnPublish->trigger();
+  EXPECT_EQ(frmPublish::Current(), nullptr);
+  EXPECT_EQ(chosen, 0);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+// The file dialog of the one file and the zip gives a name typed without its ending the form's.
+TEST_F(Publishing, TheFileDialogAddsTheFormsEnding) {
+  frmPublish::SetFolderChooserForTesting({});
+  struct Case {
+    const char* option;
+    const char* typed;
+    const char* written;
+  };
+  const Case cases[] = {{"optSingleFile", "page", "page.html"},
+                        {"optZip", "upload", "upload.zip"},
+                        {"optSingleFile", "old.htm", "old.htm"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    frmPublish::SetFormDialogRunnerForTesting([&](PublishFormDialog* dialog) {
+      dialog->findChild<QRadioButton*>(c.option)->click();
+      return QDialog::Accepted;
+    });
+    frmPublish::SetFileDialogRunnerForTesting([&](QFileDialog* dialog) {
+      dialog->setDirectory(QString::fromStdString(dir.path()));
+      dialog->show();
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      EXPECT_NE(name, nullptr);
+      if (name == nullptr) return 0;
+      QTest::keyClicks(name, QString::fromUtf8(c.typed));
+      QTest::keyClick(name, Qt::Key_Return);
+      return dialog->result();
+    });
+    prompts.messages.clear();
+    window->mnPublish->trigger();
+    ASSERT_TRUE(Done());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File(c.written)));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].text.find(dir.File(c.written)), std::string::npos)
+        << prompts.messages[0].text;
   }
 }
 

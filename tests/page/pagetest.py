@@ -1,7 +1,9 @@
 """Shared pieces of the published page's browser tests: materials and project files written from
 scratch, the real vemoc, and headless Chromium. Standard library only."""
 
+import base64
 import contextlib
+import hashlib
 import html
 import os
 import re
@@ -223,6 +225,55 @@ def add_test_mode(folder):
     page = page.replace("</head>", '<link rel="stylesheet" href="testmode.css">\n</head>', 1)
     with open(path, "w", encoding="utf-8") as f:
         f.write(page)
+
+
+def _digest(text):
+    return "'sha256-%s'" % base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode()
+
+
+def add_test_mode_to_file(html_path, folder):
+    """The one-file page of html_path with the test mode inline, written as folder/index.html
+    (folder made, alone there): the script before the player's own, which is the last, the style
+    at the end of the head, each allowed by its digest in the page's policy."""
+    with open(html_path, encoding="utf-8") as f:
+        page = f.read()
+    texts = {}
+    for name in ("testmode.js", "testmode.css"):
+        with open(os.path.join(HERE, name), encoding="utf-8") as f:
+            texts[name] = f.read()
+    policy = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', page)
+    at = page.rfind("<script>")
+    if not policy or at < 0 or "</head>" not in page:
+        raise AssertionError("the one-file page has no policy or no inline player:\n" + page[:2000])
+    rules = policy.group(1)
+    for directive, name in (("script-src", "testmode.js"), ("style-src", "testmode.css")):
+        if directive + " " not in rules:
+            raise AssertionError("the policy has no %s: %s" % (directive, rules))
+        rules = rules.replace(directive + " ", directive + " " + _digest(texts[name]) + " ", 1)
+    page = page[:at] + "<script>" + texts["testmode.js"] + "</script>\n" + page[at:]
+    page = page.replace("</head>", "<style>" + texts["testmode.css"] + "</style>\n</head>", 1)
+    page = page.replace(policy.group(0), policy.group(0).replace(policy.group(1), rules), 1)
+    os.mkdir(folder)
+    with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page)
+
+
+def data_url_pairs(html_path, folder, pairs):
+    """The pairs (data URL, original) of a one-file page whose materials are those published in
+    folder under the pairs' names; fails when one of them is not inside the page."""
+    with open(html_path, encoding="utf-8") as f:
+        page = f.read()
+    inside = {}
+    for m in re.finditer(r'"(data:[^;",]+;base64,([A-Za-z0-9+/=]*))"', page):
+        inside[base64.b64decode(m.group(2))] = m.group(1)
+    out = []
+    for published, original in pairs:
+        with open(os.path.join(folder, published), "rb") as f:
+            body = f.read()
+        if body not in inside:
+            raise AssertionError("the one-file page lacks %s as data" % published)
+        out.append((inside[body], original))
+    return out
 
 
 def play(vemoc, project, events, start=None, twips=None):

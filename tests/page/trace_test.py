@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The published page plays as vemoc play does: many random scenarios, each published with the
 real vemoc, played in the page's test mode and by vemoc play on the same events; the two traces
-must be equal once the published names replace the original paths. The page plays in headless
+must be equal once the published names replace the original paths. Some are also published as
+one HTML file (played alone in its folder, its materials as data) and as a zip (unpacked with
+zipfile; the same files as the folder), and play the same. The page plays in headless
 Chromium, Firefox ESR or WebKitGTK, or its engine alone under node.
 
 usage: trace_test.py [--engine chromium|firefox|webkit|node] VEMOC [SCENARIOS]
@@ -13,6 +15,7 @@ import random
 import shutil
 import sys
 import tempfile
+import zipfile
 
 import pagetest
 import readers
@@ -136,9 +139,54 @@ def events(rng, sizes, scenes, twips):
 SEEN = {}  # plays whose trace holds each kind of line
 
 
-def check(reader, vemoc, folder, pairs, twips, text, start):
+def files_of(folder):
+    """Every file under folder by its path there, with its bytes."""
+    out = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                out[os.path.relpath(path, folder)] = f.read()
+    return out
+
+
+def other_forms(vemoc, folder, twips, env, pairs, one_file):
+    """Publishes folder/s.vem as a zip, unpacked into folder/unzipped, and (when one_file) as one
+    HTML file, with the test mode in folder/onefile; answers [(form, page folder, pairs)]. The zip
+    must hold the files of folder/out, which has no test mode yet, index.html at its root."""
+    project = os.path.join(folder, "s.vem")
+    zipped = os.path.join(folder, "s.zip")
+    if pagetest.publish(vemoc, project, zipped, twips, env) != pairs:
+        raise AssertionError("the zip's materials are not the folder's: " + folder)
+    unzipped = os.path.join(folder, "unzipped")
+    with zipfile.ZipFile(zipped) as z:
+        if "index.html" not in z.namelist():
+            raise AssertionError("the zip has no index.html at its root: %s" % z.namelist())
+        z.extractall(unzipped)
+    want, got = files_of(os.path.join(folder, "out")), files_of(unzipped)
+    # The marker only guards a folder that publishing writes into again.
+    want.pop(".vemo-published", None)
+    if want != got:
+        raise AssertionError("the zip differs from the folder: only in the folder %s, only in the "
+                             "zip %s, different %s" % (
+                                 sorted(set(want) - set(got)), sorted(set(got) - set(want)),
+                                 sorted(n for n in set(want) & set(got) if want[n] != got[n])))
+    pagetest.add_test_mode(unzipped)
+    forms = [("zip", unzipped, pairs)]
+    if one_file:
+        html = os.path.join(folder, "s.html")
+        if pagetest.publish(vemoc, project, html, twips, env) != pairs:
+            raise AssertionError("the one file's materials are not the folder's: " + folder)
+        page = os.path.join(folder, "onefile")
+        pagetest.add_test_mode_to_file(html, page)
+        forms.append(("one file", page,
+                      pagetest.data_url_pairs(html, os.path.join(folder, "out"), pairs)))
+    return forms
+
+
+def check(reader, vemoc, folder, form, page, pairs, twips, text, start):
     expected, refusal = pagetest.play(vemoc, os.path.join(folder, "s.vem"), text, start, twips)
-    got = reader.trace(os.path.join(folder, "out"), pagetest.fragment(text, start))
+    got = reader.trace(page, pagetest.fragment(text, start))
     if isinstance(got, str):
         return got
     kinds = {line.split(" ")[0 if line.startswith("error:") else 1] for line in got}
@@ -192,9 +240,13 @@ def main():
             shutil.copy(os.path.join(materials, name), folder)
         sizes, scenes = scenario(rng, folder, sounds, mids)
         twips = 12 if i % 3 == 0 else None
-        pairs = pagetest.publish(vemoc, os.path.join(folder, "s.vem"), os.path.join(folder, "out"),
-                                 twips, env)
-        pagetest.add_test_mode(os.path.join(folder, "out"))
+        out = os.path.join(folder, "out")
+        pairs = pagetest.publish(vemoc, os.path.join(folder, "s.vem"), out, twips, env)
+        # The page's engine alone under node reads the folder's scripts: no one file there.
+        forms = []
+        if i % 4 == 1:
+            forms = other_forms(vemoc, folder, twips, env, pairs, engine != "node")
+        pagetest.add_test_mode(out)
         for _ in range(3):
             r = rng.random()
             start = None
@@ -202,7 +254,10 @@ def main():
                 start = rng.choice(list(sizes))
             elif r < 0.3:
                 start = rng.choice([0, 13, 101, "x", 2])
-            jobs.append((folder, pairs, twips, events(rng, sizes, scenes, twips or 15), start))
+            text = events(rng, sizes, scenes, twips or 15)
+            jobs.append((folder, "folder", out, pairs, twips, text, start))
+            for form, page, form_pairs in forms:
+                jobs.append((folder, form, page, form_pairs, twips, text, start))
 
     # Cases that chance seldom makes: many clicks at one instant are no loop; entry jumps that
     # come back are; a timer of 0 that comes back is.
@@ -221,7 +276,7 @@ def main():
     pagetest.add_test_mode(os.path.join(folder, "out"))
     for text, start in (("; ".join(["click 1,1"] * 1100), None), ("", 2),
                         ("wait 0; click 2,2; wait 1", 4), ("press 1,1; wait 5; release 9,9", 1)):
-        jobs.append((folder, pairs, None, text, start))
+        jobs.append((folder, "folder", os.path.join(folder, "out"), pairs, None, text, start))
 
     failures = []
     reader = readers.make(engine)
@@ -237,10 +292,15 @@ def main():
     for job, fault in zip(jobs, results):
         if fault:
             failures.append((job, fault))
-    for (folder, _, twips, text, start), fault in failures[:10]:
-        print("%s (twips %s, from %s, events %r):\n%s\n" % (folder, twips, start, text, fault))
-    print("%s: %d plays of %d scenarios compared (seed %d), %d differ; plays with %s"
-          % (engine, len(jobs), count, seed, len(failures),
+    for (folder, form, _, _, twips, text, start), fault in failures[:10]:
+        print("%s as %s (twips %s, from %s, events %r):\n%s\n"
+              % (folder, form, twips, start, text, fault))
+    forms = {}
+    for job in jobs:
+        forms[job[1]] = forms.get(job[1], 0) + 1
+    print("%s: %d plays of %d scenarios compared (seed %d; %s), %d differ; plays with %s"
+          % (engine, len(jobs), count, seed,
+             ", ".join("%s %d" % (k, v) for k, v in sorted(forms.items())), len(failures),
              ", ".join("%s %d" % (k.rstrip(":"), v) for k, v in sorted(SEEN.items()))))
     if failures:
         print("the scenarios are kept in " + work)
