@@ -94,6 +94,9 @@ const int kScriptNoticeMs = 6000;
 const int kSoundPlayerDelayMs = 500;
 // The widest entry of the recent files; a longer path loses its middle.
 const int kRecentWidth = 480;
+// How long after start-up the sound is loaded for the first play, so that start-up and the
+// first steps of the author do not share the processor and the disk with it.
+const int kSoundPreloadDelayMs = 1000;
 
 // What a slot keeps when its command becomes `entry`: only a material that suits the command,
 // and a jump target within the scenes.
@@ -294,6 +297,18 @@ void frmMain::BuildControls(QWidget* client) {
   connect(cmdDelete, &QPushButton::clicked, this, &frmMain::DeletePicture);
   for (int i = 0; i < 3; ++i)
     connect(optCondition[i], &QRadioButton::clicked, this, [this, i] { ChooseCondition(i); });
+  // Tab enters the options at the one chosen, also where the program chose it (another scene or
+  // slot shown). Qt keeps Tab on the option that had the keyboard last, where an arrow only moves
+  // the keyboard on without choosing, since it chooses only from the chosen option.
+  for (int i = 0; i < 3; ++i)
+    connect(optCondition[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (!checked) return;
+      for (int k = 0; k < 3; ++k) {
+        const Qt::FocusPolicy policy = optCondition[k]->focusPolicy();
+        optCondition[k]->setFocusPolicy(k == i ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                               : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+      }
+    });
   connect(cmbZone, &QComboBox::activated, this, [this] { ChooseZone(); });
   connect(cmdZone, &QPushButton::clicked, this, &frmMain::SetOrDeleteZone);
   connect(cmbCommand, &QComboBox::activated, this, &frmMain::ChooseCommand);
@@ -661,6 +676,7 @@ void frmMain::StartPictureWindow() {
   // play, which they would hold up for a few tenths of a millisecond; a play asked for sooner
   // starts them itself.
   QTimer::singleShot(kSoundPlayerDelayMs, this, &frmPlay::StartSoundPlayer);
+  QTimer::singleShot(kSoundPreloadDelayMs, this, &frmPlay::PreloadSound);
 }
 
 bool frmMain::StartupDone() const {
@@ -1102,9 +1118,10 @@ bool ChosenFile(QWidget* parent, const QString& caption, const QString& folder,
 
 void frmMain::ChoosePictureFile() {
   MaterialDrag material;
-  if (!ChosenFile(this, Text("背景のピクチャー"), MaterialsFolder(),
-                  Text("ビットマップ (*.bmp *.BMP)"), &material))
-    return;
+  const bool chosen = ChosenFile(this, Text("背景のピクチャー"), MaterialsFolder(),
+                                 Text("ビットマップ (*.bmp *.BMP)"), &material);
+  TakeKeyboardBack();
+  if (!chosen) return;
   // Where a drop would show the no-drop pointer, the dialog must say why.
   if (material.kind != KIND_BITMAP) {
     Tell("背景のピクチャーにできるのはビットマップ（.bmp）だけです。\n" +
@@ -1121,9 +1138,11 @@ void frmMain::ChooseMaterialFile() {
     return;
   const bool midi = accepted == KIND_MIDI;
   MaterialDrag material;
-  if (!ChosenFile(this, fraObject->title(), MaterialsFolder(),
-                  midi ? Text("MIDI (*.mid *.MID)") : Text("WAVE (*.wav *.WAV)"), &material))
-    return;
+  const bool chosen =
+      ChosenFile(this, fraObject->title(), MaterialsFolder(),
+                 midi ? Text("MIDI (*.mid *.MID)") : Text("WAVE (*.wav *.WAV)"), &material);
+  TakeKeyboardBack();
+  if (!chosen) return;
   if (material.kind != accepted) {
     Tell(std::string(midi ? "MIDI演奏で使えるのは .mid のファイルだけです。\n"
                           : "WAVE再生で使えるのは .wav のファイルだけです。\n") +
@@ -1246,7 +1265,8 @@ void frmMain::Open() {
 }
 
 void frmMain::TakeKeyboardBack() {
-  // A closed dialog hands the keyboard to whichever window the system chooses, or to none.
+  // A closed dialog hands the keyboard to whichever window the system chooses, or to none (where
+  // no window manager runs).
   if (isVisible() && !QApplication::activeModalWidget()) activateWindow();
 }
 
@@ -1354,6 +1374,7 @@ bool frmMain::SaveAs() {
   FilePath before = gCurFile;
   gFileMode = FILE_MODE_SAVE;
   frmFile::ShowModal(this);
+  TakeKeyboardBack();
   if (gFileCancelled) return false;
   if (!Show(SaveProject())) {
     // Nothing was written under the new name: the scenario still belongs to the old one.

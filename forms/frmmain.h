@@ -175,7 +175,8 @@ class frmMain : public QMainWindow {
   // The question before New and Open (with Cancel): false when the command must stop, because
   // the author cancelled or asked to save and the save did not happen.
   bool SavePromptAllowsToGoOn();
-  // After Open's dialogs and questions the keyboard is this window's again.
+  // After Open's dialogs and questions, Save As's dialog and the file dialog of the picture and
+  // the material, the keyboard is this window's again.
   void TakeKeyboardBack();
   // Open's end, for the file in gCurFile.
   void LoadChosenFile();
