@@ -23,11 +23,13 @@
 #include <QToolTip>
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "base/cp932.h"
 #include "base/prompts.h"
 #include "base/textfile.h"
 #include "edit/edit.h"
+#include "edit/scenes.h"
 #include "forms/frmabout.h"
 #include "forms/frmfile.h"
 #include "forms/frmmap.h"
@@ -398,6 +400,10 @@ void frmMain::BuildMenus() {
   mnRedo = item(mnEdit, "mnRedo", "やり直し(&R)", QKeySequence(Qt::CTRL | Qt::Key_Y));
   mnRedo->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  mnCopyZone = item(mnEdit, "mnCopyZone", "ゾーンのコピー", QKeySequence(Qt::CTRL | Qt::Key_C));
+  mnPasteZone = item(mnEdit, "mnPasteZone", "ゾーンの貼り付け", QKeySequence(Qt::CTRL | Qt::Key_V));
+  // In every editor window, as the other items; a text box that has the keyboard still keeps
+  // its own copy and paste (it takes the keys first).
   // Beside dragging from the materials window: a file from the file dialog.
   mnEdit->addSeparator()->setObjectName("mn05");
   mnChoosePicture = item(mnEdit, "mnChoosePicture", "背景のピクチャーを選ぶ(&P)...");
@@ -441,6 +447,8 @@ void frmMain::BuildMenus() {
   connect(mnPlay, &QAction::triggered, this, [this] { TestPlay(1); });
   connect(mnPlayHere, &QAction::triggered, this, [this] { TestPlay(gCurScene); });
   connect(mnRedo, &QAction::triggered, this, &frmMain::RedoStep);
+  connect(mnCopyZone, &QAction::triggered, this, &frmMain::CopyZone);
+  connect(mnPasteZone, &QAction::triggered, this, &frmMain::PasteZone);
   connect(mnChoosePicture, &QAction::triggered, this, &frmMain::ChoosePictureFile);
   connect(mnChooseMaterial, &QAction::triggered, this, &frmMain::ChooseMaterialFile);
   // The material item serves the material frame only while it is shown.
@@ -1115,6 +1123,42 @@ bool ChosenFile(QWidget* parent, const QString& caption, const QString& folder,
 }
 
 }  // namespace
+
+namespace {
+
+// The zone copied last, for this run.
+std::optional<Zone> gCopiedZone;
+
+}  // namespace
+
+void frmMain::CopyZone() {
+  if (gCurScene < 1 || gCurScene > MAX_SCENE || gCurZone < 1 || gCurZone >= ZONE_TIMER) return;
+  const Zone& zone = CurrentSlot();
+  if (zone.X1 >= zone.X2) {
+    ShowNotice(Text("コピーするゾーンがありません。ゾーンを選んでからコピーしてください。"), 6000);
+    return;
+  }
+  gCopiedZone = zone;
+}
+
+void frmMain::PasteZone() {
+  if (!gCopiedZone || gCurScene < 1 || gCurScene > MAX_SCENE ||
+      gScenes[gCurScene].Picture.Name.empty())
+    return;
+  const int16_t slot = FirstFreeClickZone(gScenes[gCurScene]);
+  if (slot == 0) {
+    ShowNotice(Text("ゾーン 1 からゾーン 9 まで、どれも使われているので、貼り付けられません。"),
+               6000);
+    return;
+  }
+  const Zone copied = *gCopiedZone;
+  // Shown before the edit, so that its undo and redo show the pasted slot.
+  gCurZone = slot;
+  Edit("ゾーンの貼り付け", EditScope::Scene(gCurScene),
+       [slot, copied](const Editing&) { gScenes[gCurScene].Zones[slot] = copied; });
+  ShowCurrentSlot();
+  ActivatePictureWindow();
+}
 
 void frmMain::ChoosePictureFile() {
   MaterialDrag material;

@@ -74,6 +74,9 @@ class frmMain : public QMainWindow {
   // The picture of the current scene, or the material of the current slot, chosen in the file
   // dialog on the materials folder; taken as a drop of that file is.
   void ChoosePictureFile();
+  // Ctrl+C and Ctrl+V of the current click zone: its rectangle, command, material and jump.
+  void CopyZone();
+  void PasteZone();
   void ChooseMaterialFile();
   // The file dialog of those two: (parent, caption, folder, filter) -> the chosen path or empty.
   using FileChooser =
@@ -145,6 +148,8 @@ class frmMain : public QMainWindow {
   QAction* mnPicture;
   // In the edit menu and the labels' context menus: a file for the picture or the material frame.
   QAction *mnChoosePicture, *mnChooseMaterial;
+  // Added under the undo items: a click zone copied, and pasted into a free slot.
+  QAction *mnCopyZone, *mnPasteZone;
   // The notice at the foot; hidden unless ShowNotice shows it.
   QLabel* lblNotice;
   // The typed waiting time, over lblSec; hidden unless OpenTimeBox shows it.

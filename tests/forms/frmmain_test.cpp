@@ -261,6 +261,44 @@ TEST_F(MainWindow, SettingAndDeletingAClickZone) {
   EXPECT_FALSE(window->PictureWindow()->shpZone.Visible);
 }
 
+TEST_F(MainWindow, AZoneCopiedIsPastedIntoTheFirstFreeSlotOfTheSceneShown) {
+  Start();
+  Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+  window->optCondition[1]->click();
+  window->cmdZone->click();
+  Edit("zone", EditScope::Scene(1), [](const Editing&) {
+    gScenes[1].Zones[1] = {CMD_WAVE, {"/m", "door.wav"}, 150, 300, 900, 600, 1};
+  });
+  window->mnCopyZone->trigger();
+  // A text box with the keyboard keeps Ctrl+V for itself.
+  window->hscTime->setFocus();
+  window->txtSec->show();
+  window->txtSec->setFocus();
+  QTest::keyClick(window->txtSec, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Slot(1, 2), Zone{});
+  window->txtSec->hide();
+  // Into the same scene: its first free slot; then another scene's.
+  window->mnPasteZone->trigger();
+  EXPECT_EQ(Slot(1, 2), Slot(1, 1));
+  EXPECT_EQ(gCurZone, 2);
+  EXPECT_EQ(window->cmbZone->currentIndex(), 1) << "the main window shows the pasted slot";
+  EXPECT_EQ(UndoDescription(), "ゾーンの貼り付け");
+  vemo::Undo();
+  EXPECT_EQ(Slot(1, 2), Zone{});
+  Pick(window->cmbScene, 1);
+  Drop(window->fraPicture, "b.bmp", KIND_BITMAP);
+  window->mnPasteZone->trigger();
+  EXPECT_EQ(Slot(2, 1), Slot(1, 1));
+  // With every click slot taken nothing is pasted, and the foot says why.
+  Edit("full", EditScope::Scene(2), [](const Editing&) {
+    for (int16_t z = 1; z <= 9; ++z) gScenes[2].Zones[z] = {CMD_JUMP, {}, 0, 0, 150, 150, 1};
+  });
+  const Scene before = gScenes[2];
+  window->mnPasteZone->trigger();
+  EXPECT_EQ(gScenes[2].Zones, before.Zones);
+  EXPECT_TRUE(window->lblNotice->isVisible());
+}
+
 TEST_F(MainWindow, ChangingTheCommandKeepsOnlyASuitableMaterial) {
   Start();
   Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
