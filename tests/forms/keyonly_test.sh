@@ -13,34 +13,10 @@
 set -u
 vemo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 source_dir=$(cd "$2" && pwd)
-for tool in Xvfb openbox xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
 source "$(dirname "$0")/../support/xvfb.sh"
-
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-  vemo_stop_xvfb
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-vemo_start_xvfb "$tmp" || exit 1
-openbox --sm-disable --startup "touch $tmp/ready" 2>"$tmp/openbox.log" &
-pids+=($!)
-for _ in $(seq 200); do [ -e "$tmp/ready" ] && break; sleep 0.05; done
-[ -e "$tmp/ready" ] || { echo "openbox did not start:"; cat "$tmp/openbox.log"; exit 1; }
-
+vemo_desktop_session
 # Never a real sound from a test: a named driver that does not exist is no device at all.
-export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_STATE_HOME="$tmp/state" \
-  XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb \
-  SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
+export SDL_AUDIODRIVER=dummy
 # The materials folder, where the editor starts: the example pictures and sounds.
 work="$tmp/work"
 mkdir -p "$work"

@@ -47,3 +47,34 @@ vemo_stop_xvfb() {
   wait "$VEMO_XVFB_PID" 2>/dev/null
   VEMO_XVFB_PID=
 }
+
+# vemo_desktop_session [WIDTHxHEIGHT] starts a test of the real editor under a window manager:
+# it skips (exit 77) when Xvfb, openbox or xdotool is missing, makes the test's folder $tmp, which
+# goes at the end with every process listed in $pids, starts Xvfb and openbox, and gives the
+# editor a home, runtime, state, cache and configuration folder of its own under $tmp.
+vemo_desktop_session() {
+  local tool
+  for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  tmp=$(mktemp -d)
+  pids=()
+  trap vemo_end_desktop_session EXIT
+  vemo_start_xvfb "$tmp" "${1:-1280x1024}" || exit 1
+  openbox --sm-disable --startup "touch $tmp/ready" 2>"$tmp/openbox.log" &
+  pids+=($!)
+  for _ in $(seq 200); do [ -e "$tmp/ready" ] && break; sleep 0.05; done
+  [ -e "$tmp/ready" ] || { echo "openbox did not start:"; cat "$tmp/openbox.log"; exit 1; }
+  export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_STATE_HOME="$tmp/state" \
+    XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+vemo_end_desktop_session() {
+  local pid
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  vemo_stop_xvfb
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
