@@ -1,5 +1,6 @@
 #include "publish/media.h"
 
+#include <fcntl.h>
 #include <fluidsynth.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "base/textfile.h"
 #include "platform/picture.h"
 #include "sound/soundfile.h"
 
@@ -484,20 +484,28 @@ bool ZipFolder(const std::string& folder, int fd, std::string* error) {
     zip_discard(zip);
     return false;
   }
-  std::string bytes;
-  const bool read = ReadWholeNativeFile(path, &bytes, error, 1LL << 40);
+  // Copied in blocks: a zip holds every material, and memory is bounded by one block of it.
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ::unlink(path.c_str());
-  if (!read) return false;
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = std::strerror(errno);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  if (in < 0) {
+    *error = std::strerror(errno);
+    return false;
   }
-  return true;
+  std::vector<char> block(1 << 16);
+  bool ok = true;
+  for (ssize_t got; ok && (got = ::read(in, block.data(), block.size())) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    ok = got > 0;
+    for (ssize_t done = 0; ok && done < got;) {
+      const ssize_t n = ::write(fd, block.data() + done, static_cast<std::size_t>(got - done));
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      done += ok ? n : 0;
+    }
+  }
+  if (!ok) *error = std::strerror(errno);
+  ::close(in);
+  return ok;
 }
 
 }  // namespace vemo
