@@ -26,17 +26,6 @@
 namespace vemo::testing {
 namespace {
 
-// Lets activations and focus changes arrive, then presses a key where the keyboard focus is, as
-// the keyboard does: shortcuts first, then the focused control of the focused window (or the
-// open menu).
-void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QCoreApplication::processEvents();
-  QWindow* focused = QGuiApplication::focusWindow();
-  ASSERT_NE(focused, nullptr) << "no window has the focus";
-  QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
-  QCoreApplication::processEvents();
-}
-
 void PressTimes(int key, int times) {
   for (int i = 0; i < times; ++i) Press(key);
 }

@@ -29,16 +29,6 @@
 namespace vemo::testing {
 namespace {
 
-// Lets activations and focus changes arrive, then presses a key where the focus is, the way the
-// keyboard does: shortcuts first, then the focused control of the focused window.
-void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QCoreApplication::processEvents();
-  QWindow* focused = QGuiApplication::focusWindow();
-  ASSERT_NE(focused, nullptr) << "no window has the focus";
-  QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
-  QCoreApplication::processEvents();
-}
-
 // The top-level widget whose window has the keyboard focus.
 QWidget* FocusedWindow() {
   QCoreApplication::processEvents();

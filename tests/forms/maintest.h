@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 #include "forms/frmabout.h"
@@ -25,6 +26,17 @@
 #include "tests/support/tempdir.h"
 
 namespace vemo::testing {
+
+// Lets activations and focus changes arrive, then presses a key where the keyboard focus is, as
+// the keyboard does: shortcuts first, then the focused control of the focused window (or the
+// open menu).
+inline void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QCoreApplication::processEvents();
+  QWindow* focused = QGuiApplication::focusWindow();
+  ASSERT_NE(focused, nullptr) << "no window has the focus";
+  QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+  QCoreApplication::processEvents();
+}
 
 class MainWindowTest : public ::testing::Test {
  protected:
