@@ -12,6 +12,7 @@
 #include "model/paths.h"
 #include "model/project.h"
 #include "model/scenario.h"
+#include "platform/catalogue.h"
 #include "script/generator.h"
 
 namespace vemo::cli {
@@ -213,6 +214,7 @@ int Main(std::vector<std::string> args) {
 
 int main(int argc, char** argv) {
   vemo::RemoveTemporaryFileOnSignals();
+  vemo::LoadCatalogue(false);
   vemo::cli::VemocPrompts prompts;
   vemo::SetPrompts(&prompts);
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -5,8 +5,6 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -14,11 +12,11 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QTranslator>
 #include <cmath>
 
 #include "base/textfile.h"
 #include "model/scenario.h"
+#include "platform/catalogue.h"
 #include "platform/picture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -181,16 +179,12 @@ void SetUpApplication(QApplication& app) {
   font.setPointSizeF(9);
   app.setFont(font);
 
-  // Japanese whatever the user's locale, also in Qt's own texts (context menus and the like).
-  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-  auto* translator = new QTranslator(&app);
-  if (translator->load(QLocale(QLocale::Japanese), "qtbase", "_",
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    app.installTranslator(translator);
+  // The program's texts and Qt's own (context menus and the like) in the user's language.
+  const Language language = LoadCatalogue(true);
 
   ReadScreenTwips();
-  // The messages of the editor are Japanese, and so are the reasons inside them.
-  UseJapaneseReasons(true);
+  // The reasons inside the editor's messages are in the language of the messages.
+  UseJapaneseReasons(language == Language::Japanese);
 }
 
 }  // namespace vemo
