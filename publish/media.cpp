@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fluidsynth.h>
+#include <omp.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +126,18 @@ void QuietFluid(std::string* error) {
   fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
 }
 
+fluid_settings_t* NewSynthSettings() {
+  fluid_settings_t* settings = new_fluid_settings();
+  if (!settings) return nullptr;
+  fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+  // Time comes from the samples rendered, not from the clock: as fast as the processor goes.
+  fluid_settings_setstr(settings, "player.timing-source", "sample");
+  fluid_settings_setint(settings, "synth.lock-memory", 0);
+  // As loud as the test play's music at its full volume.
+  fluid_settings_setnum(settings, "synth.gain", 1.0);
+  return settings;
+}
+
 uint32_t Be32(std::string_view s, std::size_t at) {
   return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
          static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16 |
@@ -180,6 +193,17 @@ bool IsSoundMidi(std::string_view s, std::string* error) {
 }
 
 }  // namespace
+
+// The font is held by a synthesizer that plays nothing; the songs' synthesizers borrow it.
+struct BrowserMedia::LoadedFont {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* holder = nullptr;
+  fluid_sfont_t* font = nullptr;
+  ~LoadedFont() {
+    if (holder) delete_fluid_synth(holder);
+    if (settings) delete_fluid_settings(settings);
+  }
+};
 
 BrowserMedia::BrowserMedia() : font_(SoundFont()) {}
 BrowserMedia::BrowserMedia(std::string font) : font_(std::move(font)) {}
@@ -360,30 +384,45 @@ bool BrowserMedia::Midi(const std::string& bytes, int out_fd, const std::atomic<
   }
   if (!IsSoundMidi(bytes, error)) return false;
   QuietFluid(error);
+  if (!loaded_) {
+    auto loaded = std::make_unique<LoadedFont>();
+    loaded->settings = NewSynthSettings();
+    if (!loaded->settings) return false;
+    loaded->holder = new_fluid_synth(loaded->settings);
+    if (!loaded->holder) return false;
+    // Every job converts in parallel already: the font's samples are read on this thread alone,
+    // with no OpenMP team left spinning after it.
+    omp_set_num_threads(1);
+    const int id = fluid_synth_sfload(loaded->holder, font_.c_str(), 0);
+    if (id == FLUID_FAILED || !(loaded->font = fluid_synth_get_sfont_by_id(loaded->holder, id))) {
+      if (error->empty()) *error = "the sound font could not be loaded";
+      return false;
+    }
+    loaded_ = std::move(loaded);
+  }
   struct Synth {
-    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_t* settings = NewSynthSettings();
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
+    fluid_sfont_t* font = nullptr;
     ~Synth() {
       if (player) delete_fluid_player(player);
+      // The font is only lent: a synthesizer deletes the fonts it holds.
+      if (synth && font) fluid_synth_remove_sfont(synth, font);
       if (synth) delete_fluid_synth(synth);
       if (settings) delete_fluid_settings(settings);
       gFluidError = nullptr;
     }
   } s;
   if (!s.settings) return false;
-  fluid_settings_setnum(s.settings, "synth.sample-rate", kRate);
-  // Time comes from the samples rendered, not from the clock: as fast as the processor goes.
-  fluid_settings_setstr(s.settings, "player.timing-source", "sample");
-  fluid_settings_setint(s.settings, "synth.lock-memory", 0);
-  // As loud as the test play's music at its full volume.
-  fluid_settings_setnum(s.settings, "synth.gain", 1.0);
   s.synth = new_fluid_synth(s.settings);
   if (!s.synth) return false;
-  if (fluid_synth_sfload(s.synth, font_.c_str(), 1) == FLUID_FAILED) {
+  if (fluid_synth_add_sfont(s.synth, loaded_->font) == FLUID_FAILED) {
     if (error->empty()) *error = "the sound font could not be loaded";
     return false;
   }
+  s.font = loaded_->font;
+  fluid_synth_program_reset(s.synth);
   s.player = new_fluid_player(s.synth);
   if (!s.player || fluid_player_add_mem(s.player, bytes.data(), bytes.size()) != FLUID_OK ||
       fluid_player_play(s.player) != FLUID_OK) {

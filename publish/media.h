@@ -26,7 +26,11 @@ class BrowserMedia : public MediaConverter {
   static std::string SoundFont();
 
  private:
+  struct LoadedFont;
   std::string font_;
+  // The sound font, read once for all the songs this converter renders; each song still gets a
+  // synthesizer of its own, so that its samples do not depend on the songs before it.
+  std::unique_ptr<LoadedFont> loaded_;
 };
 
 // Writes the published folder as a zip, index.html at its root, into the file open at fd: the
