@@ -68,6 +68,20 @@ QString PngDamage(const QByteArray& bytes) {
   }
 }
 
+QByteArray FormatByContent(const QByteArray& bytes) {
+  static const struct {
+    const char* magic;
+    const char* format;
+  } kFormats[] = {{"BM", "bmp"},
+                  {"\x89PNG\r\n\x1a\n", "png"},
+                  {"\xff\xd8\xff", "jpeg"},
+                  {"GIF87a", "gif"},
+                  {"GIF89a", "gif"}};
+  for (const auto& f : kFormats)
+    if (bytes.startsWith(f.magic)) return f.format;
+  return {};
+}
+
 }  // namespace
 
 void SetUpPictureDecoding() {
@@ -102,7 +116,11 @@ QImage DecodePicture(const QByteArray& bytes, QString* error) {
     if (error) *error = damage;
     return {};
   }
-  QImageReader reader(&buffer);
+  // A reader left to guess asks every image format plug-in first, loading each of them; the
+  // formats known by their first bytes go straight to their own reader.
+  const QByteArray format = FormatByContent(bytes);
+  QImageReader reader(&buffer, format);
+  if (!format.isEmpty()) reader.setAutoDetectImageFormat(false);
   // Said in pixels, which the author can change, before the reader refuses the allocation.
   if (const QSize size = reader.size();
       size.isValid() && static_cast<long long>(size.width()) * size.height() > MAX_PICTURE_PIXELS) {
