@@ -24,7 +24,8 @@ metainfo=share/metainfo/$(sed -n 's/^VEMO_APPSTREAM_ID:[A-Z]*=//p' "$build/CMake
 moddir=$(sed -n 's/^VEMO_MODULE_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 installed=(bin/vemo bin/vemoc share/applications/vemo.desktop share/mime/packages/vemo.xml
   share/icons/hicolor/16x16/apps/vemo.png share/icons/hicolor/256x256/apps/vemo.png "$metainfo"
-  share/man/man1/vemo.1.gz share/man/man1/vemoc.1.gz share/bash-completion/completions/vemoc
+  share/man/man1/vemo.1.gz share/man/man1/vemoc.1.gz share/man/ja/man1/vemo.1.gz
+  share/man/ja/man1/vemoc.1.gz share/bash-completion/completions/vemoc
   share/doc/vemo/copyright share/doc/vemo/changelog.gz "$moddir/vemo-map.so"
   "$moddir/vemo-sound.so" "$moddir/vemo-publish.so" "$moddir/libvemo-core.so")
 
@@ -84,17 +85,24 @@ shot=$(sed -n 's|.*<image>.*/\(docs/[^<]*\)</image>.*|\1|p' "$usr/$metainfo")
 [ -n "$shot" ] && [ -f "$source/$shot" ] && grep -qF "]($shot)" "$source/README.md" ||
   fail "the screenshot '$shot' is not the README's picture"
 
-# Manual pages: groff has nothing to say, and they name every command and option of vemoc's
-# usage texts, every command of the README and the files a script is written to.
+# Manual pages, English and Japanese: groff has nothing to say (in any locale: the Japanese
+# ones must break their lines also where man-db does not load the Japanese rules), and they name
+# every command and option of vemoc's usage texts, every command of the README and the files a
+# script is written to.
 vemoc=$usr/bin/vemoc
 vemo_page=$(MANWIDTH=100 man -l "$usr/share/man/man1/vemo.1.gz")
 vemoc_page=$(MANWIDTH=100 man -l "$usr/share/man/man1/vemoc.1.gz")
 vemoc_commands=$(sed -n '/^COMMANDS/,/^[A-Z]/p' <<<"$vemoc_page")
 vemoc_options=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$vemoc_page")
-# An option is described where a paragraph of the OPTIONS section starts with it.
-described() { grep -qE -- "^ {7}(-[-a-z]+, )*$1([ ,]|\$)" <<<"$vemoc_options"; }
-for p in vemo vemoc; do
-  warnings=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$usr/share/man/man1/$p.1.gz" 2>&1 >/dev/null)
+ja_vemo_page=$(MANWIDTH=100 man -l "$usr/share/man/ja/man1/vemo.1.gz")
+ja_vemoc_page=$(MANWIDTH=100 man -l "$usr/share/man/ja/man1/vemoc.1.gz")
+ja_vemoc_commands=$(sed -n '/^コマンド$/,/^[^ ]/p' <<<"$ja_vemoc_page")
+ja_vemoc_options=$(sed -n '/^オプション$/,/^[^ ]/p' <<<"$ja_vemoc_page")
+# An option is described where a paragraph of the OPTIONS section (or the one given) starts
+# with it.
+described() { grep -qE -- "^ {7}(-[-a-z]+, )*$1([ ,]|\$)" <<<"${2-$vemoc_options}"; }
+for p in man1/vemo man1/vemoc ja/man1/vemo ja/man1/vemoc; do
+  warnings=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$usr/share/man/$p.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$p.1: $warnings"
 done
 commands=$("$vemoc" --help | sed -n '/^commands:/,/^$/s/^  \([a-z]\+\) .*/\1/p')
@@ -103,23 +111,35 @@ readme_commands=$(sed -n 's/^| `vemoc \([a-z]\+\) .*/\1/p' "$source/README.md")
 words=$( (echo "$commands"; echo "$readme_commands") | sort -u)
 for c in $words; do
   grep -qE "^ {7}$c( |$)" <<<"$vemoc_commands" || fail "vemoc.1 does not describe $c"
+  grep -qE "^ {7}$c( |$)" <<<"$ja_vemoc_commands" || fail "ja/vemoc.1 does not describe $c"
   for o in $("$vemoc" "$c" --help 2>/dev/null | head -1 | grep -oE -- '--?[a-z]+'); do
     described "$o" || fail "vemoc.1 does not describe the option $o of $c"
+    described "$o" "$ja_vemoc_options" || fail "ja/vemoc.1 does not describe the option $o of $c"
   done
 done
 for o in $("$vemoc" --help | grep -oE -- '^  --?[a-z]+'); do
   described "$o" || fail "vemoc.1 does not describe the option $o"
+  described "$o" "$ja_vemoc_options" || fail "ja/vemoc.1 does not describe the option $o"
 done
 # The editor's options, from its usage text (which needs no display).
 vemo_options=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$vemo_page")
+ja_vemo_options=$(sed -n '/^オプション$/,/^[^ ]/p' <<<"$ja_vemo_page")
 for o in $("$usr/bin/vemo" --help | sed -n 's/^  \(--\?[a-z]*\).*/\1/p'); do
-  grep -qE -- "^ {7}(-[-a-z]+, )*$o([ ,]|\$)" <<<"$vemo_options" ||
-    fail "vemo.1 does not describe the option $o"
+  described "$o" "$vemo_options" || fail "vemo.1 does not describe the option $o"
+  described "$o" "$ja_vemo_options" || fail "ja/vemo.1 does not describe the option $o"
 done
-for f in FILE.MRL VEMO.MRL; do grep -qF "$f" <<<"$vemoc_page" || fail "vemoc.1 does not name $f"; done
-for f in NAME.MRL VEMO.MRL; do grep -qF "$f" <<<"$vemo_page" || fail "vemo.1 does not name $f"; done
+for f in FILE.MRL VEMO.MRL; do
+  grep -qF "$f" <<<"$vemoc_page" || fail "vemoc.1 does not name $f"
+  grep -qF "$f" <<<"$ja_vemoc_page" || fail "ja/vemoc.1 does not name $f"
+done
+for f in NAME.MRL VEMO.MRL; do
+  grep -qF "$f" <<<"$vemo_page" || fail "vemo.1 does not name $f"
+  grep -qF "$f" <<<"$ja_vemo_page" || fail "ja/vemo.1 does not name $f"
+done
 grep -q '^EXIT STATUS' <<<"$vemoc_page" && grep -q '^EXIT STATUS' <<<"$vemo_page" ||
   fail "a manual page has no EXIT STATUS"
+grep -q '^終了ステータス' <<<"$ja_vemoc_page" && grep -q '^終了ステータス' <<<"$ja_vemo_page" ||
+  fail "a Japanese manual page has no 終了ステータス"
 
 # Bash completion: the commands, and each command's options.
 if [ -f /usr/share/bash-completion/bash_completion ]; then
