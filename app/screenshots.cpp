@@ -129,9 +129,10 @@ void SaveDialogs(const QString& dir) {
       }
       // The list of problems, after two edits that the sample is spared: scene 3's timer jumps
       // to the empty scene 9, and scene 5 plays a MIDI file that is not there.
-      Edit("screenshot", EditScope::Scene(3), [] { gScenes[3].Zones[ZONE_TIMER].Jump = 9; });
+      Edit("screenshot", EditScope::Scene(3),
+           [](const Editing& e) { Scenes(e)[3].Zones[ZONE_TIMER].Jump = 9; });
       Edit("screenshot", EditScope::Scene(5),
-           [] { gScenes[5].Zones[ZONE_ON_ENTRY].Material.Name = "lost.mid"; });
+           [](const Editing& e) { Scenes(e)[5].Zones[ZONE_ON_ENTRY].Material.Name = "lost.mid"; });
       frmProblems* problems = frmProblems::ShowWindow();
       QTimer::singleShot(kSettleMs, [dir, problems] {
         Save(problems, dir);

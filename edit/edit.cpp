@@ -11,6 +11,16 @@
 
 namespace vemo {
 
+Document gDocument;
+
+// Bound at compile time to an object of static storage, so usable before any constructor runs.
+ScenarioSettings& gSettings = gDocument.settings;
+SceneArray& gScenes = gDocument.scenes;
+FilePath& gCurFile = gDocument.file;
+ModifiedState& gDirty = gDocument.modified;
+
+const Document& TheDocument() { return gDocument; }
+
 // Makes the one Editing that the changes of edits are handed.
 struct EditingIssuer {
   static const Editing& Token() {
@@ -21,43 +31,13 @@ struct EditingIssuer {
 
 namespace {
 
-// A step keeps only what it changed: the scenes before and after, and the settings when they
-// changed. So a step costs about a scene, however large the scenario.
-struct SceneChange {
-  int16_t Number = 0;
-  Scene Before, After;
-};
-
-struct Step {
-  std::string Description;
-  EditPlace Place;
-  int Group = 0;
-  std::vector<SceneChange> Scenes;
-  std::optional<ScenarioSettings> SettingsBefore, SettingsAfter;
-  // Corrections that showing made after the step, in their order: taken back with it, so that
-  // Undo gives back the whole model as it was before the step.
-  std::vector<SceneChange> Corrections;
-  std::size_t Bytes = 0;
-};
-
 // The history holds at most this much; the whole model of a full scenario is well below it.
 constexpr std::size_t kHistoryBytes = 64u << 20;
 
-struct History {
-  std::deque<Step> undo;
-  std::vector<Step> redo;
-  std::size_t bytes = 0;
-  std::size_t limit = DEFAULT_HISTORY_STEPS;
-  int last_group = 0;
-  std::size_t recorded = 0;
-  int next_listener = 1;
-  std::map<int, ModelListener> listeners;
-};
+History& H() { return gDocument.history; }
 
-History& H() {
-  static History history;
-  return history;
-}
+// After every move of the history: the modified state follows where it stands.
+void Moved() { gDirty.MoveTo(H().Position()); }
 
 std::size_t Size(const FilePath& p) { return p.Dir.capacity() + p.Name.capacity(); }
 std::size_t Size(const Scene& s) {
@@ -131,10 +111,12 @@ EditScope Checked(const std::string& description, EditScope scope) {
 void Notify(const ModelChange& change) {
   // A listener may add or remove listeners; each one present before and still present hears it.
   std::vector<int> ids;
-  for (const auto& entry : H().listeners) ids.push_back(entry.first);
+  for (const auto& entry : gDocument.listeners) ids.push_back(entry.first);
+  // What they show of it is the change's own result.
+  const ShowingStep showing;
   for (int id : ids) {
-    auto it = H().listeners.find(id);
-    if (it == H().listeners.end()) continue;
+    auto it = gDocument.listeners.find(id);
+    if (it == gDocument.listeners.end()) continue;
     auto listener = it->second;
     listener(change);
   }
@@ -168,8 +150,10 @@ void Trim() {
   History& h = H();
   while (!h.undo.empty() && (h.undo.size() > h.limit || h.bytes > kHistoryBytes)) {
     h.bytes -= h.undo.front().Bytes;
+    h.base = h.undo.front().Id;
     h.undo.pop_front();
   }
+  Moved();
 }
 
 void ClearRedo() {
@@ -197,7 +181,6 @@ bool Continue(EditScope scope, const std::function<void()>& change, int group) {
     return false;
   const int16_t scene = scope.SceneNumber();
   RunInScope(step.Description, scope, change);
-  gDirty = true;
   SceneChange& c = step.Scenes[0];
   if (gScenes[scene] == c.After) return true;
   const int16_t slot = SlotBetween(c.After, gScenes[scene]);
@@ -208,9 +191,12 @@ bool Continue(EditScope scope, const std::function<void()>& change, int group) {
     --h.recorded;
   } else {
     c.After = gScenes[scene];
+    // Another model than the one the step made before: a save in between no longer holds it.
+    step.Id = h.next_id++;
     step.Bytes = Size(step);
     h.bytes += step.Bytes;
   }
+  Moved();
   Notify({scope, slot, false, false});
   return true;
 }
@@ -229,6 +215,7 @@ void Edit(const std::string& description, EditScope scope, int group,
   scope = Checked(description, scope);
   if (h.limit == 0) {
     RunInScope(description, scope, change);
+    // No history holds it.
     gDirty = true;
     Notify(InScope(scope));
     return;
@@ -263,11 +250,16 @@ void Edit(const std::string& description, EditScope scope, int group,
       step.SettingsAfter = gSettings;
     }
   }
-  gDirty = true;
   h.last_group = group;
-  if (step.Scenes.empty() && !step.SettingsBefore) return;
+  if (step.Scenes.empty() && !step.SettingsBefore) {
+    // Choosing what was chosen already still counts as a change.
+    MarkChanged();
+    return;
+  }
+  // The steps taken back are gone, and with them a saved point among them.
   ClearRedo();
   ++h.recorded;
+  step.Id = h.next_id++;
   step.Bytes = Size(step);
   h.bytes += step.Bytes;
   const ModelChange touched = Touched(step);
@@ -290,12 +282,33 @@ void Edit(const std::string& description, EditScope scope,
   Edit(description, scope, 0, change);
 }
 
+SceneArray& Scenes(const Editing&) { return gDocument.scenes; }
+ScenarioSettings& Settings(const Editing&) { return gDocument.settings; }
+
+KeptScenario::KeptScenario()
+    : scenes_(std::make_unique<SceneArray>(gDocument.scenes)),
+      settings_(gDocument.settings),
+      file_(gDocument.file),
+      mark_(gDocument.modified.Keep()) {}
+
+void KeptScenario::PutBack() const {
+  gDocument.scenes = *scenes_;
+  gDocument.settings = settings_;
+  gDocument.file = file_;
+  gDocument.modified.PutBack(mark_);
+}
+
 int NewEditGroup() {
   static int next = 0;
   return ++next;
 }
 
-void MarkChanged() { gDirty = true; }
+void MarkChanged() {
+  if (gDocument.showing_step == 0) gDirty = true;
+}
+
+ShowingStep::ShowingStep() { ++gDocument.showing_step; }
+ShowingStep::~ShowingStep() { --gDocument.showing_step; }
 
 void Correct(int16_t scene, const std::function<void()>& change) {
   History& h = H();
@@ -340,12 +353,12 @@ void StartFreshScenario(FilePath file) {
 }
 
 int AddModelListener(ModelListener listener) {
-  int id = H().next_listener++;
-  H().listeners.emplace(id, std::move(listener));
+  int id = gDocument.next_listener++;
+  gDocument.listeners.emplace(id, std::move(listener));
   return id;
 }
 
-void RemoveModelListener(int id) { H().listeners.erase(id); }
+void RemoveModelListener(int id) { gDocument.listeners.erase(id); }
 
 bool CanUndo() { return !H().undo.empty(); }
 bool CanRedo() { return !H().redo.empty(); }
@@ -364,9 +377,9 @@ bool Undo(EditPlace* place) {
   step.Corrections.clear();
   step.Bytes = Size(step);
   h.bytes += step.Bytes;
-  gDirty = true;
   if (place) *place = step.Place;
   h.redo.push_back(std::move(step));
+  Moved();
   Notify(touched);
   return true;
 }
@@ -385,20 +398,24 @@ bool Redo(EditPlace* place) {
   step.Bytes = Size(step);
   h.bytes += step.Bytes;
   Apply(step, true);
-  gDirty = true;
   if (place) *place = step.Place;
   const ModelChange touched = Touched(step);
   h.undo.push_back(std::move(step));
+  Moved();
   Notify(touched);
   return true;
 }
 
 void ClearHistory() {
   History& h = H();
+  const bool changed = gDirty;
   h.undo.clear();
   h.redo.clear();
   h.bytes = 0;
   h.last_group = 0;
+  h.base = h.next_id++;
+  Moved();
+  gDirty = changed;
 }
 
 void SetHistoryLimit(std::size_t steps) {

@@ -6,17 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "edit/document.h"
 #include "model/scenario.h"
 
 namespace vemo {
-
-// Where a step was made: the scene and slot shown when it was made, shown again by Undo and Redo.
-struct EditPlace {
-  int16_t Scene = 1;
-  int16_t Zone = 0;
-};
 
 // What an edit may touch, and what a change told to the listeners touched: one scene, the
 // settings alone, or the whole model (several scenes, perhaps the settings too). An edit copies
@@ -101,9 +97,41 @@ void Edit(const std::string& description, EditScope scope, int group,
 // A group number not used before.
 int NewEditGroup();
 
+// The model as the change of an Edit or a Correct writes it (outside edit/ and the loaders the
+// model is written only so); gScenes and gSettings read it.
+SceneArray& Scenes(const Editing&);
+ScenarioSettings& Settings(const Editing&);
+
+// The scenario as it stands (its model, its file and its saved point), kept while a loader reads
+// another file into the document, and put back when that one is not to stay. The history is
+// left alone by the loaders, so it still fits the scenario put back.
+class KeptScenario {
+ public:
+  KeptScenario();
+  void PutBack() const;
+
+ private:
+  std::unique_ptr<SceneArray> scenes_;
+  ScenarioSettings settings_;
+  FilePath file_;
+  ModifiedState::Mark mark_;
+};
+
 // The actions that count as a change without changing the model (choosing a scene or a
-// condition, showing a slot, opening the settings dialog): gDirty is set, no step is recorded.
+// condition, showing a slot, opening the settings dialog): gDirty is set, no step is recorded,
+// and the scenario stays changed until the next save even when Undo comes back to the saved
+// point. Not while a ShowingStep lives, nor while the listeners hear a change: what is shown
+// then is a step's own result, which the history holds.
 void MarkChanged();
+
+// Held while a window shows what a step did (the scene and slot that Undo and Redo show).
+class ShowingStep {
+ public:
+  ShowingStep();
+  ~ShowingStep();
+  ShowingStep(const ShowingStep&) = delete;
+  ShowingStep& operator=(const ShowingStep&) = delete;
+};
 
 // A correction that showing a slot makes to a value it cannot show (a waiting time of 0, a jump
 // outside the scenes, a material that does not suit the command): applied and told, no step of
@@ -126,7 +154,6 @@ void ModelReplaced();
 // added, and also every change of what Undo and Redo can do. It may edit, correct or add and
 // remove listeners; what it changes is told to every listener in turn, before the rest of them
 // hear the change it was told.
-using ModelListener = std::function<void(const ModelChange& change)>;
 int AddModelListener(ModelListener listener);
 void RemoveModelListener(int id);
 
@@ -135,16 +162,18 @@ bool CanRedo();
 // The description of the step that Undo (Redo) would take back (make again); empty when none.
 std::string UndoDescription();
 std::string RedoDescription();
-// Puts the model back as it was before the last step (as it was after the step taken back last),
-// marks the scenario as changed and tells the listeners. False when there is nothing to do.
+// Puts the model back as it was before the last step (as it was after the step taken back last)
+// and tells the listeners. The scenario is changed unless this comes back to the saved point.
+// False when there is nothing to do.
 bool Undo(EditPlace* place = nullptr);
 bool Redo(EditPlace* place = nullptr);
 
+// The model stays as it is, and so does whether it is changed: a saved point the history loses
+// can no longer be reached, so a changed scenario stays changed until it is saved.
 void ClearHistory();
 // At most this many steps are kept, the oldest dropped first; 0 keeps none and takes no
 // snapshots (the cost of an edit without history). The memory of the steps is bounded as well.
 void SetHistoryLimit(std::size_t steps);
-inline constexpr std::size_t DEFAULT_HISTORY_STEPS = 1000;
 std::size_t UndoSteps();
 // Steps recorded since the program started (not counting redone ones), so that a caller can tell
 // whether an action made a step even when the oldest one was dropped for it.

@@ -76,7 +76,7 @@ void SetShown(std::initializer_list<QWidget*> controls, bool shown) {
 
 // The slot shown; only an edit may write it.
 const Zone& CurrentSlot() { return gScenes[gCurScene].Zones[gCurZone]; }
-Zone& CurrentSlot(const Editing&) { return gScenes[gCurScene].Zones[gCurZone]; }
+Zone& CurrentSlot(const Editing& e) { return Scenes(e)[gCurScene].Zones[gCurZone]; }
 
 // The names of the steps, as the edit menu shows them.
 const char kStepPicture[] = "ピクチャーの設定";
@@ -556,7 +556,9 @@ void frmMain::ShowStep(bool (*take)(EditPlace*)) {
   const bool taken = take(&place);
   --quiet_;
   if (!taken) return;
-  // The scene and slot of the step, shown as when the author chooses them.
+  // The scene and slot of the step, shown as when the author chooses them; the step itself is
+  // the change, so that undoing back to the saved point leaves nothing to save.
+  const ShowingStep showing;
   ShowSlot(place.Scene, place.Zone);
 }
 
@@ -992,7 +994,7 @@ void frmMain::ShowZoneCommand() {
 
 void frmMain::DeletePicture() {
   Edit(kStepDeletePicture, EditScope::Scene(gCurScene),
-       [] { gScenes[gCurScene].Picture = FilePath{}; });
+       [](const Editing& e) { Scenes(e)[gCurScene].Picture = FilePath{}; });
   lblPicture->setText(Text(kDeletedText));
 }
 
@@ -1072,7 +1074,7 @@ void frmMain::DropPicture(const MaterialDrag& material) {
   // the scene anew, as choosing it does.
   const bool same = gScenes[gCurScene].Picture == picture;
   Edit(kStepPicture, EditScope::Scene(gCurScene),
-       [&picture] { gScenes[gCurScene].Picture = picture; });
+       [&picture](const Editing& e) { Scenes(e)[gCurScene].Picture = picture; });
   if (same) ChooseScene(gCurScene - 1);
 }
 
@@ -1155,7 +1157,7 @@ void frmMain::PasteZone() {
   // Shown before the edit, so that its undo and redo show the pasted slot.
   gCurZone = slot;
   Edit("ゾーンの貼り付け", EditScope::Scene(gCurScene),
-       [slot, copied](const Editing&) { gScenes[gCurScene].Zones[slot] = copied; });
+       [slot, copied](const Editing& e) { Scenes(e)[gCurScene].Zones[slot] = copied; });
   ShowCurrentSlot();
   ActivatePictureWindow();
 }
@@ -1383,28 +1385,22 @@ bool frmMain::Save() {
 }
 
 bool frmMain::ReloadProject() {
-  const ScenarioSettings settings = gSettings;
-  const auto scenes = std::make_unique<SceneArray>(gScenes);
-  const FilePath file = gCurFile;
+  const KeptScenario authors;
   const KnownFile known = KnownProjectFile();
-  const bool dirty = gDirty;
   Report report = LoadProject();
   const ScenarioSettings loaded_settings = gSettings;
   const auto loaded = std::make_unique<SceneArray>(gScenes);
   // The loader wrote the model itself: the author's version goes back, and the file's comes in
   // as a step, so that Undo gives the author's work back.
-  gSettings = settings;
-  gScenes = *scenes;
-  gCurFile = file;
+  authors.PutBack();
   if (!report) {
     SetKnownProjectFile(known);
-    gDirty = dirty;
     Show(report);
     return false;
   }
-  Edit(kStepReload, EditScope::Whole(), [&] {
-    gSettings = loaded_settings;
-    gScenes = *loaded;
+  Edit(kStepReload, EditScope::Whole(), [&](const Editing& e) {
+    Settings(e) = loaded_settings;
+    Scenes(e) = *loaded;
   });
   Show(report);
   // As the file holds it.
@@ -1491,10 +1487,7 @@ bool frmMain::OfferRecovery(const std::string& file, bool only_file) {
 
 bool frmMain::LoadLeftCopy(const LeftCopy& left) {
   // The scenario shown stays when the copy does not load.
-  const ScenarioSettings settings = gSettings;
-  const auto scenes = std::make_unique<SceneArray>(gScenes);
-  const FilePath file = gCurFile;
-  const bool dirty = gDirty;
+  const KeptScenario shown;
   std::string bytes, error;
   if (!ReadLeftCopy(left, &bytes, &error)) {
     Tell("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n" +
@@ -1507,10 +1500,7 @@ bool frmMain::LoadLeftCopy(const LeftCopy& left) {
   if (Cp932FromNative(left.CopyPath, &copy_path)) SplitPath(copy_path);
   Report report = LoadProjectBytes(bytes);
   if (!report) {
-    gSettings = settings;
-    gScenes = *scenes;
-    gCurFile = file;
-    gDirty = dirty;
+    shown.PutBack();
     std::string why;
     for (const Message& m : report.messages) why += "\n" + m.text;
     Tell("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n" +

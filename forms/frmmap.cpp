@@ -1339,7 +1339,8 @@ void frmMap::OfferJump(int16_t from, int16_t to, QPoint global) {
 
 void frmMap::MakeJump(int16_t from, int16_t to, const JumpChoice& way) {
   if (to != 0) {
-    Edit(kStepJump, EditScope::Scene(from), [from, to, way] { SetJump(gScenes[from], way, to); });
+    Edit(kStepJump, EditScope::Scene(from),
+         [from, to, way](const Editing& e) { SetJump(Scenes(e)[from], way, to); });
     return;
   }
   // A new scene: the picture first, then the scene and the jump to it as one step.
@@ -1348,9 +1349,9 @@ void frmMap::MakeJump(int16_t from, int16_t to, const JumpChoice& way) {
   if (n == 0 || !ChooseNewPicture(this, n, &picture)) return;
   n = FirstFreeScene(gScenes);
   if (n == 0) return;
-  Edit(kStepNewScene, EditScope::Whole(), [from, n, way, &picture] {
-    gScenes[n].Picture = picture;
-    SetJump(gScenes[from], way, n);
+  Edit(kStepNewScene, EditScope::Whole(), [from, n, way, &picture](const Editing& e) {
+    Scenes(e)[n].Picture = picture;
+    SetJump(Scenes(e)[from], way, n);
   });
   SetFocusScene(n);
 }
@@ -1391,10 +1392,10 @@ void frmMap::DeleteChosenLine() {
   ShowMarks();
   if (from < 1 || from > MAX_SCENE) return;
   // As choosing 何もしない in the main window: only slots that still jump.
-  Edit(kStepDeleteJump, EditScope::Scene(from), [from, &held] {
+  Edit(kStepDeleteJump, EditScope::Scene(from), [from, &held](const Editing& e) {
     for (int16_t slot : held)
       if (slot >= 0 && slot <= MAX_ZONE && gScenes[from].Zones[slot].Command == CMD_JUMP)
-        ClearSlot(gScenes[from], slot);
+        ClearSlot(Scenes(e)[from], slot);
   });
 }
 
@@ -1472,7 +1473,8 @@ void frmMap::RunSceneCommand(SceneCommand command, int16_t n, QWidget* parent) {
         Tell("空いているシーンがありません。", VEMO_TITLE);
         return;
       }
-      Edit(kStepDuplicate, EditScope::Scene(to), [n] { DuplicateScene(gScenes, n); });
+      Edit(kStepDuplicate, EditScope::Scene(to),
+           [n](const Editing& e) { DuplicateScene(Scenes(e), n); });
       if (frmMap* map = Current()) map->SetFocusScene(to);
       return;
     }
@@ -1498,7 +1500,8 @@ void frmMap::RunSceneCommand(SceneCommand command, int16_t n, QWidget* parent) {
         if (ok && items.indexOf(chosen) >= 0) to = free[items.indexOf(chosen)];
       }
       if (to == 0 || !IsFreeScene(gScenes, to)) return;
-      Edit(kStepRenumber, EditScope::Whole(), [n, to] { RenumberScene(gScenes, n, to); });
+      Edit(kStepRenumber, EditScope::Whole(),
+           [n, to](const Editing& e) { RenumberScene(Scenes(e), n, to); });
       // The main window follows the scene it showed to its new number.
       if (frmMain* main = MainWindow(); main != nullptr && gCurScene == n)
         main->ShowSlot(to, gCurZone);
@@ -1513,7 +1516,7 @@ void frmMap::RunSceneCommand(SceneCommand command, int16_t n, QWidget* parent) {
       if (CurrentPrompts().Ask(Message{text, VEMO_TITLE, Icon::Question, Buttons::YesNo}) !=
           Answer::Yes)
         return;
-      Edit(kStepEmpty, EditScope::Scene(n), [n] { gScenes[n] = Scene{}; });
+      Edit(kStepEmpty, EditScope::Scene(n), [n](const Editing& e) { Scenes(e)[n] = Scene{}; });
       return;
     }
   }

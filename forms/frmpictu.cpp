@@ -89,7 +89,7 @@ int16_t ToField(int value, int factor) { return ClampStoredCoordinate(value, fac
 
 // The zone shown; only an edit may write it.
 const Zone& CurrentZone() { return gScenes[gCurScene].Zones[gCurZone]; }
-Zone& CurrentZone(const Editing&) { return gScenes[gCurScene].Zones[gCurZone]; }
+Zone& CurrentZone(const Editing& e) { return Scenes(e)[gCurScene].Zones[gCurZone]; }
 
 // One edge of a zone: its field, the field of the edge facing it, whether it is the left or top
 // one of the two, and whether the mouse's x (not its y) moves it.

@@ -199,7 +199,8 @@ void frmSetting::OnOk() {
     }
   }
   taking_ = true;
-  Edit("シナリオの設定", EditScope::Settings(), [&settings] { gSettings = settings; });
+  Edit("シナリオの設定", EditScope::Settings(),
+       [&settings](const Editing& e) { Settings(e) = settings; });
   taking_ = false;
   accept();
 }

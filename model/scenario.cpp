@@ -2,12 +2,9 @@
 
 namespace vemo {
 
-ScenarioSettings gSettings;
-SceneArray gScenes;
-FilePath gCurFile;
+// gSettings, gScenes, gCurFile and gDirty belong to the document (edit/document.cpp).
 int16_t gFileMode = FILE_MODE_OPEN;
 bool gFileCancelled = false;
-bool gDirty = false;
 int16_t gCurScene = 1;
 int16_t gCurZone = 0;
 // 96 dots per inch until the editor reads the screen.

@@ -17,6 +17,7 @@
 #include <random>
 
 #include "base/textfile.h"
+#include "edit/edit.h"
 #include "model/paths.h"
 #include "model/project.h"
 
@@ -572,17 +573,11 @@ void RemoveLeftCopy(const LeftCopy& copy) {
 std::string NotAProject(const std::string& path) {
   std::string bytes, error;
   if (!ReadWholeFile(path, &bytes, &error)) return PathExists(path) ? error : std::string();
-  const ScenarioSettings settings = gSettings;
-  const auto scenes = std::make_unique<SceneArray>(gScenes);
-  const FilePath file = gCurFile;
-  const bool dirty = gDirty;
+  const KeptScenario shown;
   gCurFile = {};
   SplitPath(path);
   const Report report = LoadProjectBytes(bytes);
-  gSettings = settings;
-  gScenes = *scenes;
-  gCurFile = file;
-  gDirty = dirty;
+  shown.PutBack();
   if (report) return {};
   std::string why = report.messages.empty() ? std::string() : report.messages[0].text;
   why = why.substr(0, why.find('\n'));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/project.h"
 #include "model/scenario.h"
 #include "tests/support/model.h"
 
@@ -338,6 +339,158 @@ TEST_F(EditTest, AChangeNamesTheOneSlotThatChanged) {
     EXPECT_EQ(slots.back(), c.slot) << c.name;
   }
   RemoveModelListener(id);
+}
+
+// What the author does to the document, and whether there is anything to save afterwards.
+enum class Act { Edit, Drag, Same, Save, Undo, Redo, Mark, Forget, KeepTwo, Open, New };
+
+TEST_F(EditTest, TheScenarioIsChangedExactlyWhenItIsNotWhereItWasSaved) {
+  using A = Act;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Act, bool>> acts;  // each act, and whether the scenario is changed then
+  };
+  const Case cases[] = {
+      {"undone back to the save and made again",
+       {{A::Edit, true},
+        {A::Save, false},
+        {A::Edit, true},
+        {A::Undo, false},
+        {A::Redo, true},
+        {A::Undo, false},
+        {A::Undo, true},
+        {A::Redo, false}}},
+      {"a fresh scenario is its own saved point", {{A::Edit, true}, {A::Undo, false}}},
+      {"undone below the save, then a new edit: the saved branch is gone",
+       {{A::Edit, true},
+        {A::Edit, true},
+        {A::Save, false},
+        {A::Undo, true},
+        {A::Undo, true},
+        {A::Edit, true},
+        {A::Redo, true},
+        {A::Undo, true},
+        {A::Undo, true},
+        {A::Redo, true},
+        {A::Redo, true}}},
+      {"a change the history does not hold stays until the next save",
+       {{A::Edit, true},
+        {A::Save, false},
+        {A::Mark, true},
+        {A::Undo, true},
+        {A::Redo, true},
+        {A::Save, false},
+        {A::Undo, true},
+        {A::Redo, false}}},
+      {"an edit that changes nothing counts as a change beyond the history",
+       {{A::Edit, true}, {A::Save, false}, {A::Same, true}, {A::Undo, true}, {A::Redo, true}}},
+      {"a drag continued after the save is another model",
+       {{A::Drag, true}, {A::Save, false}, {A::Drag, true}, {A::Undo, true}, {A::Redo, true}}},
+      {"a history that lost its saved point stays changed",
+       {{A::Edit, true},
+        {A::Save, false},
+        {A::Forget, false},
+        {A::Edit, true},
+        {A::Forget, true},
+        {A::Undo, true},
+        {A::Save, false}}},
+      {"steps dropped for the limit pass the saved point on until its model is dropped",
+       {{A::KeepTwo, false},
+        {A::Edit, true},
+        {A::Save, false},
+        {A::Edit, true},
+        {A::Edit, true},
+        {A::Undo, true},
+        {A::Undo, false},
+        {A::Undo, false},
+        {A::Redo, true},
+        {A::Redo, true},
+        {A::Edit, true},
+        {A::Undo, true},
+        {A::Undo, true}}},
+      {"open and new start saved, whatever came before",
+       {{A::Edit, true},
+        {A::Mark, true},
+        {A::Open, false},
+        {A::Undo, false},
+        {A::Edit, true},
+        {A::Undo, false},
+        {A::Edit, true},
+        {A::Save, false},
+        {A::Mark, true},
+        {A::New, false},
+        {A::Edit, true},
+        {A::Undo, false}}},
+  };
+  // The windows show every change as it is told, and showing counts as a change where the
+  // author chooses: what they show of a step must not count beyond it.
+  const int shows = AddModelListener([](const ModelChange&) { MarkChanged(); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetHistoryLimit(DEFAULT_HISTORY_STEPS);
+    StartFreshScenario({"d", "s.vem"});
+    ASSERT_FALSE(gDirty);
+    const int drag = NewEditGroup();
+    int16_t value = 1;
+    for (std::size_t i = 0; i < c.acts.size(); ++i) {
+      switch (c.acts[i].first) {
+        case A::Edit:
+          ++value;
+          Edit("jump", In(1), [value] { Slot(1, 0).Jump = value; });
+          break;
+        case A::Drag:
+          ++value;
+          Edit("drag", In(2), drag, [value] { Slot(2, 1).X2 = value; });
+          break;
+        case A::Same:
+          Edit("jump", In(1), [] { Slot(1, 0).Jump = Slot(1, 0).Jump; });
+          break;
+        case A::Save:
+          // As the main window's Save does once the file is written.
+          gDirty = false;
+          break;
+        case A::Undo:
+          Undo();
+          break;
+        case A::Redo:
+          Redo();
+          break;
+        case A::Mark:
+          MarkChanged();
+          break;
+        case A::Forget:
+          ClearHistory();
+          break;
+        case A::KeepTwo:
+          SetHistoryLimit(2);
+          break;
+        case A::Open: {
+          // As the main window opens a file: the loader, then the history starts anew.
+          const std::string bytes = ProjectText();
+          ASSERT_TRUE(LoadProjectBytes(bytes));
+          ModelReplaced();
+          break;
+        }
+        case A::New:
+          StartFreshScenario();
+          break;
+      }
+      EXPECT_EQ(static_cast<bool>(gDirty), c.acts[i].second) << "after act " << i + 1;
+    }
+  }
+  RemoveModelListener(shows);
+
+  // Reading another file for a look and putting the model back keeps the saved point.
+  StartFreshScenario({"d", "s.vem"});
+  Edit("jump", In(1), [] { Slot(1, 0).Jump = 7; });
+  gDirty = false;
+  Edit("jump", In(1), [] { Slot(1, 0).Jump = 8; });
+  const ModifiedState::Mark kept = gDirty.Keep();
+  NewProject();
+  gDirty.PutBack(kept);
+  EXPECT_TRUE(gDirty);
+  Undo();
+  EXPECT_FALSE(gDirty) << "the saved point survived the look";
 }
 
 }  // namespace

@@ -156,6 +156,68 @@ TEST_F(Commands, TheSavePromptAsksWhoItShouldAndDoesWhatTheAnswerSays) {
   }
 }
 
+// The scenario is changed while it is not where it was saved: undoing back to the save leaves
+// nothing to lose, so Exit asks nothing, while any other way away from it asks.
+TEST_F(Commands, ExitAsksOnlyWhileTheScenarioIsAwayFromItsSave) {
+  enum class Act { Edit, Save, Undo, Redo, ChooseScene };
+  using A = Act;
+  struct Case {
+    const char* what;
+    std::vector<Act> acts;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"edited, saved, edited and undone: back at the save",
+       {A::Edit, A::Save, A::Edit, A::Undo},
+       false},
+      {"then edited again", {A::Edit, A::Save, A::Edit, A::Undo, A::Edit}, true},
+      {"then made again", {A::Edit, A::Save, A::Edit, A::Undo, A::Redo}, true},
+      {"undone below the save and edited: the save's branch is gone",
+       {A::Edit, A::Save, A::Undo, A::Edit, A::Undo},
+       true},
+      {"a scene chosen after the save counts beyond the history",
+       {A::Edit, A::Save, A::ChooseScene, A::Edit, A::Undo},
+       true},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    int16_t command = CMD_NONE;
+    for (Act act : c.acts) {
+      switch (act) {
+        case A::Edit:
+          // The picture first, then the entry command in turn: each one a step.
+          if (gScenes[1].Picture.Name.empty()) {
+            Drop(window->fraPicture, "a.bmp", KIND_BITMAP);
+          } else {
+            command = command == CMD_END ? CMD_NONE : CMD_END;
+            Pick(window->cmbCommand, command);
+          }
+          break;
+        case A::Save:
+          FileDialogChooses(QString("saved%1.vem").arg(++file));
+          window->mnSave->trigger();
+          ASSERT_FALSE(gDirty);
+          break;
+        case A::Undo:
+          window->mnUndo->trigger();
+          break;
+        case A::Redo:
+          window->mnRedo->trigger();
+          break;
+        case A::ChooseScene:
+          Pick(window->cmbScene, 0);
+          break;
+      }
+    }
+    prompts.messages.clear();
+    window->mnExit->trigger();
+    EXPECT_EQ(prompts.messages, c.asks ? std::vector<Message>{kAskSave} : std::vector<Message>{});
+    window.reset();
+  }
+}
+
 // After a save, each kind of edit alone must count as a change, or Exit would end without asking
 // and the edit would be lost.
 TEST_F(Commands, EveryKindOfEditCountsAsAChangeAndExitAsks) {
