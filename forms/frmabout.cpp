@@ -72,7 +72,17 @@ frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
   small.setPointSizeF(small.pointSizeF() * 0.8);
   lblRelease->setFont(small);
   lblRelease->setForegroundRole(QPalette::PlaceholderText);
-  PlaceTwips(lblRelease, 645, 1680, 3645, 240);
+  PlaceTwips(lblRelease, 645, 1590, 3645, 225);
+  // The project's address, set when the program is built; a click opens it in the browser.
+  const QString address = QStringLiteral(VEMO_HOMEPAGE);
+  lblHomepage = CentredLabel(
+      this, "lblHomepage",
+      QString("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), address.toHtmlEscaped()));
+  lblHomepage->setFont(small);
+  lblHomepage->setTextFormat(Qt::RichText);
+  lblHomepage->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  lblHomepage->setOpenExternalLinks(true);
+  PlaceTwips(lblHomepage, 645, 1815, 3645, 225);
 }
 
 }  // namespace vemo

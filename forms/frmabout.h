@@ -1,4 +1,5 @@
-// The about box: the program's name, version and description. Its close box destroys it.
+// The about box: the program's name, version and description, then the release, the licence
+// and the project's address. Its close box destroys it.
 #pragma once
 
 #include <QWidget>
@@ -24,8 +25,10 @@ class frmAbout : public QWidget {
   ImageControl* Image1;
   QLabel* Label1;
   QLabel* Label4;
-  // Added under the box's own texts: the release and the licence.
+  // Added under the box's own texts: the release and the licence, and the project's address as
+  // a link.
   QLabel* lblRelease;
+  QLabel* lblHomepage;
   std::array<ShapeControl*, 5> Shape1;
   // Element 7 does not exist.
   std::array<LineControl*, 9> Line2{};

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
@@ -21,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolTip>
+#include <QUrl>
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
@@ -48,6 +50,7 @@
 #include "platform/controls.h"
 #include "platform/dragdata.h"
 #include "platform/folders.h"
+#include "platform/module.h"
 #include "platform/pictures.h"
 #include "platform/recentfiles.h"
 #include "platform/recoverykeeper.h"
@@ -426,6 +429,12 @@ void frmMain::BuildMenus() {
   mnProblems = item(mnView, "mnProblems", "問題の一覧(&L)");
   mnHelp = menu("mnHelp", "ヘルプ(&H)");
   mnAbout = item(mnHelp, "mnAbout", "Vemoについて(&A)...");
+  actManual = new QAction(this);
+  actManual->setObjectName("actManual");
+  actManual->setShortcut(QKeySequence(Qt::Key_F1));
+  actManual->setShortcutContext(Qt::ApplicationShortcut);
+  addAction(actManual);
+  connect(actManual, &QAction::triggered, this, &frmMain::OpenManual);
   connect(mnNew, &QAction::triggered, this, &frmMain::New);
   connect(mnOpen, &QAction::triggered, this, &frmMain::Open);
   connect(mnSave, &QAction::triggered, this, &frmMain::Save);
@@ -1543,6 +1552,28 @@ void frmMain::ShowSettings() {
 }
 
 void frmMain::ShowAbout() { frmAbout::ShowBox(this); }
+
+namespace {
+
+std::string& ManualForTesting() {
+  static std::string path;
+  return path;
+}
+
+}  // namespace
+
+void frmMain::SetManualFileForTesting(const std::string& path) { ManualForTesting() = path; }
+
+void frmMain::OpenManual() {
+  const std::string file = ManualForTesting().empty() ? ManualFile() : ManualForTesting();
+  const QString path = QDir::cleanPath(QFile::decodeName(file.c_str()));
+  if (file.empty() || !QFileInfo(path).isFile()) {
+    Tell(QString("マニュアルが見つかりません。\n%1").arg(path).toStdString(), kMessageTitle);
+    return;
+  }
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    Tell(QString("ブラウザを起動できませんでした。\n%1").arg(path).toStdString(), kMessageTitle);
+}
 
 void frmMain::closeEvent(QCloseEvent* event) {
   // Asked again after a Yes whose save did not happen; No ends at once.

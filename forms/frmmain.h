@@ -96,6 +96,11 @@ class frmMain : public QMainWindow {
   void Generate();
   void ShowSettings();
   void ShowAbout();
+  // F1: the manual's HTML page in the desktop's browser; a manual that is not there is said,
+  // with the file looked for.
+  void OpenManual();
+  // Tests name another manual file; empty goes back to the one the program finds.
+  static void SetManualFileForTesting(const std::string& path);
   // The test play of the scenario as it is now, from scene `from`.
   void TestPlay(int16_t from);
 
@@ -148,6 +153,8 @@ class frmMain : public QMainWindow {
   QAction* mnPicture;
   // In the edit menu and the labels' context menus: a file for the picture or the material frame.
   QAction *mnChoosePicture, *mnChooseMaterial;
+  // In no menu, beside the documented keys: F1 opens the manual.
+  QAction* actManual;
   // Added under the undo items: a click zone copied, and pasted into a free slot.
   QAction *mnCopyZone, *mnPasteZone;
   // The notice at the foot; hidden unless ShowNotice shows it.

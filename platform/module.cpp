@@ -62,6 +62,11 @@ Opened Open(const std::string& name, int version) {
   return {interface, {}};
 }
 
+bool InBuildTree(const std::string& exe) {
+  const std::string build = VEMO_BUILD_DIR;
+  return exe == build || exe.starts_with(build + "/");
+}
+
 }  // namespace
 
 std::string ModuleFolder() {
@@ -69,9 +74,15 @@ std::string ModuleFolder() {
   if (exe.empty()) return {};
   // The build tree keeps its modules in one folder for every program built there; anywhere
   // else the program is installed, and the modules lie in the library folder beside it.
-  const std::string build = VEMO_BUILD_DIR;
-  if (exe == build || exe.starts_with(build + "/")) return VEMO_BUILD_MODULE_DIR;
+  if (InBuildTree(exe)) return VEMO_BUILD_MODULE_DIR;
   return exe + "/" VEMO_MODULE_DIR_FROM_BIN;
+}
+
+std::string ManualFile() {
+  const std::string exe = ExecutableFolder();
+  if (exe.empty()) return {};
+  if (InBuildTree(exe)) return VEMO_BUILD_DIR "/docs/manual.html";
+  return exe + "/" VEMO_DOC_DIR_FROM_BIN "/manual.html";
 }
 
 const void* OpenModule(const std::string& name, int version, std::string* error) {

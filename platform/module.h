@@ -11,6 +11,11 @@ namespace vemo {
 // The folder modules are opened from.
 std::string ModuleFolder();
 
+// The manual's HTML page, found as the modules are: the build's in the build tree, the
+// installed one (share/doc/vemo beside bin/) anywhere else. Empty when the program's own folder
+// is unknown; the file itself may be missing.
+std::string ManualFile();
+
 // The interface of module `name`, which must have been built with `version`; opened once, on
 // whichever thread asks first, and kept for the run. nullptr with the reason (UTF-8) in *error.
 const void* OpenModule(const std::string& name, int version, std::string* error);

@@ -20,7 +20,8 @@ const char kEditorUsage[] =
     "  --help, -h   this text\n"
     "  --version    the version\n"
     "  --           the words after it are the file name, also when one starts with \"-\"\n"
-    "Qt's own options (-platform, -style, ...) are understood as well.\n";
+    "Qt's own options (-platform, -display, ...) are understood as well; -style is taken but\n"
+    "changes nothing: the editor always draws in its classic style.\n";
 
 EditorCommand ReadEarlyOptions(const std::vector<std::string>& args) {
   for (const std::string& a : args) {

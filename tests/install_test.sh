@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a throwaway prefix and checks the tree: the desktop entry, the project
 # file type and the databases that open it in Vemo, the AppStream metadata, the manual pages,
-# the bash completion and the documents; then makes a release build of the source tree as a user
-# or packager would, builds the Debian package from it and checks its contents, its
-# dependencies, its hardening, what lintian says of it and that removing it leaves nothing.
+# the bash completion and the documents, the HTML manual with its pictures among them; then
+# makes a release build of the source tree as a user or packager would, builds the Debian
+# package from it and checks its contents, its dependencies, its hardening, what lintian says of
+# it and that removing it leaves nothing.
 # Also that tools/run installs no test tool.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
@@ -15,7 +16,7 @@ export LC_ALL=C.UTF-8
 fail() { echo "$*" >&2; exit 1; }
 # tools/test installs every one of these; elsewhere the test skips (status 77) and says why.
 for tool in cpack dpkg-deb dpkg desktop-file-validate update-mime-database update-desktop-database \
-            appstreamcli lintian man readelf nm; do
+            appstreamcli lintian man readelf nm markdown_py; do
   command -v "$tool" >/dev/null ||
     { echo "install test skipped: $tool is missing (tools/test installs it)"; exit 77; }
 done
@@ -26,13 +27,23 @@ installed=(bin/vemo bin/vemoc share/applications/vemo.desktop share/mime/package
   share/icons/hicolor/16x16/apps/vemo.png share/icons/hicolor/256x256/apps/vemo.png "$metainfo"
   share/man/man1/vemo.1.gz share/man/man1/vemoc.1.gz share/man/ja/man1/vemo.1.gz
   share/man/ja/man1/vemoc.1.gz share/bash-completion/completions/vemoc
-  share/doc/vemo/copyright share/doc/vemo/changelog.gz "$moddir/vemo-map.so"
+  share/doc/vemo/copyright share/doc/vemo/changelog.gz share/doc/vemo/manual.html "$moddir/vemo-map.so"
   "$moddir/vemo-sound.so" "$moddir/vemo-publish.so" "$moddir/libvemo-core.so")
 
 cmake --install "$build" --prefix "$root/usr" >/dev/null 2>&1
 usr=$root/usr
 for f in "${installed[@]}"; do
   [ -e "$usr/$f" ] || fail "missing from the installed tree: $f"
+done
+
+# The manual that F1 opens names its encoding, and every picture it shows lies beside it.
+manual=$usr/share/doc/vemo/manual.html
+grep -q '<meta charset="utf-8">' "$manual" || fail "manual.html does not name its encoding"
+grep -q '<table>' "$manual" || fail "manual.html has no tables: markdown_py ran without them"
+pictures=$(grep -o 'src="[^"]*"' "$manual" | sed 's/src="\([^"]*\)"/\1/')
+[ -n "$pictures" ] || fail "manual.html shows no picture"
+for p in $pictures; do
+  [ -f "$usr/share/doc/vemo/$p" ] || fail "manual.html shows $p, which is not installed beside it"
 done
 
 # The programs and the modules share one core: a module that defined the scenario, the twips
@@ -87,8 +98,8 @@ shot=$(sed -n 's|.*<image>.*/\(docs/[^<]*\)</image>.*|\1|p' "$usr/$metainfo")
 
 # Manual pages, English and Japanese: groff has nothing to say (in any locale: the Japanese
 # ones must break their lines also where man-db does not load the Japanese rules), and they name
-# every command and option of vemoc's usage texts, every command of the README and the files a
-# script is written to.
+# every command and option of vemoc's usage texts, every command of the README and the manual and
+# the files a script is written to.
 vemoc=$usr/bin/vemoc
 vemo_page=$(MANWIDTH=100 man -l "$usr/share/man/man1/vemo.1.gz")
 vemoc_page=$(MANWIDTH=100 man -l "$usr/share/man/man1/vemoc.1.gz")
@@ -106,8 +117,8 @@ for p in man1/vemo man1/vemoc ja/man1/vemo ja/man1/vemoc; do
   [ -z "$warnings" ] || fail "$p.1: $warnings"
 done
 commands=$("$vemoc" --help | sed -n '/^commands:/,/^$/s/^  \([a-z]\+\) .*/\1/p')
-readme_commands=$(sed -n 's/^| `vemoc \([a-z]\+\) .*/\1/p' "$source/README.md")
-[ -n "$commands" ] && [ -n "$readme_commands" ] || fail "no commands found in the usage or README"
+readme_commands=$(sed -n 's/^| `vemoc \([a-z]\+\) .*/\1/p' "$source/README.md" "$source/docs/manual.md")
+[ -n "$commands" ] && [ -n "$readme_commands" ] || fail "no commands found in the usage, the README or the manual"
 words=$( (echo "$commands"; echo "$readme_commands") | sort -u)
 for c in $words; do
   grep -qE "^ {7}$c( |$)" <<<"$vemoc_commands" || fail "vemoc.1 does not describe $c"

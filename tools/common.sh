@@ -2,7 +2,7 @@
 # Packages the build and the editor need; tools/run installs these, no more.
 VEMO_PACKAGES=(cmake g++ ninja-build pkg-config
   qt6-base-dev nlohmann-json3-dev fonts-noto-cjk
-  desktop-file-utils dpkg-dev shared-mime-info
+  desktop-file-utils dpkg-dev shared-mime-info python3-markdown
   qt6-qpa-plugins qt6-translations-l10n
   libsdl2-mixer-dev timgm6mb-soundfont libgraphviz-dev graphviz
   libfluidsynth-dev libsndfile1-dev libssl-dev libzip-dev qt6-l10n-tools)

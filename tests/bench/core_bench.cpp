@@ -55,7 +55,7 @@ void BM_ReadSameBytes(benchmark::State& state) {
 BENCHMARK(BM_ReadSameBytes);
 
 // The two above, taken in turn within each iteration so that both see the same load of the
-// machine: load_per_raw_read is the ratio of the README's table.
+// machine: load_per_raw_read is the ratio of the table in docs/PERFORMANCE.md.
 void BM_LoadAgainstRawRead(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Fixture& f = Shared();

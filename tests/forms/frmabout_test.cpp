@@ -2,8 +2,10 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 
 #include "tests/forms/formtest.h"
+#include "tests/forms/openedurls.h"
 
 namespace vemo::testing {
 namespace {
@@ -41,6 +43,30 @@ TEST_F(AboutBox, ShowsNameVersionAndDescriptionOnItsBars) {
   EXPECT_EQ(box->lblRelease->text(), QString("リリース %1 ・ MIT ライセンス").arg(VEMO_VERSION));
   EXPECT_GE(box->lblRelease->geometry().top(), box->Label4->geometry().bottom());
   EXPECT_LE(box->lblRelease->geometry().bottom(), box->Shape1[3]->geometry().top());
+}
+
+TEST_F(AboutBox, ShowsTheProjectsAddressAsALinkUnderItsTextsThatOpensInTheBrowser) {
+  QWidget main;
+  frmAbout* box = frmAbout::ShowBox(&main);
+  QLabel* address = box->lblHomepage;
+  // The build's setting, shown as it is and as the link's target.
+  EXPECT_EQ(address->text(), QString("<a href=\"%1\">%1</a>").arg(VEMO_HOMEPAGE));
+  EXPECT_EQ(address->textFormat(), Qt::RichText);
+  EXPECT_EQ(address->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  // Below the release, within the lower bar, across the same width.
+  EXPECT_GE(address->geometry().top(), box->lblRelease->geometry().bottom());
+  EXPECT_LE(address->geometry().bottom(), box->Shape1[3]->geometry().top());
+  EXPECT_EQ(address->geometry().left(), box->lblRelease->geometry().left());
+  EXPECT_EQ(address->geometry().width(), box->lblRelease->geometry().width());
+  EXPECT_GE(address->height(), address->fontMetrics().height()) << "the text is cut";
+  EXPECT_GE(box->lblRelease->height(), box->lblRelease->fontMetrics().height());
+
+  const QUrl homepage(VEMO_HOMEPAGE);
+  OpenedUrls opened({homepage.scheme()});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+  const QPoint middle(address->width() / 2, address->fontMetrics().height() / 2);
+  QTest::mouseClick(address, Qt::LeftButton, {}, middle);
+  EXPECT_EQ(opened.urls, std::vector<QUrl>{homepage});
 }
 
 TEST_F(AboutBox, OneBoxPlacedFromTheMainWindowAndPlacedAgainAfterClosing) {

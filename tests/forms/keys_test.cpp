@@ -24,6 +24,7 @@
 #include "model/project.h"
 #include "tests/forms/formtest.h"
 #include "tests/forms/maintest.h"
+#include "tests/forms/openedurls.h"
 #include "tests/support/utf8.h"
 
 namespace vemo::testing {
@@ -120,6 +121,70 @@ TEST_F(Keys, MenuShortcutsWorkInEveryWindowOfTheEditor) {
     delete frmSozai::Current();
     dialogs.clear();
   }
+}
+
+TEST_F(Keys, F1OpensTheManualInTheBrowserOrSaysWhichFileIsMissing) {
+  OpenedUrls opened({"file"});
+  // The editor of the build tree finds the build's manual, and says so where it was not made.
+  {
+    SCOPED_TRACE("the manual of the build tree");
+    Start();
+    const QString built = VEMO_BUILD_DIR "/docs/manual.html";
+    Press(Qt::Key_F1);
+    if (QFileInfo(built).isFile()) {
+      EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl::fromLocalFile(built)});
+      EXPECT_TRUE(prompts.messages.empty());
+    } else {
+      EXPECT_TRUE(opened.urls.empty());
+      ASSERT_EQ(prompts.messages.size(), 1u);
+      EXPECT_EQ(prompts.messages[0].text, "マニュアルが見つかりません。\n" + built.toStdString());
+    }
+    opened.urls.clear();
+    prompts.messages.clear();
+    window.reset();
+  }
+  struct Case {
+    const char* what;
+    std::string manual;  // the file F1 looks for
+    std::function<void()> before;
+    bool opens;
+  };
+  const std::string named = dir.File("マニュアル #1.html");
+  const Case cases[] = {
+      // Blanks, '#' and Japanese in the path reach the browser as one file URL.
+      {"an installed manual, from the picture window", named,
+       [&] {
+         WriteBytes(named, "<p>manual</p>");
+         Activate(window->PictureWindow(), window->PictureWindow());
+       },
+       true},
+      {"no manual", dir.File("missing/manual.html"), [] {}, false},
+      {"a folder where the manual belongs", dir.File("folder.html"),
+       [&] { std::filesystem::create_directory(dir.File("folder.html")); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmMain::SetManualFileForTesting(c.manual);
+    Start();
+    c.before();
+    Press(Qt::Key_F1);
+    const QString path = QString::fromStdString(c.manual);
+    if (c.opens) {
+      EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl::fromLocalFile(path)});
+      EXPECT_TRUE(prompts.messages.empty());
+    } else {
+      EXPECT_TRUE(opened.urls.empty());
+      EXPECT_EQ(prompts.messages.size(), 1u);
+      if (!prompts.messages.empty()) {
+        EXPECT_EQ(prompts.messages[0].text, "マニュアルが見つかりません。\n" + c.manual);
+        EXPECT_EQ(prompts.messages[0].title, "VEMOより");
+      }
+    }
+    opened.urls.clear();
+    prompts.messages.clear();
+    window.reset();
+  }
+  frmMain::SetManualFileForTesting({});
 }
 
 TEST_F(Keys, ArrowsMoveInTheListAndTheKeyboardStaysInTheMainWindow) {
