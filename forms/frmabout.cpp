@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "platform/application.h"
+#include "platform/texts.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -33,7 +34,7 @@ frmAbout* frmAbout::Current() { return gAbout; }
 
 frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
   setAttribute(Qt::WA_DeleteOnClose);
-  SetUpFixedDialog(this, "frmAbout", "Vemo について", 0, 0, 5055, 2295, Qt::white);
+  SetUpFixedDialog(this, "frmAbout", Text("Vemo について"), 0, 0, 5055, 2295, Qt::white);
   if (main_window) move(main_window->pos() + QPoint(TwipsToPixelsX(1200), TwipsToPixelsY(1200)));
 
   const int bars[5][4] = {
@@ -64,10 +65,10 @@ frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
   Image1->setPicture(icon.pixmap(Image1->size()));
   Label1 = CentredLabel(this, "Label1", "Vemo 1995.9");
   PlaceTwips(Label1, 1860, 360, 1275, 270);
-  Label4 = CentredLabel(this, "Label4", "かんたんMiralシナリオ作成ツール");
+  Label4 = CentredLabel(this, "Label4", Text("かんたんMiralシナリオ作成ツール"));
   PlaceTwips(Label4, 645, 1320, 3645, 270);
-  lblRelease =
-      CentredLabel(this, "lblRelease", QString("リリース %1 ・ MIT ライセンス").arg(VEMO_VERSION));
+  lblRelease = CentredLabel(this, "lblRelease",
+                            Text("リリース %1 ・ MIT ライセンス", {QString(VEMO_VERSION)}));
   QFont small = lblRelease->font();
   small.setPointSizeF(small.pointSizeF() * 0.8);
   lblRelease->setFont(small);

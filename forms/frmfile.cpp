@@ -16,6 +16,7 @@
 #include "platform/application.h"
 #include "platform/folders.h"
 #include "platform/textinput.h"
+#include "platform/texts.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -28,8 +29,8 @@ const struct {
   const char* text;
   const char* pattern;
 } kTypes[] = {
-    {"Vemoﾌｧｲﾙ (*.vem)", "*.vem"},
-    {"すべてのﾌｧｲﾙ(*.*)", "*.*"},
+    {VEMO_TR_NOOP("Vemoﾌｧｲﾙ (*.vem)"), "*.vem"},
+    {VEMO_TR_NOOP("すべてのﾌｧｲﾙ(*.*)"), "*.*"},
 };
 
 }  // namespace
@@ -53,33 +54,33 @@ void frmFile::SetRunnerForTesting(std::function<void(frmFile&)> runner) {
 
 frmFile::frmFile(QWidget* parent) : QDialog(parent) {
   SetUpFixedDialog(this, "frmFile",
-                   gFileMode == FILE_MODE_OPEN ? "ファイルを開く" : "ファイルの保存", 525, 1560,
-                   7935, 4515);
+                   gFileMode == FILE_MODE_OPEN ? Text("ファイルを開く") : Text("ファイルの保存"),
+                   525, 1560, 7935, 4515);
   setModal(true);
   Line1 = MakeLines(this, "Line1", EdgeLines(0, 0, 7920, 4500));
 
-  Label1 = MakeLabel(this, "Label1", "ファイル名");
+  Label1 = MakeLabel(this, "Label1", Text("ファイル名"));
   PlaceTwips(Label1, 300, 180, 2595, 375);
   txtFile = new QLineEdit(this);
   txtFile->setObjectName("txtFile");
-  GuardStorableText(txtFile, "ファイル名");
+  GuardStorableText(txtFile, Text("ファイル名"));
   PlaceTwips(txtFile, 300, 540, 2595, 405);
   filFile = Place(new FileList(this), "filFile", 300, 1020, 2595, 2190);
-  Label2 = MakeLabel(this, "Label2", "ファイルの種類");
+  Label2 = MakeLabel(this, "Label2", Text("ファイルの種類"));
   PlaceTwips(Label2, 240, 3420, 2655, 375);
   cmbType = Place(new QComboBox(this), "cmbType", 240, 3780, 2655, 390);
-  Label3 = MakeLabel(this, "Label3", "フォルダ");
+  Label3 = MakeLabel(this, "Label3", Text("フォルダ"));
   PlaceTwips(Label3, 3300, 180, 2655, 375);
   lblDir = MakePathLabel(this, "lblDir");
   PlaceTwips(lblDir, 3300, 540, 2655, 375);
   dirDir = Place(new DirList(this), "dirDir", 3300, 1020, 2655, 2130);
-  Label4 = MakeLabel(this, "Label4", "ドライブ:");
+  Label4 = MakeLabel(this, "Label4", Text("ドライブ:"));
   PlaceTwips(Label4, 3360, 3420, 2715, 375);
   drvDrive = Place(new DriveList(this), "drvDrive", 3300, 3780, 2655, 390);
   cmdOk = Place(new QPushButton("OK", this), "cmdOk", 6120, 180, 1635, 495);
   // Enter presses the button that has the focus, and OK from anywhere else.
   cmdOk->setDefault(true);
-  cmdCancel = Place(new QPushButton("ｷｬﾝｾﾙ", this), "cmdCancel", 6120, 780, 1635, 495);
+  cmdCancel = Place(new QPushButton(Text("ｷｬﾝｾﾙ"), this), "cmdCancel", 6120, 780, 1635, 495);
 
   setTabOrder(txtFile, filFile);
   setTabOrder(filFile, cmbType);
@@ -88,7 +89,7 @@ frmFile::frmFile(QWidget* parent) : QDialog(parent) {
   setTabOrder(drvDrive, cmdOk);
   setTabOrder(cmdOk, cmdCancel);
 
-  for (const auto& type : kTypes) cmbType->addItem(type.text);
+  for (const auto& type : kTypes) cmbType->addItem(Text(type.text));
   cmbType->setCurrentIndex(0);
   OnTypeChosen(0);
   // The lists open at the folder of the project being edited, an untitled one's at the
@@ -195,27 +196,26 @@ void frmFile::OnOk() {
   // the scenario would be read from or written over another file.
   FilePath chosen;
   if (!StorableText(file, nullptr) || !ModelName(file, &chosen.Name)) {
-    TellUnstorable("ファイル名");
+    TellUnstorable(Text("ファイル名"));
     BackToName();
     return;
   }
   // The folder is never written into a file, so only its CP932 form matters.
   if (!ModelName(folder, &chosen.Dir)) {
-    TellUnstorable("フォルダ名");
+    TellUnstorable(Text("フォルダ名"));
     BackToName();
     return;
   }
   if (gFileMode == FILE_MODE_OPEN && !FileExists()) {
-    Tell(QString("ファイル%1が見つかりません。\nファイル名およびパス名を確認してください。")
-             .arg(name)
+    Tell(Text("ファイル%1が見つかりません。\nファイル名およびパス名を確認してください。", {name})
              .toStdString(),
-         "ファイルを開く");
+         VEMO_TR_NOOP("ファイルを開く"));
     BackToName();
     return;
   }
   if (gFileMode == FILE_MODE_SAVE && FileExists()) {
-    const Message question{"上書きしてもいいですか？", "ファイルを保存する", Icon::Question,
-                           Buttons::YesNo};
+    const Message question{Tr("上書きしてもいいですか？"), VEMO_TR_NOOP("ファイルを保存する"),
+                           Icon::Question, Buttons::YesNo};
     if (CurrentPrompts().Ask(question) != Answer::Yes) {
       BackToName();
       return;

@@ -13,6 +13,7 @@
 #include "platform/folders.h"
 #include "platform/recentfiles.h"
 #include "platform/textinput.h"
+#include "platform/texts.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -47,23 +48,23 @@ void frmFolder::DestroyInstance() {
 }
 
 frmFolder::frmFolder() : QDialog(nullptr) {
-  SetUpFixedDialog(this, "frmFolder", "素材フォルダ指定", 1125, 1620, 7260, 4800);
+  SetUpFixedDialog(this, "frmFolder", Text("素材フォルダ指定"), 1125, 1620, 7260, 4800);
 
   Line1 = MakeLines(this, "Line1", EdgeLines(0, 0, 7260, 4800, Qt::white, EdgeGrey(), 2));
   // Sunken: the light and the shadow change places.
   Line2 = MakeLines(this, "Line2", EdgeLines(180, 180, 5400, 4620, EdgeGrey(), Qt::white, 1));
 
-  Label2 = MakeLabel(this, "Label2", "フォルダ(&F):");
+  Label2 = MakeLabel(this, "Label2", Text("フォルダ(&F):"));
   PlaceTwips(Label2, 360, 360, 2655, 315);
   lblFolderName = MakePathLabel(this, "lblFolderName");
   PlaceTwips(lblFolderName, 360, 720, 2655, 315);
   dirFolder = Place(new DirList(this), "dirFolder", 360, 1020, 2715, 2430);
   dirFolder->setFont(SystemFont());
-  Label1 = MakeLabel(this, "Label1", "ﾄﾞﾗｲﾌﾞ(&V):");
+  Label1 = MakeLabel(this, "Label1", Text("ﾄﾞﾗｲﾌﾞ(&V):"));
   PlaceTwips(Label1, 360, 3720, 2295, 315);
   drvFolder = Place(new DriveList(this), "drvFolder", 360, 4020, 2715, 390);
   drvFolder->setFont(SystemFont());
-  Label4 = MakeLabel(this, "Label4", "フォルダの中身");
+  Label4 = MakeLabel(this, "Label4", Text("フォルダの中身"));
   PlaceTwips(Label4, 3360, 300, 1815, 315);
   Label3 = MakeLabel(this, "Label3", ".bmp; .mid; .wav");
   PlaceTwips(Label3, 3360, 660, 1815, 315);
@@ -73,7 +74,7 @@ frmFolder::frmFolder() : QDialog(nullptr) {
   cmdOk = Place(new QPushButton("OK", this), "cmdOk", 5640, 300, 1335, 375);
   // Enter presses the button that has the focus, and OK from anywhere else.
   cmdOk->setDefault(true);
-  cmdCancel = Place(new QPushButton("ｷｬﾝｾﾙ", this), "cmdCancel", 5640, 840, 1335, 375);
+  cmdCancel = Place(new QPushButton(Text("ｷｬﾝｾﾙ"), this), "cmdCancel", 5640, 840, 1335, 375);
 
   // Access keys of the captions go to the list below each.
   Label2->setTextFormat(Qt::AutoText);
@@ -120,7 +121,7 @@ void frmFolder::OnOk() {
   // drop: the folder is refused here instead.
   std::string cp932;
   if (!StorableText(dirFolder->path(), nullptr) || !ModelName(dirFolder->path(), &cp932)) {
-    TellUnstorable("フォルダ名");
+    TellUnstorable(Text("フォルダ名"));
     return;
   }
   done(QDialog::Accepted);

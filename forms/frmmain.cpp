@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "base/cp932.h"
 #include "base/prompts.h"
@@ -66,12 +67,16 @@ namespace {
 
 frmMain* gMain = nullptr;
 
-const char kTitle[] = "ｖＥｍｏ";
-const char kDeletedText[] = "(素材からドラッグして下さい。)";
-const char kSetZone[] = "ゾーンの設定";
-const char kDeleteZone[] = "ゾーンの削除";
-const char* const kCommandTexts[] = {"何もしない", "別のシーンにジャンプ", "MIDI演奏", "WAVE再生",
-                                     "シナリオ終了"};
+const char kTitle[] = VEMO_TR_NOOP("ｖＥｍｏ");
+const char kDeletedText[] = VEMO_TR_NOOP("(素材からドラッグして下さい。)");
+// The model's stand-in for no file, which the windows show: marked here for the catalogue.
+constexpr char kNoFileText[] = VEMO_TR_NOOP("(素材からドラッグして下さい)");
+static_assert(std::string_view(kNoFileText) == NO_FILE_TEXT);
+const char kSetZone[] = VEMO_TR_NOOP("ゾーンの設定");
+const char kDeleteZone[] = VEMO_TR_NOOP("ゾーンの削除");
+const char* const kCommandTexts[] = {VEMO_TR_NOOP("何もしない"),
+                                     VEMO_TR_NOOP("別のシーンにジャンプ"), VEMO_TR_NOOP("MIDI演奏"),
+                                     VEMO_TR_NOOP("WAVE再生"), VEMO_TR_NOOP("シナリオ終了")};
 
 void SetShown(std::initializer_list<QWidget*> controls, bool shown) {
   for (QWidget* w : controls) w->setVisible(shown);
@@ -82,17 +87,15 @@ const Zone& CurrentSlot() { return gScenes[gCurScene].Zones[gCurZone]; }
 Zone& CurrentSlot(const Editing& e) { return Scenes(e)[gCurScene].Zones[gCurZone]; }
 
 // The names of the steps, as the edit menu shows them.
-const char kStepPicture[] = "ピクチャーの設定";
-const char kStepDeletePicture[] = "ピクチャーの削除";
-const char kStepSetZone[] = "ゾーンの設定";
-const char kStepDeleteZone[] = "ゾーンの削除";
-const char kStepCommand[] = "コマンドの選択";
-const char kStepJump[] = "ジャンプ先の選択";
-const char kStepMaterial[] = "素材の設定";
-const char kStepTime[] = "待ち時間の変更";
-const char kStepReload[] = "再読み込み";
-const char kUndo[] = "元に戻す";
-const char kRedo[] = "やり直し";
+const char kStepPicture[] = VEMO_TR_NOOP("ピクチャーの設定");
+const char kStepDeletePicture[] = VEMO_TR_NOOP("ピクチャーの削除");
+const char kStepSetZone[] = VEMO_TR_NOOP("ゾーンの設定");
+const char kStepDeleteZone[] = VEMO_TR_NOOP("ゾーンの削除");
+const char kStepCommand[] = VEMO_TR_NOOP("コマンドの選択");
+const char kStepJump[] = VEMO_TR_NOOP("ジャンプ先の選択");
+const char kStepMaterial[] = VEMO_TR_NOOP("素材の設定");
+const char kStepTime[] = VEMO_TR_NOOP("待ち時間の変更");
+const char kStepReload[] = VEMO_TR_NOOP("再読み込み");
 const int kRecoveryNoticeMs = 10000;
 const int kScriptNoticeMs = 6000;
 // After the windows of the start-up are on the screen and idle.
@@ -160,11 +163,10 @@ frmMain::FileChooser& Chooser() {
 // The model's form of a dropped material, or a message saying why it cannot be used.
 bool DroppedFile(const MaterialDrag& material, FilePath* path) {
   if (MaterialFilePath(material, path) && IsHoldablePath(*path)) return true;
-  Tell(
-      "この素材は使えません。ファイル名かフォルダ名に、二重引用符かシフトJISにない文字が"
-      "含まれています。\n" +
-          (material.folder + "/" + material.name).toStdString(),
-      VEMO_TITLE);
+  Tell(Tr("この素材は使えません。ファイル名かフォルダ名に、二重引用符かシフトJISにない文字が"
+          "含まれています。\n%1",
+          {(material.folder + "/" + material.name).toStdString()}),
+       VEMO_TITLE);
   return false;
 }
 
@@ -214,10 +216,10 @@ frmMain::~frmMain() {
 }
 
 void frmMain::BuildControls(QWidget* client) {
-  cmdOpen = Button(client, "cmdOpen", "開く", 0, 0, 855, 375);
-  cmdSave = Button(client, "cmdSave", "保存", 840, 0, 855, 375);
-  cmdSetting = Button(client, "cmdSetting", "ｼﾅﾘｵ", 1680, 0, 855, 375);
-  cmdSozai = Button(client, "cmdSozai", "素材", 2520, 0, 855, 375);
+  cmdOpen = Button(client, "cmdOpen", VEMO_TR_NOOP("開く"), 0, 0, 855, 375);
+  cmdSave = Button(client, "cmdSave", VEMO_TR_NOOP("保存"), 840, 0, 855, 375);
+  cmdSetting = Button(client, "cmdSetting", VEMO_TR_NOOP("ｼﾅﾘｵ"), 1680, 0, 855, 375);
+  cmdSozai = Button(client, "cmdSozai", VEMO_TR_NOOP("素材"), 2520, 0, 855, 375);
   cmdMiral = Button(client, "cmdMiral", "Miral", 3360, 0, 855, 375);
 
   // The raised panel below the button row.
@@ -228,20 +230,20 @@ void frmMain::BuildControls(QWidget* client) {
   Line3 = MakeLine(client, "Line3", panel[3]);
 
   cmbScene = List(client, "cmbScene", 180, 540, 2895, 390, true);
-  cmdDelete = Button(client, "cmdDelete", "削除", 3240, 540, 795, 375);
+  cmdDelete = Button(client, "cmdDelete", VEMO_TR_NOOP("削除"), 3240, 540, 795, 375);
   cmdDelete->setEnabled(false);
-  fraPicture = Frame(client, "fraPicture", "背景のピクチャー", 180, 960, 3855, 735);
+  fraPicture = Frame(client, "fraPicture", VEMO_TR_NOOP("背景のピクチャー"), 180, 960, 3855, 735);
   lblPicture = Place(new PathLabel(fraPicture), "lblPicture", 120, 360, 3495, 315);
   lblPicture->setFont(QApplication::font());
 
-  fraCondition = Frame(client, "fraCondition", "どんなとき", 180, 1740, 2895, 1455);
+  fraCondition = Frame(client, "fraCondition", VEMO_TR_NOOP("どんなとき"), 180, 1740, 2895, 1455);
   const struct {
     const char* name;
     const char* text;
     int top, height;
-  } options[] = {{"optCondition0", "入ったとき", 300, 315},
-                 {"optCondition1", "クリックしたとき", 660, 375},
-                 {"optCondition2", "時間が経ったとき", 1080, 315}};
+  } options[] = {{"optCondition0", VEMO_TR_NOOP("入ったとき"), 300, 315},
+                 {"optCondition1", VEMO_TR_NOOP("クリックしたとき"), 660, 375},
+                 {"optCondition2", VEMO_TR_NOOP("時間が経ったとき"), 1080, 315}};
   for (int i = 0; i < 3; ++i) {
     optCondition[i] = Place(new QRadioButton(Text(options[i].text), fraCondition), options[i].name,
                             180, options[i].top, 2415, options[i].height);
@@ -249,7 +251,8 @@ void frmMain::BuildControls(QWidget* client) {
   }
   optCondition[2]->setChecked(true);
 
-  lblCondition = Label(client, "lblCondition", "どのゾーン", 180, 3300, 3195, 255, true);
+  lblCondition =
+      Label(client, "lblCondition", VEMO_TR_NOOP("どのゾーン"), 180, 3300, 3195, 255, true);
   cmbZone = List(client, "cmbZone", 180, 3600, 1575, 390, false);
   cmdZone = Button(client, "cmdZone", kSetZone, 2040, 3600, 1755, 435);
   lblSec = Label(client, "lblSec", "0.0 sec", 300, 3660, 1215, 435, true);
@@ -272,11 +275,14 @@ void frmMain::BuildControls(QWidget* client) {
   txtSec->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   txtSec->hide();
   txtSec->installEventFilter(this);
-  lblCommand = Label(client, "lblCommand", "どうする", 180, 4140, 1455, 255, true);
+  lblCommand = Label(client, "lblCommand", VEMO_TR_NOOP("どうする"), 180, 4140, 1455, 255, true);
   lblCommand->hide();
   cmbCommand = List(client, "cmbCommand", 180, 4440, 3135, 390, false);
   cmbCommand->hide();
-  lblJump = Label(client, "lblJump", "どのシーンへ", 180, 4980, 1815, 255, true);
+  // The English caption is longer than the Japanese one the form was drawn for.
+  const int jump_width = CurrentLanguage() == Language::English ? 3135 : 1815;
+  lblJump =
+      Label(client, "lblJump", VEMO_TR_NOOP("どのシーンへ"), 180, 4980, jump_width, 255, true);
   lblJump->hide();
   cmbJump = List(client, "cmbJump", 180, 5280, 3135, 390, true);
   fraObject = Frame(client, "fraObject", "", 180, 4920, 3855, 855);
@@ -373,16 +379,18 @@ void frmMain::BuildMenus() {
     a->setShortcutContext(Qt::ApplicationShortcut);
     return a;
   };
-  mnScinario = menu("mnScinario", "ファイル(&F)");
-  mnNew = item(mnScinario, "mnNew", "新規作成(&N)");
-  mnOpen = item(mnScinario, "mnOpen", "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
-  mnSave = item(mnScinario, "mnSave", "保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S));
-  mnSaveAs =
-      item(mnScinario, "mnSaveAs", "名前をつけて保存(&A)...", QKeySequence(Qt::CTRL | Qt::Key_A));
+  mnScinario = menu("mnScinario", VEMO_TR_NOOP("ファイル(&F)"));
+  mnNew = item(mnScinario, "mnNew", VEMO_TR_NOOP("新規作成(&N)"));
+  mnOpen =
+      item(mnScinario, "mnOpen", VEMO_TR_NOOP("開く(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+  mnSave = item(mnScinario, "mnSave", VEMO_TR_NOOP("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  mnSaveAs = item(mnScinario, "mnSaveAs", VEMO_TR_NOOP("名前をつけて保存(&A)..."),
+                  QKeySequence(Qt::CTRL | Qt::Key_A));
   mnScinario->addSeparator()->setObjectName("mn0");
-  mnMiral = item(mnScinario, "mnMiral", "Miral作成(&T)", QKeySequence(Qt::CTRL | Qt::Key_T));
+  mnMiral = item(mnScinario, "mnMiral", VEMO_TR_NOOP("Miral作成(&T)"),
+                 QKeySequence(Qt::CTRL | Qt::Key_T));
   // Added after the menu's own items: the scenario as a web page.
-  mnPublish = item(mnScinario, "mnPublish", "Webページとして書き出し(&W)...");
+  mnPublish = item(mnScinario, "mnPublish", VEMO_TR_NOOP("Webページとして書き出し(&W)..."));
   mnScinario->addSeparator()->setObjectName("mn01");
   // Added after the menu's own items: the projects opened or saved last, filled when the menu
   // opens.
@@ -391,44 +399,48 @@ void frmMain::BuildMenus() {
   mnRecent->menuAction()->setObjectName("mnRecent");
   mnRecent->setToolTipsVisible(true);
   mnScinario->addSeparator()->setObjectName("mn04");
-  mnExit = item(mnScinario, "mnExit", "終了(&X)");
+  mnExit = item(mnScinario, "mnExit", VEMO_TR_NOOP("終了(&X)"));
   // The keys people expect, beside the program's own.
   mnNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   mnSaveAs->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
   mnExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   // Added after the program's own menus: undo and redo of the author's steps.
-  mnEdit = menu("mnEdit", "編集(&E)");
-  mnUndo = item(mnEdit, "mnUndo", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z));
-  mnRedo = item(mnEdit, "mnRedo", "やり直し(&R)", QKeySequence(Qt::CTRL | Qt::Key_Y));
+  mnEdit = menu("mnEdit", VEMO_TR_NOOP("編集(&E)"));
+  mnUndo = item(mnEdit, "mnUndo", VEMO_TR_NOOP("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  mnRedo = item(mnEdit, "mnRedo", VEMO_TR_NOOP("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y));
   mnRedo->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  mnCopyZone = item(mnEdit, "mnCopyZone", "ゾーンのコピー", QKeySequence(Qt::CTRL | Qt::Key_C));
-  mnPasteZone = item(mnEdit, "mnPasteZone", "ゾーンの貼り付け", QKeySequence(Qt::CTRL | Qt::Key_V));
+  mnCopyZone = item(mnEdit, "mnCopyZone", VEMO_TR_NOOP("ゾーンのコピー"),
+                    QKeySequence(Qt::CTRL | Qt::Key_C));
+  mnPasteZone = item(mnEdit, "mnPasteZone", VEMO_TR_NOOP("ゾーンの貼り付け"),
+                     QKeySequence(Qt::CTRL | Qt::Key_V));
   // In every editor window, as the other items; a text box that has the keyboard still keeps
   // its own copy and paste (it takes the keys first).
   // Beside dragging from the materials window: a file from the file dialog.
   mnEdit->addSeparator()->setObjectName("mn05");
-  mnChoosePicture = item(mnEdit, "mnChoosePicture", "背景のピクチャーを選ぶ(&P)...");
-  mnChooseMaterial = item(mnEdit, "mnChooseMaterial", "再生するファイルを選ぶ(&F)...");
-  mnView = menu("mnView", "表示(&V)");
-  mnSozai = item(mnView, "mnSozai", "そざいウィンドウ(&O)");
-  mnSetting = item(mnView, "mnSetting", "シナリオ設定ウィンドウ(&S)");
+  mnChoosePicture = item(mnEdit, "mnChoosePicture", VEMO_TR_NOOP("背景のピクチャーを選ぶ(&P)..."));
+  mnChooseMaterial =
+      item(mnEdit, "mnChooseMaterial", VEMO_TR_NOOP("再生するファイルを選ぶ(&F)..."));
+  mnView = menu("mnView", VEMO_TR_NOOP("表示(&V)"));
+  mnSozai = item(mnView, "mnSozai", VEMO_TR_NOOP("そざいウィンドウ(&O)"));
+  mnSetting = item(mnView, "mnSetting", VEMO_TR_NOOP("シナリオ設定ウィンドウ(&S)"));
   // Added after the menu's own items: the test play, from scene 1 or from the scene shown.
   mnView->addSeparator()->setObjectName("mn02");
-  mnPlay = item(mnView, "mnPlay", "テスト再生(&P)", QKeySequence(Qt::Key_F5));
-  mnPlayHere =
-      item(mnView, "mnPlayHere", "このシーンから再生", QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  mnPlay = item(mnView, "mnPlay", VEMO_TR_NOOP("テスト再生(&P)"), QKeySequence(Qt::Key_F5));
+  mnPlayHere = item(mnView, "mnPlayHere", VEMO_TR_NOOP("このシーンから再生"),
+                    QKeySequence(Qt::SHIFT | Qt::Key_F5));
   // A key held down starts one play, not a new one at every repeat of the keyboard.
   mnPlay->setAutoRepeat(false);
   mnPlayHere->setAutoRepeat(false);
   // Added after the menu's own items: the windows of the scenario.
   mnView->addSeparator()->setObjectName("mn03");
-  mnPicture = item(mnView, "mnPicture", "ピクチャーウィンドウ(&W)");
-  mnMap = item(mnView, "mnMap", "シナリオマップ(&M)", QKeySequence(Qt::CTRL | Qt::Key_M));
-  mnProblems = item(mnView, "mnProblems", "問題の一覧(&L)");
-  mnHelp = menu("mnHelp", "ヘルプ(&H)");
-  mnAbout = item(mnHelp, "mnAbout", "Vemoについて(&A)...");
+  mnPicture = item(mnView, "mnPicture", VEMO_TR_NOOP("ピクチャーウィンドウ(&W)"));
+  mnMap =
+      item(mnView, "mnMap", VEMO_TR_NOOP("シナリオマップ(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
+  mnProblems = item(mnView, "mnProblems", VEMO_TR_NOOP("問題の一覧(&L)"));
+  mnHelp = menu("mnHelp", VEMO_TR_NOOP("ヘルプ(&H)"));
+  mnAbout = item(mnHelp, "mnAbout", VEMO_TR_NOOP("Vemoについて(&A)..."));
   actManual = new QAction(this);
   actManual->setObjectName("actManual");
   actManual->setShortcut(QKeySequence(Qt::Key_F1));
@@ -488,9 +500,9 @@ void frmMain::BuildMenus() {
     QMenu menu(this);
     menu.setObjectName("mnuSceneList");
     const std::pair<const char*, frmMap::SceneCommand> items[] = {
-        {"シーンを複製", frmMap::SceneCommand::Duplicate},
-        {"シーンの番号を変える...", frmMap::SceneCommand::Renumber},
-        {"シーンを空にする", frmMap::SceneCommand::Empty}};
+        {VEMO_TR_NOOP("シーンを複製"), frmMap::SceneCommand::Duplicate},
+        {VEMO_TR_NOOP("シーンの番号を変える..."), frmMap::SceneCommand::Renumber},
+        {VEMO_TR_NOOP("シーンを空にする"), frmMap::SceneCommand::Empty}};
     for (const auto& [text, command] : items)
       menu.addAction(Text(text), this,
                      [this, n, command = command] { frmMap::RunSceneCommand(command, n, this); })
@@ -531,14 +543,13 @@ void frmMain::CorrectShown(const std::function<void(const Editing&)>& change) {
 
 void frmMain::UpdateEditMenu() {
   // The access key stays at the end, where the menus keep it.
-  auto text = [](const char* verb, const std::string& step, const char* key) {
-    QString shown = Text(verb);
-    if (!step.empty()) shown += ": " + QString::fromStdString(step);
-    return shown + key;
-  };
+  // The steps keep their names as written in the source; they are translated as shown.
+  const std::string undo_step = UndoDescription(), redo_step = RedoDescription();
   // Told at every move of a drag: only a change is passed on to the menu.
-  const QString undo = text(kUndo, UndoDescription(), "(&U)");
-  const QString redo = text(kRedo, RedoDescription(), "(&R)");
+  const QString undo = undo_step.empty() ? Text("元に戻す(&U)")
+                                         : Text("元に戻す: %1(&U)", {Text(undo_step.c_str())});
+  const QString redo = redo_step.empty() ? Text("やり直し(&R)")
+                                         : Text("やり直し: %1(&R)", {Text(redo_step.c_str())});
   if (mnUndo->text() != undo) mnUndo->setText(undo);
   if (mnRedo->text() != redo) mnRedo->setText(redo);
   if (mnUndo->isEnabled() != CanUndo()) mnUndo->setEnabled(CanUndo());
@@ -717,7 +728,7 @@ void frmMain::Load(const std::string& startup_argument) {
   for (const char* text : kCommandTexts) cmbCommand->addItem(Text(text));
   cmbZone->clear();
   for (int i = 1; i <= 9; ++i)
-    cmbZone->addItem(Text("ゾーン") + QString::fromStdString(NumberText(i)));
+    cmbZone->addItem(Text("ゾーン%1", {QString::fromStdString(NumberText(i))}));
   SplitPath(startup_argument);
   if (gCurFile.Name.empty() || !PathExists(FullPath(gCurFile))) {
     // A file that does not exist yet starts an empty scenario under its name; Save creates it.
@@ -736,7 +747,7 @@ void frmMain::UpdateTitle() {
   if (gCurFile.Name.empty())
     setWindowTitle(Text(kTitle));
   else
-    setWindowTitle(Text(kTitle) + " (" + Shown(gCurFile.Name) + ")");
+    setWindowTitle(Text("ｖＥｍｏ (%1)", {Shown(gCurFile.Name)}));
 }
 
 void frmMain::RefreshSceneLists() {
@@ -963,8 +974,8 @@ void frmMain::ShowCommand(int entry) {
     cmbJump->setCurrentIndex(zone.Jump - 1);
   } else {
     SetShown({lblJump, cmbJump}, false);
-    fraObject->setTitle(
-        Text(entry == CMD_MIDI ? "再生するファイル(.mid)" : "演奏するファイル(.wav)"));
+    fraObject->setTitle(entry == CMD_MIDI ? Text("再生するファイル(.mid)")
+                                          : Text("演奏するファイル(.wav)"));
     fraObject->setVisible(shown);
     lblObject->setText(zone.Material.Name.empty() ? Text(NO_FILE_TEXT)
                                                   : Shown(FullPath(zone.Material)));
@@ -1165,7 +1176,7 @@ void frmMain::PasteZone() {
   const Zone copied = *gCopiedZone;
   // Shown before the edit, so that its undo and redo show the pasted slot.
   gCurZone = slot;
-  Edit("ゾーンの貼り付け", EditScope::Scene(gCurScene),
+  Edit(VEMO_TR_NOOP("ゾーンの貼り付け"), EditScope::Scene(gCurScene),
        [slot, copied](const Editing& e) { Scenes(e)[gCurScene].Zones[slot] = copied; });
   ShowCurrentSlot();
   ActivatePictureWindow();
@@ -1179,8 +1190,8 @@ void frmMain::ChoosePictureFile() {
   if (!chosen) return;
   // Where a drop would show the no-drop pointer, the dialog must say why.
   if (material.kind != KIND_BITMAP) {
-    Tell("背景のピクチャーにできるのはビットマップ（.bmp）だけです。\n" +
-             (material.folder + "/" + material.name).toStdString(),
+    Tell(Tr("背景のピクチャーにできるのはビットマップ（.bmp）だけです。\n%1",
+            {(material.folder + "/" + material.name).toStdString()}),
          VEMO_TITLE);
     return;
   }
@@ -1199,9 +1210,9 @@ void frmMain::ChooseMaterialFile() {
   TakeKeyboardBack();
   if (!chosen) return;
   if (material.kind != accepted) {
-    Tell(std::string(midi ? "MIDI演奏で使えるのは .mid のファイルだけです。\n"
-                          : "WAVE再生で使えるのは .wav のファイルだけです。\n") +
-             (material.folder + "/" + material.name).toStdString(),
+    const std::string shown = (material.folder + "/" + material.name).toStdString();
+    Tell(midi ? Tr("MIDI演奏で使えるのは .mid のファイルだけです。\n%1", {shown})
+              : Tr("WAVE再生で使えるのは .wav のファイルだけです。\n%1", {shown}),
          VEMO_TITLE);
     return;
   }
@@ -1267,22 +1278,22 @@ bool frmMain::TimeBoxEvent(QEvent* event) {
 namespace {
 
 Message SavePrompt(Buttons buttons) {
-  return {"シナリオを保存しますか？", VEMO_TITLE, Icon::Question, buttons};
+  return {Tr("シナリオを保存しますか？"), VEMO_TITLE, Icon::Question, buttons};
 }
 
 // Yes replaces the other program's version, No keeps both as they are, 再読み込み takes it.
 Message ChangedElsewherePrompt(const std::string& file) {
-  return {"このファイルはほかのプログラムで変更されています。上書きしますか？\n" +
-              Cp932ToUtf8Lossy(file) +
-              "\n「再読み込み」で、ほかのプログラムが保存した内容を読み込みます"
-              "（「元に戻す」で今の内容に戻せます）。",
+  return {Tr("このファイルはほかのプログラムで変更されています。上書きしますか？\n%1"
+             "\n「再読み込み」で、ほかのプログラムが保存した内容を読み込みます"
+             "（「元に戻す」で今の内容に戻せます）。",
+             {Cp932ToUtf8Lossy(file)}),
           VEMO_TITLE, Icon::Question, Buttons::YesNoReload};
 }
 
 // A recovered copy's record may name any file, not only a project.
 Message NotAProjectPrompt(const std::string& file) {
-  return {"このファイルはｖＥｍｏのプロジェクトとして開けません。上書きしますか？\n" +
-              Cp932ToUtf8Lossy(file),
+  return {Tr("このファイルはｖＥｍｏのプロジェクトとして開けません。上書きしますか？\n%1",
+             {Cp932ToUtf8Lossy(file)}),
           VEMO_TITLE, Icon::Question, Buttons::YesNo};
 }
 
@@ -1355,9 +1366,9 @@ void frmMain::OpenRecent(const std::string& path) {
   // Said before the save question: there is nothing to open.
   if (!PathExists(path)) {
     ForgetProject(path);
-    Tell(
-        "ファイルが見つかりません。最近使ったファイルの一覧から外しました。\n" + Cp932ToShown(path),
-        VEMO_TITLE);
+    Tell(Tr("ファイルが見つかりません。最近使ったファイルの一覧から外しました。\n%1",
+            {Cp932ToShown(path)}),
+         VEMO_TITLE);
     return;
   }
   if (!SavePromptAllowsToGoOn()) return;
@@ -1441,10 +1452,12 @@ void frmMain::UseRecovery(RecoveryKeeper* keeper) {
   recovery_ = keeper;
   if (!keeper) return;
   keeper->SetFailureNotice([this](const RecoveryFault& fault) {
-    ShowNotice(Text(fault.Untrusted ? "復元用のコピーを残しません（"
-                                    : "復元用のコピーを書き込めません（") +
-                   QString::fromStdString(fault.Reason) +
-                   Text("）。編集はそのまま続けられます。\n") + ShownName(fault.Folder),
+    const QString reason = QString::fromStdString(fault.Reason);
+    ShowNotice(fault.Untrusted
+                   ? Text("復元用のコピーを残しません（%1）。編集はそのまま続けられます。\n%2",
+                          {reason, ShownName(fault.Folder)})
+                   : Text("復元用のコピーを書き込めません（%1）。編集はそのまま続けられます。\n%2",
+                          {reason, ShownName(fault.Folder)}),
                kRecoveryNoticeMs);
   });
 }
@@ -1468,22 +1481,23 @@ bool frmMain::OfferRecovery(const std::string& file, bool only_file) {
     // Another editor offers it already.
     if (!ClaimLeftCopy(&copy)) continue;
     if (!copy.Error.empty()) {
-      Tell("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n" +
-               ShownName(copy.ErrorPath).toStdString() + "\n" + copy.Error,
+      Tell(Tr("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n%1",
+              {ShownName(copy.ErrorPath).toStdString() + "\n" + copy.Error}),
            VEMO_TITLE);
       continue;
     }
-    const std::string shown_file = copy.Record.File.empty() ? std::string("（名前のないシナリオ）")
+    const std::string shown_file = copy.Record.File.empty() ? Tr("（名前のないシナリオ）")
                                                             : Cp932ToUtf8Lossy(copy.Record.File);
     const std::string not_project =
         copy.Record.File.empty() ? std::string() : NotAProject(copy.Record.File);
     const Answer answer = CurrentPrompts().Ask(
-        {"保存されていない変更が残っています。復元しますか？\nファイル: " + shown_file +
-             "\n時刻: " + ShownTime(copy.Record.Time) +
+        {Tr("保存されていない変更が残っています。復元しますか？\nファイル: %1\n時刻: %2",
+            {shown_file, ShownTime(copy.Record.Time)}) +
              (not_project.empty()
                   ? std::string()
-                  : "\n注意: このファイルはｖＥｍｏのプロジェクトとして開けません（" + not_project +
-                        "）。保存するときは上書きする前に確かめます。"),
+                  : "\n" + Tr("注意: このファイルはｖＥｍｏのプロジェクトとして開けません（%1）。"
+                              "保存するときは上書きする前に確かめます。",
+                              {not_project})),
          VEMO_TITLE, Icon::Question, Buttons::YesNo});
     if (answer == Answer::Yes) {
       if (LoadLeftCopy(copy)) return true;
@@ -1499,8 +1513,8 @@ bool frmMain::LoadLeftCopy(const LeftCopy& left) {
   const KeptScenario shown;
   std::string bytes, error;
   if (!ReadLeftCopy(left, &bytes, &error)) {
-    Tell("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n" +
-             ShownName(left.CopyPath).toStdString() + "\n" + error,
+    Tell(Tr("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n%1",
+            {ShownName(left.CopyPath).toStdString() + "\n" + error}),
          VEMO_TITLE);
     return false;
   }
@@ -1512,8 +1526,8 @@ bool frmMain::LoadLeftCopy(const LeftCopy& left) {
     shown.PutBack();
     std::string why;
     for (const Message& m : report.messages) why += "\n" + m.text;
-    Tell("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n" +
-             ShownName(left.CopyPath).toStdString() + why,
+    Tell(Tr("復元用のコピーを読み込めませんでした。コピーは消さずに残してあります。\n%1",
+            {ShownName(left.CopyPath).toStdString() + why}),
          VEMO_TITLE);
     return false;
   }
@@ -1541,8 +1555,8 @@ void frmMain::Generate() {
   Show(report);
   // The script lands beside the project, or in the current folder: say where.
   if (report.result != GenerateResult::NotWritten)
-    ShowNotice(Text("Miralファイルを書き込みました。\n") +
-                   QString::fromStdString(Cp932ToShown(ScriptFilePath())),
+    ShowNotice(Text("Miralファイルを書き込みました。\n%1",
+                    {QString::fromStdString(Cp932ToShown(ScriptFilePath()))}),
                kScriptNoticeMs);
 }
 
@@ -1568,11 +1582,11 @@ void frmMain::OpenManual() {
   const std::string file = ManualForTesting().empty() ? ManualFile() : ManualForTesting();
   const QString path = QDir::cleanPath(QFile::decodeName(file.c_str()));
   if (file.empty() || !QFileInfo(path).isFile()) {
-    Tell(QString("マニュアルが見つかりません。\n%1").arg(path).toStdString(), kMessageTitle);
+    Tell(Text("マニュアルが見つかりません。\n%1", {path}).toStdString(), kMessageTitle);
     return;
   }
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-    Tell(QString("ブラウザを起動できませんでした。\n%1").arg(path).toStdString(), kMessageTitle);
+    Tell(Text("ブラウザを起動できませんでした。\n%1", {path}).toStdString(), kMessageTitle);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -44,6 +44,7 @@
 #include "platform/dragdata.h"
 #include "platform/maplayout.h"
 #include "platform/recentfiles.h"
+#include "platform/texts.h"
 #include "platform/thumbnails.h"
 
 namespace vemo {
@@ -52,7 +53,7 @@ namespace {
 
 frmMap* gMap = nullptr;
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Utf8Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 const QColor kStart(0x1a, 0x4f, 0x9c);
 const QColor kFault(0xd0, 0x10, 0x10);
@@ -90,7 +91,7 @@ QPen EdgePen(const DrawnEdge& edge) {
   return QPen(kZone, 1.3);
 }
 
-QString EdgeTip(const DrawnEdge& edge) { return Text(edge.Valid ? edge.Label : edge.Fault); }
+QString EdgeTip(const DrawnEdge& edge) { return Utf8Text(edge.Valid ? edge.Label : edge.Fault); }
 
 QPointF At(const MapPoint& p) { return {p.X, p.Y}; }
 
@@ -154,9 +155,9 @@ class SceneItem : public QGraphicsItem {
     scene_ = scene;
     size_ = size;
     setData(kSceneKey, scene.Number);
-    setToolTip(Text(Cp932ToUtf8Lossy(FullPath(scene.Picture))));
-    name_.setText(Text("シーン" + NumberText(scene.Number)));
-    marks_.setText(Text(SceneMarks(scene)));
+    setToolTip(Utf8Text(Cp932ToUtf8Lossy(FullPath(scene.Picture))));
+    name_.setText(Text("シーン%1", {QString::fromStdString(NumberText(scene.Number))}));
+    marks_.setText(Utf8Text(SceneMarks(scene)));
     name_.prepare(QTransform(), Font(12));
     marks_.prepare(QTransform(), Font(10));
     update();
@@ -344,7 +345,7 @@ class LabelItem : public QGraphicsItem {
  public:
   LabelItem() { setZValue(2); }
   bool Set(const DrawnEdge& edge, const LaidEdge& line) {
-    const QString text = Text(edge.Label).split('\n').join(", ");
+    const QString text = Utf8Text(edge.Label).split('\n').join(", ");
     // Beside the line, on its right as it runs, so that the labels of a jump there and one back
     // do not cover each other. The labels of the kinds of jump on one line stand in a column
     // there, a row each, as high as the text.
@@ -809,7 +810,7 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const 
   gMap = this;
   setObjectName("frmMap");
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QString::fromUtf8("シナリオマップ"));
+  setWindowTitle(Text("シナリオマップ"));
   resize(640, 560);
   scene_ = new QGraphicsScene(this);
   // Most items move with every layout: an index would be rebuilt each time for nothing.
@@ -831,9 +832,9 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const 
 
   mnuScene = new QMenu(this);
   mnuScene->setObjectName("mnuScene");
-  mnScenePlay = mnuScene->addAction(QString::fromUtf8("このシーンから再生"));
+  mnScenePlay = mnuScene->addAction(Text("このシーンから再生"));
   mnScenePlay->setObjectName("mnScenePlay");
-  mnSceneShow = mnuScene->addAction(QString::fromUtf8("このシーンを表示"));
+  mnSceneShow = mnuScene->addAction(Text("このシーンを表示"));
   mnSceneShow->setObjectName("mnSceneShow");
   connect(mnScenePlay, &QAction::triggered, this, [this] {
     if (frmMain* main = MainWindow(); main != nullptr && menu_scene_ > 0)
@@ -841,11 +842,11 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const 
   });
   connect(mnSceneShow, &QAction::triggered, this, [this] { ChooseScene(menu_scene_); });
   mnuScene->addSeparator();
-  mnSceneDuplicate = mnuScene->addAction(QString::fromUtf8("シーンを複製"));
+  mnSceneDuplicate = mnuScene->addAction(Text("シーンを複製"));
   mnSceneDuplicate->setObjectName("mnSceneDuplicate");
-  mnSceneRenumber = mnuScene->addAction(QString::fromUtf8("シーンの番号を変える..."));
+  mnSceneRenumber = mnuScene->addAction(Text("シーンの番号を変える..."));
   mnSceneRenumber->setObjectName("mnSceneRenumber");
-  mnSceneEmpty = mnuScene->addAction(QString::fromUtf8("シーンを空にする"));
+  mnSceneEmpty = mnuScene->addAction(Text("シーンを空にする"));
   mnSceneEmpty->setObjectName("mnSceneEmpty");
   const std::pair<QAction*, SceneCommand> commands[] = {{mnSceneDuplicate, SceneCommand::Duplicate},
                                                         {mnSceneRenumber, SceneCommand::Renumber},
@@ -857,7 +858,7 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const 
   mnuJump->setObjectName("mnuJump");
   mnuLine = new QMenu(this);
   mnuLine->setObjectName("mnuLine");
-  mnLineDelete = mnuLine->addAction(QString::fromUtf8("ジャンプを削除"));
+  mnLineDelete = mnuLine->addAction(Text("ジャンプを削除"));
   mnLineDelete->setObjectName("mnLineDelete");
   mnLineDelete->setShortcut(QKeySequence::Delete);
   connect(mnLineDelete, &QAction::triggered, this, &frmMap::DeleteChosenLine);
@@ -1193,8 +1194,8 @@ void frmMap::DrawLine(const MapLayout& layout, std::size_t index) {
 }
 
 void frmMap::ShowBanner() {
-  QString text = Text(map_.Banner);
-  if (!layout_->Error.empty()) text += (text.isEmpty() ? "" : "\n") + Text(layout_->Error);
+  QString text = Utf8Text(map_.Banner);
+  if (!layout_->Error.empty()) text += (text.isEmpty() ? "" : "\n") + Utf8Text(layout_->Error);
   lblBanner->setText(text);
   lblBanner->setVisible(!text.isEmpty());
 }
@@ -1237,14 +1238,14 @@ namespace vemo {
 
 namespace {
 
-const char kStepJump[] = "ジャンプの設定";
-const char kStepNewScene[] = "シーンの追加";
-const char kStepDeleteJump[] = "ジャンプの削除";
-const char kStepDuplicate[] = "シーンの複製";
-const char kStepRenumber[] = "シーンの番号の変更";
-const char kStepEmpty[] = "シーンを空にする";
+const char kStepJump[] = VEMO_TR_NOOP("ジャンプの設定");
+const char kStepNewScene[] = VEMO_TR_NOOP("シーンの追加");
+const char kStepDeleteJump[] = VEMO_TR_NOOP("ジャンプの削除");
+const char kStepDuplicate[] = VEMO_TR_NOOP("シーンの複製");
+const char kStepRenumber[] = VEMO_TR_NOOP("シーンの番号の変更");
+const char kStepEmpty[] = VEMO_TR_NOOP("シーンを空にする");
 
-std::string SceneName(int16_t n) { return "シーン" + NumberText(n); }
+std::string SceneName(int16_t n) { return Tr("シーン%1", {NumberText(n)}); }
 
 frmMap::FileChooser& Chooser() {
   static frmMap::FileChooser chooser;
@@ -1259,9 +1260,9 @@ frmMap::NumberChooser& NumberAsker() {
 QString WayText(const Scene& scene, const JumpChoice& way) {
   switch (way.Way) {
     case JumpWay::Zone:
-      return Text("ゾーン" + NumberText(way.Slot));
+      return Text("ゾーン%1", {QString::fromStdString(NumberText(way.Slot))});
     case JumpWay::NewZone:
-      return Text("新しいゾーン (ゾーン" + NumberText(way.Slot) + ")");
+      return Text("新しいゾーン (ゾーン%1)", {QString::fromStdString(NumberText(way.Slot))});
     case JumpWay::Entry:
       return Text("入ったとき");
     case JumpWay::Timer:
@@ -1269,7 +1270,7 @@ QString WayText(const Scene& scene, const JumpChoice& way) {
   }
   const int16_t time = scene.Zones[ZONE_TIMER].X1;
   return Text("時間が経ったとき") + (time >= 1 && time <= 600
-                                         ? Text(" (" + NumberTextSingle(time / 10.0f) + " sec)")
+                                         ? Utf8Text(" (" + NumberTextSingle(time / 10.0f) + " sec)")
                                          : QString());
 }
 
@@ -1286,7 +1287,8 @@ QString PictureFolder() {
 
 // The bitmap the author chooses for a new scene, in the model's form; false when none.
 bool ChooseNewPicture(QWidget* parent, int16_t n, FilePath* picture) {
-  const QString caption = Text(SceneName(n) + "の背景のピクチャー");
+  const QString caption =
+      Text("シーン%1の背景のピクチャー", {QString::fromStdString(NumberText(n))});
   const QString filter = Text("ビットマップ (*.bmp *.BMP)");
   const QString path = Chooser()
                            ? Chooser()(parent, caption, PictureFolder(), filter)
@@ -1296,16 +1298,15 @@ bool ChooseNewPicture(QWidget* parent, int16_t n, FilePath* picture) {
   const MaterialDrag material{file.absolutePath(), file.fileName(),
                               MaterialKind(file.fileName().toUtf8().toStdString())};
   if (material.kind != KIND_BITMAP) {
-    Tell("背景のピクチャーにできるのはビットマップ（.bmp）だけです。\n" + path.toStdString(),
+    Tell(Tr("背景のピクチャーにできるのはビットマップ（.bmp）だけです。\n%1", {path.toStdString()}),
          VEMO_TITLE);
     return false;
   }
   if (!MaterialFilePath(material, picture) || !IsHoldablePath(*picture)) {
-    Tell(
-        "この素材は使えません。ファイル名かフォルダ名に、二重引用符かシフトJISにない文字が"
-        "含まれています。\n" +
-            path.toStdString(),
-        VEMO_TITLE);
+    Tell(Tr("この素材は使えません。ファイル名かフォルダ名に、二重引用符かシフトJISにない文字が"
+            "含まれています。\n%1",
+            {path.toStdString()}),
+         VEMO_TITLE);
     return false;
   }
   return true;
@@ -1323,11 +1324,14 @@ void frmMap::OfferJump(int16_t from, int16_t to, QPoint global) {
   const int16_t target = to != 0 ? to : FirstFreeScene(gScenes);
   mnuJump->clear();
   if (target == 0) {
-    Tell("空いているシーンがありません。", VEMO_TITLE);
+    Tell(Tr("空いているシーンがありません。"), VEMO_TITLE);
     return;
   }
+  const QString from_number = QString::fromStdString(NumberText(from));
+  const QString target_number = QString::fromStdString(NumberText(target));
   QAction* head = mnuJump->addAction(
-      Text(SceneName(from) + " から" + (to != 0 ? "" : "新しい") + SceneName(target) + " へ"));
+      to != 0 ? Text("シーン%1 からシーン%2 へ", {from_number, target_number})
+              : Text("シーン%1 から新しいシーン%2 へ", {from_number, target_number}));
   head->setEnabled(false);
   mnuJump->addSeparator();
   for (const JumpChoice& way : JumpWays(gScenes[from])) {
@@ -1470,7 +1474,7 @@ void frmMap::RunSceneCommand(SceneCommand command, int16_t n, QWidget* parent) {
     case SceneCommand::Duplicate: {
       const int16_t to = FirstFreeScene(gScenes);
       if (to == 0) {
-        Tell("空いているシーンがありません。", VEMO_TITLE);
+        Tell(Tr("空いているシーンがありません。"), VEMO_TITLE);
         return;
       }
       Edit(kStepDuplicate, EditScope::Scene(to),
@@ -1484,7 +1488,7 @@ void frmMap::RunSceneCommand(SceneCommand command, int16_t n, QWidget* parent) {
       for (int16_t m = 1; m <= MAX_SCENE; ++m)
         if (IsFreeScene(gScenes, m)) free.push_back(m);
       if (free.empty()) {
-        Tell("空いているシーンがありません。", VEMO_TITLE);
+        Tell(Tr("空いているシーンがありません。"), VEMO_TITLE);
         return;
       }
       int16_t to = 0;
@@ -1492,11 +1496,12 @@ void frmMap::RunSceneCommand(SceneCommand command, int16_t n, QWidget* parent) {
         to = NumberAsker()(parent, n, free);
       } else {
         QStringList items;
-        for (int16_t m : free) items << Text(SceneName(m));
+        for (int16_t m : free) items << QString::fromStdString(SceneName(m));
         bool ok = false;
-        const QString chosen =
-            QInputDialog::getItem(parent, Text("シーンの番号を変える"),
-                                  Text(SceneName(n) + "の新しい番号:"), items, 0, false, &ok);
+        const QString chosen = QInputDialog::getItem(
+            parent, Text("シーンの番号を変える"),
+            Text("シーン%1の新しい番号:", {QString::fromStdString(NumberText(n))}), items, 0, false,
+            &ok);
         if (ok && items.indexOf(chosen) >= 0) to = free[items.indexOf(chosen)];
       }
       if (to == 0 || !IsFreeScene(gScenes, to)) return;
@@ -1510,9 +1515,12 @@ void frmMap::RunSceneCommand(SceneCommand command, int16_t n, QWidget* parent) {
     }
     case SceneCommand::Empty: {
       const int jumps = JumpsTo(gScenes, n);
-      std::string text = SceneName(n) + "を空にしますか？\nピクチャーとゾーンがすべて消えます。";
-      if (jumps > 0)
-        text += "\nほかのシーンからのジャンプ" + NumberText(jumps) + " 個は行き先がなくなります。";
+      std::string text =
+          Tr("シーン%1を空にしますか？\nピクチャーとゾーンがすべて消えます。", {NumberText(n)});
+      if (jumps > 0) {
+        text += "\n";
+        text += Tr("ほかのシーンからのジャンプ%1 個は行き先がなくなります。", {NumberText(jumps)});
+      }
       if (CurrentPrompts().Ask(Message{text, VEMO_TITLE, Icon::Question, Buttons::YesNo}) !=
           Answer::Yes)
         return;

@@ -192,10 +192,10 @@ Qt::CursorShape HoverPointer(frmPicture::HitCode code) {
 }  // namespace
 
 QString SceneListText(int n) {
-  QString text = QString::fromUtf8("シーン") + QString::fromStdString(NumberText(n));
+  const QString number = QString::fromStdString(NumberText(n));
   const std::string& name = gScenes[n].Picture.Name;
-  if (!name.empty()) text += " (" + QString::fromStdString(Cp932ToUtf8Lossy(name)) + ")";
-  return text;
+  if (name.empty()) return Text("シーン%1", {number});
+  return Text("シーン%1 (%2)", {number, QString::fromStdString(Cp932ToUtf8Lossy(name))});
 }
 
 PictureImage::PictureImage(frmPicture* form) : QWidget(form), form_(form) {
@@ -242,7 +242,7 @@ void PictureImage::paintEvent(QPaintEvent* event) {
     painter.setPen(Qt::black);
     painter.setFont(SystemFont());
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
-                     QString::fromUtf8("画像を読み込めません\n") + form_->unreadableFile());
+                     Text("画像を読み込めません\n%1", {form_->unreadableFile()}));
   }
   // From here in bitmap pixels, each one screen pixel.
   painter.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
@@ -485,7 +485,8 @@ bool frmPicture::NudgeZone(int dx, int dy, bool resize) {
   if (after == CurrentZone()) return true;
   const QRegion before = FrameRegion();
   nudging_ = true;
-  Edit(resize ? "ゾーンの大きさの変更" : "ゾーンの移動", EditScope::Scene(gCurScene), nudge_group_,
+  Edit(resize ? VEMO_TR_NOOP("ゾーンの大きさの変更") : VEMO_TR_NOOP("ゾーンの移動"),
+       EditScope::Scene(gCurScene), nudge_group_,
        [&after](const Editing& editing) { CurrentZone(editing) = after; });
   nudging_ = false;
   PlaceFrame();
@@ -668,19 +669,20 @@ void frmPicture::PictureDrawDown(double x, double y) {
   // The new zone is the current one, so that its step shows it again on Undo and Redo.
   gCurZone = slot;
   mDrawing = true;
-  Edit("ゾーンの設定", EditScope::Scene(gCurScene), drag_group_, [this](const Editing& editing) {
-    Zone& zone = CurrentZone(editing);
-    zone = Zone{};
-    zone.Command = CMD_JUMP;
-    zone.Jump = gCurScene;  // as a zone set by the button: it first jumps to its own scene
-  });
+  Edit(VEMO_TR_NOOP("ゾーンの設定"), EditScope::Scene(gCurScene), drag_group_,
+       [this](const Editing& editing) {
+         Zone& zone = CurrentZone(editing);
+         zone = Zone{};
+         zone.Command = CMD_JUMP;
+         zone.Jump = gCurScene;  // as a zone set by the button: it first jumps to its own scene
+       });
   DrawTo(draw_x_, draw_y_);
   RedrawZones();
 }
 
 void frmPicture::DrawTo(int x, int y) {
   QRegion before = FrameRegion();
-  Edit("ゾーンの設定", EditScope::Scene(gCurScene), drag_group_,
+  Edit(VEMO_TR_NOOP("ゾーンの設定"), EditScope::Scene(gCurScene), drag_group_,
        [this, x, y](const Editing& editing) {
          Zone& zone = CurrentZone(editing);
          zone.X1 = ToField(SpanEdge(draw_x_, x, true), gTwipsPerPixelX);
@@ -706,7 +708,8 @@ void frmPicture::PictureMouseMove(double x, double y) {
     return;
   }
   QRegion before = FrameRegion();
-  Edit(mPressCode == HIT_BORDER ? "ゾーンの移動" : "ゾーンの大きさの変更",
+  Edit(mPressCode == HIT_BORDER ? VEMO_TR_NOOP("ゾーンの移動")
+                                : VEMO_TR_NOOP("ゾーンの大きさの変更"),
        EditScope::Scene(gCurScene), drag_group_,
        [this, X, Y](const Editing& editing) { MoveEdges(editing, X, Y); });
   PlaceFrame();

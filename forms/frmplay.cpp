@@ -214,8 +214,8 @@ void frmPlay::Apply(const std::vector<Happening>& happenings) {
         focused_ = 0;
         QStringList scenes;
         for (int16_t n : h.Scenes) scenes << QString::fromStdString(NumberText(n));
-        Notice(Text("シーン") + scenes.join(",") +
-                   Text("を待たずに繰り返すため、再生を止めました。(R: 最初から  Esc: 閉じる)"),
+        Notice(Text("シーン%1を待たずに繰り返すため、再生を止めました。(R: 最初から  Esc: 閉じる)",
+                    {scenes.join(",")}),
                0);
         break;
       }
@@ -225,7 +225,7 @@ void frmPlay::Apply(const std::vector<Happening>& happenings) {
 }
 
 void frmPlay::ShowScene(int16_t n) {
-  setWindowTitle(Text("テスト再生 シーン") + QString::fromStdString(NumberText(n)));
+  setWindowTitle(Text("テスト再生 シーン%1", {QString::fromStdString(NumberText(n))}));
   // As on the page: Tab starts again from the first zone of the scene entered.
   focused_ = 0;
   const SceneDescription* scene = engine_.Describe(n);
@@ -274,7 +274,7 @@ void frmPlay::SoundDone(const SoundOutcome& outcome) {
     if (told_no_device_) return;
     told_no_device_ = true;
     Notice(
-        Text("音を出せないため、音なしで再生します。(") + Utf8(SoundFaultText(outcome.Fault)) + ")",
+        Text("音を出せないため、音なしで再生します。(%1)", {Utf8(SoundFaultText(outcome.Fault))}),
         kSoundNoticeMs);
     return;
   }
@@ -286,7 +286,7 @@ void frmPlay::SoundDone(const SoundOutcome& outcome) {
 
 void frmPlay::SoundFailed(const std::string& cp932_path, const QString& why) {
   if (!told_.insert(cp932_path + "\n" + why.toStdString()).second) return;
-  Notice(Text("この音を再生できません: ") + Shown(cp932_path) + " (" + why + ")", kSoundNoticeMs);
+  Notice(Text("この音を再生できません: %1 (%2)", {Shown(cp932_path), why}), kSoundNoticeMs);
 }
 
 void frmPlay::Notice(const QString& text, int ms) {
@@ -312,7 +312,7 @@ void frmPlay::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::black);
     painter.setFont(SystemFont());
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
-                     Text("画像を読み込めません\n") + unreadable_);
+                     Text("画像を読み込めません\n%1", {unreadable_}));
   }
   const SceneDescription* scene = engine_.Describe(engine_.CurrentScene());
   if (zones_shown_ && scene) PaintZones(&painter, *scene);

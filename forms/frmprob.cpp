@@ -21,6 +21,7 @@
 #include "forms/frmmain.h"
 #include "model/scenario.h"
 #include "platform/newest.h"
+#include "platform/texts.h"
 
 namespace vemo {
 
@@ -28,7 +29,7 @@ namespace {
 
 frmProblems* gProblems = nullptr;
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Utf8Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The workers that look at the files: a file on a disk that hangs holds up one of them, never the
 // window or the program's end.
@@ -337,18 +338,18 @@ void frmProblems::ShowChecked(std::uint64_t number, const std::shared_ptr<Checke
   const int new_rows = static_cast<int>(now - head - tail);
   for (int r = 0; r < std::min(old_rows, new_rows); ++r) {
     QListWidgetItem* item = lstProblems->item(first + r);
-    item->setText(Text((*problems_)[head + r].Text));
+    item->setText(Utf8Text((*problems_)[head + r].Text));
     item->setToolTip(item->text());
   }
   for (int r = new_rows; r < old_rows; ++r) delete lstProblems->takeItem(first + new_rows);
   for (int r = old_rows; r < new_rows; ++r) {
-    auto* item = new QListWidgetItem(Text((*problems_)[head + r].Text));
+    auto* item = new QListWidgetItem(Utf8Text((*problems_)[head + r].Text));
     item->setToolTip(item->text());
     lstProblems->insertItem(first + r, item);
   }
   lblNone->setVisible(problems_->empty());
   lstProblems->setVisible(!problems_->empty());
-  setWindowTitle(Text("問題の一覧 (") + QString::number(problems_->size()) + ")");
+  setWindowTitle(Text("問題の一覧 (%1)", {QString::number(problems_->size())}));
 }
 
 void frmProblems::Recheck() {

@@ -74,7 +74,7 @@ QString ChooseOut(QWidget* parent, PublishForm form) {
   }
   const bool zip = form == PublishForm::Zip;
   QFileDialog dialog(parent, Text("Webページの書き出し先のファイル"), start,
-                     Text(zip ? "zipファイル (*.zip)" : "HTMLファイル (*.html *.htm)"));
+                     zip ? Text("zipファイル (*.zip)") : Text("HTMLファイル (*.html *.htm)"));
   dialog.setObjectName("dlgPublishFile");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -108,7 +108,7 @@ class BrowserHome : public QObject {
 };
 
 void CannotStartBrowser(const QString& page) {
-  Tell("ブラウザを起動できませんでした。\n" + page.toStdString(), GENERATOR_TITLE);
+  Tell(Tr("ブラウザを起動できませんでした。\n%1", {page.toStdString()}), GENERATOR_TITLE);
 }
 
 // Opens the page without a shell. The desktop's opener starts the browser, or fails when the
@@ -159,7 +159,8 @@ PublishReport PublishThroughModule(PublishRequest request, const std::string& fo
   if (module == nullptr) {
     PublishReport report;
     report.ok = false;
-    report.Say("Webページの書き出しに使うモジュールを開けません。\n" + error, GENERATOR_TITLE);
+    report.Say(Tr("Webページの書き出しに使うモジュールを開けません。\n%1", {error}),
+               GENERATOR_TITLE);
     return report;
   }
   // One converter a job: each renders on a thread of its own.
@@ -204,10 +205,12 @@ PublishFormDialog::PublishFormDialog(QWidget* parent, PublishForm start) : QDial
     const char* text;
   };
   static const Choice kChoices[] = {
-      {PublishForm::Folder, "optFolder", "フォルダ（そのままWebサーバーに置けます）(&F)"},
-      {PublishForm::SingleFile, "optSingleFile", "1つのHTMLファイル（画像と音も中に入ります）(&H)"},
+      {PublishForm::Folder, "optFolder",
+       VEMO_TR_NOOP("フォルダ（そのままWebサーバーに置けます）(&F)")},
+      {PublishForm::SingleFile, "optSingleFile",
+       VEMO_TR_NOOP("1つのHTMLファイル（画像と音も中に入ります）(&H)")},
       {PublishForm::Zip, "optZip",
-       "zipファイル（index.htmlが最上位にあり、ゲームの投稿サイト向け）(&Z)"},
+       VEMO_TR_NOOP("zipファイル（index.htmlが最上位にあり、ゲームの投稿サイト向け）(&Z)")},
   };
   for (const Choice& c : kChoices) {
     auto* option = new QRadioButton(Text(c.text), this);
@@ -282,10 +285,9 @@ void frmPublish::Start(QWidget* parent) {
   const QString shown = ChooseOut(parent, request.form);
   if (shown.isEmpty()) return;
   if (!ModelName(QDir::cleanPath(shown), &request.folder)) {
-    Tell(std::string(request.form == PublishForm::Folder
-                         ? "Webページの書き出し先のフォルダ名を扱えません。\n"
-                         : "Webページの書き出し先のファイル名を扱えません。\n") +
-             shown.toStdString(),
+    Tell(request.form == PublishForm::Folder
+             ? Tr("Webページの書き出し先のフォルダ名を扱えません。\n%1", {shown.toStdString()})
+             : Tr("Webページの書き出し先のファイル名を扱えません。\n%1", {shown.toStdString()}),
          GENERATOR_TITLE);
     return;
   }
@@ -346,11 +348,12 @@ void frmPublish::Finish(PublishReport report) {
     Show(report.messages);
     if (report.ok && form_ == PublishForm::Zip) {
       // A zip is for a game host: no browser opens it as a page.
-      Tell("Webページをzipに書き出しました。\n" + shown_out_.toStdString(), GENERATOR_TITLE,
+      Tell(Tr("Webページをzipに書き出しました。\n%1", {shown_out_.toStdString()}), GENERATOR_TITLE,
            Icon::Information);
     } else if (report.ok) {
-      Message ask{"Webページを書き出しました。ブラウザで開きますか？\n" + shown_out_.toStdString(),
-                  GENERATOR_TITLE, Icon::Question, Buttons::YesNo};
+      Message ask{
+          Tr("Webページを書き出しました。ブラウザで開きますか？\n%1", {shown_out_.toStdString()}),
+          GENERATOR_TITLE, Icon::Question, Buttons::YesNo};
       const QString page =
           form_ == PublishForm::Folder ? QDir(shown_out_).filePath("index.html") : shown_out_;
       if (CurrentPrompts().Ask(ask) == Answer::Yes)

@@ -43,12 +43,12 @@ struct TextField {
   std::string ScenarioSettings::*text;
 };
 const TextField kTextFields[] = {
-    {"Label1", "タイトル", 960, &frmSetting::Label1, "txtTitle", "タイトル", &frmSetting::txtTitle,
-     &ScenarioSettings::Title},
-    {"Label2", "作  者", 660, &frmSetting::Label2, "txtCreator", "作者", &frmSetting::txtCreator,
-     &ScenarioSettings::Creator},
-    {"Label3", "コメント", 960, &frmSetting::Label3, "txtComment", "コメント",
-     &frmSetting::txtComment, &ScenarioSettings::Comment},
+    {"Label1", VEMO_TR_NOOP("タイトル"), 960, &frmSetting::Label1, "txtTitle",
+     VEMO_TR_NOOP("タイトル"), &frmSetting::txtTitle, &ScenarioSettings::Title},
+    {"Label2", VEMO_TR_NOOP("作  者"), 660, &frmSetting::Label2, "txtCreator", VEMO_TR_NOOP("作者"),
+     &frmSetting::txtCreator, &ScenarioSettings::Creator},
+    {"Label3", VEMO_TR_NOOP("コメント"), 960, &frmSetting::Label3, "txtComment",
+     VEMO_TR_NOOP("コメント"), &frmSetting::txtComment, &ScenarioSettings::Comment},
 };
 // From one text box to the next, in twips.
 constexpr int kTextRow = 600;
@@ -90,7 +90,7 @@ bool frmSetting::BringToFrontIfOpen() {
 }
 
 frmSetting::frmSetting() : QDialog(nullptr) {
-  SetUpFixedDialog(this, "frmSetting", "シナリオの設定", 2175, 1680, 7275, 5115);
+  SetUpFixedDialog(this, "frmSetting", Text("シナリオの設定"), 2175, 1680, 7275, 5115);
   auto edges = EdgeLines(0, 0, 7260, 5100);
   edges[0].x2 = 7200;  // the top line has always stopped short of the right one
   Line1 = MakeLines(this, "Line1", edges);
@@ -98,25 +98,25 @@ frmSetting::frmSetting() : QDialog(nullptr) {
   for (std::size_t i = 0; i < std::size(kTextFields); ++i) {
     const TextField& f = kTextFields[i];
     const int top = 240 + kTextRow * static_cast<int>(i);
-    this->*f.label = MakeLabel(this, f.label_name, f.label_text);
+    this->*f.label = MakeLabel(this, f.label_name, Text(f.label_text));
     PlaceTwips(this->*f.label, 240, top + 60, f.label_width, 270);
-    this->*f.box = MakeTextBox(this, f.box_name, f.field);
+    this->*f.box = MakeTextBox(this, f.box_name, Text(f.field));
     PlaceTwips(this->*f.box, 1500, top, 3675, 435);
   }
-  chkPath =
-      Place(new QCheckBox("Miral作成時にパスを書かない", this), "chkPath", 360, 2220, 4095, 435);
+  chkPath = Place(new QCheckBox(Text("Miral作成時にパスを書かない"), this), "chkPath", 360, 2220,
+                  4095, 435);
 
-  Frame1 = Place(new QGroupBox("選択ゾーン内をクリックしたときの音(.wav)", this), "Frame1", 180,
-                 2940, 4995, 915);
+  Frame1 = Place(new QGroupBox(Text("選択ゾーン内をクリックしたときの音(.wav)"), this), "Frame1",
+                 180, 2940, 4995, 915);
   lblZone = MakePathLabel(Frame1, "lblZone");
   PlaceTwips(lblZone, 660, 420, 3975, 375);
-  cmdDelete1 = MakeButton(this, "cmdDelete1", "削除");
+  cmdDelete1 = MakeButton(this, "cmdDelete1", Text("削除"));
   PlaceTwips(cmdDelete1, 5400, 3300, 795, 375);
-  Frame2 = Place(new QGroupBox("選択ゾーン外をクリックしたときの音(.wav)", this), "Frame2", 180,
-                 4020, 4995, 915);
+  Frame2 = Place(new QGroupBox(Text("選択ゾーン外をクリックしたときの音(.wav)"), this), "Frame2",
+                 180, 4020, 4995, 915);
   lblOutOfZone = MakePathLabel(Frame2, "lblOutOfZone");
   PlaceTwips(lblOutOfZone, 660, 420, 3975, 375);
-  cmdDelete2 = MakeButton(this, "cmdDelete2", "削除");
+  cmdDelete2 = MakeButton(this, "cmdDelete2", Text("削除"));
   PlaceTwips(cmdDelete2, 5400, 4380, 795, 375);
 
   cmdOk = MakeButton(this, "cmdOk", "Ok");
@@ -170,7 +170,7 @@ void frmSetting::ShowSound(int which) {
   QLabel* label = which == 0 ? lblZone : lblOutOfZone;
   QPushButton* button = which == 0 ? cmdDelete1 : cmdDelete2;
   if (sound.Name.empty()) {
-    label->setText(NO_FILE_TEXT);
+    label->setText(Text(NO_FILE_TEXT));
     button->setEnabled(false);
   } else {
     label->setText(Shown(FullPath(sound)));
@@ -199,7 +199,7 @@ void frmSetting::OnOk() {
     }
   }
   taking_ = true;
-  Edit("シナリオの設定", EditScope::Settings(),
+  Edit(VEMO_TR_NOOP("シナリオの設定"), EditScope::Settings(),
        [&settings](const Editing& e) { Settings(e) = settings; });
   taking_ = false;
   accept();
@@ -224,7 +224,7 @@ bool frmSetting::AcceptSound(QDropEvent* event, MaterialDrag* sound) {
 void frmSetting::TakeSound(int which, const MaterialDrag& sound) {
   FilePath path;
   if (!MaterialFilePath(sound, &path) || !IsHoldablePath(path)) {
-    TellUnstorable("音のファイル名");
+    TellUnstorable(Text("音のファイル名"));
     return;
   }
   (which == 0 ? mZoneSound : mOutOfZoneSound) = path;

@@ -28,6 +28,7 @@
 #include "platform/folders.h"
 #include "platform/launcher.h"
 #include "platform/recentfiles.h"
+#include "platform/texts.h"
 #include "platform/twips.h"
 
 namespace vemo {
@@ -85,7 +86,7 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
   setObjectName("frmSozai");
   // The close box destroys the window; the next show makes a new one.
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle("そざい");
+  setWindowTitle(Text("そざい"));
   PlaceTwips(this, 120, 7140, 8610, 2805);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ApplicationWorkspaceColour());
@@ -101,7 +102,8 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
   };
   LinBorder = MakeLines(this, "LinBorder", borders);
 
-  cmdReference = Place(new QPushButton("フォルダ指定", this), "cmdReference", 240, 120, 2175, 375);
+  cmdReference =
+      Place(new QPushButton(Text("フォルダ指定"), this), "cmdReference", 240, 120, 2175, 375);
   lblFolder = Place(new PathLabel(this), "lblFolder", 2640, 180, 4695, 270);
   lblFolder->setTextFormat(Qt::PlainText);
   lblFolder->setFont(SystemFont());
@@ -488,8 +490,8 @@ void frmSozai::GiveChosen() {
   // The mouse would have shown the no-drop pointer; the keys are told at the main window's foot.
   QApplication::beep();
   if (main)
-    main->ShowNotice(kind == KIND_BITMAP ? "この素材はシーンの絵に使えません。"
-                                         : "この素材はいまのコマンドでは使えません。",
+    main->ShowNotice(kind == KIND_BITMAP ? Text("この素材はシーンの絵に使えません。")
+                                         : Text("この素材はいまのコマンドでは使えません。"),
                      4000);
 }
 

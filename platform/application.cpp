@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "model/scenario.h"
 #include "platform/catalogue.h"
 #include "platform/picture.h"
@@ -28,7 +29,7 @@ static void InitResources() { Q_INIT_RESOURCE(vemo); }
 
 namespace vemo {
 
-const char kMessageTitle[] = "VEMOより";
+const char kMessageTitle[] = VEMO_TR_NOOP("VEMOより");
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "base/prompts.h"
 #include "platform/application.h"
 #include "platform/folders.h"
+#include "platform/texts.h"
 
 namespace vemo {
 
@@ -150,7 +151,7 @@ QString DirList::folderAt(int i) const {
 void DirList::Open(QListWidgetItem* item) {
   QString folder = folderAt(row(item));
   auto tell = [folder](const QString& error) {
-    Tell(QString("フォルダを開けません。\n%1\n%2").arg(folder, error).toStdString(), kMessageTitle);
+    Tell(Text("フォルダを開けません。\n%1\n%2", {folder, error}).toStdString(), kMessageTitle);
   };
   if (background_) {
     openInBackground(folder, tell);
@@ -472,8 +473,7 @@ bool WildcardMatch(QStringView pattern, QStringView name) {
 void OpenChosenDrive(DriveList* drives, DirList* folders, const QString& drive) {
   auto refuse = [drives, folders, drive](const QString& error) {
     drives->setDrive(folders->path());
-    Tell(QString("ドライブ %1 を読み込めません。\n%2").arg(drive, error).toStdString(),
-         kMessageTitle);
+    Tell(Text("ドライブ %1 を読み込めません。\n%2", {drive, error}).toStdString(), kMessageTitle);
   };
   if (folders->readsInBackground()) {
     folders->openInBackground(CurrentFolderOfDrive(drive), refuse);

@@ -8,6 +8,7 @@
 #include "base/prompts.h"
 #include "platform/application.h"
 #include "platform/folders.h"
+#include "platform/texts.h"
 
 namespace vemo {
 
@@ -34,7 +35,7 @@ bool OpenInProgram(Program program, const QString& path) {
   bool started =
       IsNativeFile(path) && (gLauncher ? gLauncher(program, path) : Start(program, path));
   if (!started)
-    Tell(QString("ファイルを開くプログラムを起動できませんでした。\n%1").arg(path).toStdString(),
+    Tell(Text("ファイルを開くプログラムを起動できませんでした。\n%1", {path}).toStdString(),
          kMessageTitle);
   return started;
 }

@@ -5,6 +5,11 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <string_view>
+
+#include "model/project.h"
+#include "platform/texts.h"
+#include "script/generator.h"
 
 namespace vemo {
 
@@ -56,9 +61,15 @@ QMessageBox::Icon QtIcon(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The titles the core gives its boxes, marked here where they are shown.
+constexpr char kVemoTitle[] = VEMO_TR_NOOP("VEMOより");
+constexpr char kGeneratorTitle[] = VEMO_TR_NOOP("ｖＥｍｏより");
+static_assert(std::string_view(kVemoTitle) == VEMO_TITLE);
+static_assert(std::string_view(kGeneratorTitle) == GENERATOR_TITLE);
+
 QPushButton* AddButton(QMessageBox& box, const char* text, QMessageBox::ButtonRole role,
                        Answer answer) {
-  QPushButton* button = box.addButton(QString::fromUtf8(text), role);
+  QPushButton* button = box.addButton(Text(text), role);
   button->setProperty(kAnswerProperty, static_cast<int>(answer));
   return button;
 }
@@ -67,7 +78,8 @@ QPushButton* AddButton(QMessageBox& box, const char* text, QMessageBox::ButtonRo
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const Message& message, QWidget* parent) {
   auto box = std::make_unique<AnswerBox>(parent, message.buttons != Buttons::YesNo);
-  box->setWindowTitle(QString::fromStdString(message.title));
+  // A title is one of the program's constants; the text comes translated from where it is made.
+  box->setWindowTitle(Text(message.title.c_str()));
   // File names may hold "<" or "&": never read the text as markup.
   box->setTextFormat(Qt::PlainText);
   box->setText(QString::fromStdString(message.text));
@@ -80,23 +92,24 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const Message& message, QWidget* pa
       break;
     }
     case Buttons::YesNo: {
-      QPushButton* yes = AddButton(*box, "はい", QMessageBox::YesRole, Answer::Yes);
-      AddButton(*box, "いいえ", QMessageBox::NoRole, Answer::No);
+      QPushButton* yes = AddButton(*box, VEMO_TR_NOOP("はい"), QMessageBox::YesRole, Answer::Yes);
+      AddButton(*box, VEMO_TR_NOOP("いいえ"), QMessageBox::NoRole, Answer::No);
       box->setDefaultButton(yes);
       break;
     }
     case Buttons::YesNoCancel: {
-      QPushButton* yes = AddButton(*box, "はい", QMessageBox::YesRole, Answer::Yes);
-      AddButton(*box, "いいえ", QMessageBox::NoRole, Answer::No);
-      QPushButton* cancel = AddButton(*box, "キャンセル", QMessageBox::RejectRole, Answer::Cancel);
+      QPushButton* yes = AddButton(*box, VEMO_TR_NOOP("はい"), QMessageBox::YesRole, Answer::Yes);
+      AddButton(*box, VEMO_TR_NOOP("いいえ"), QMessageBox::NoRole, Answer::No);
+      QPushButton* cancel =
+          AddButton(*box, VEMO_TR_NOOP("キャンセル"), QMessageBox::RejectRole, Answer::Cancel);
       box->setDefaultButton(yes);
       box->setEscapeButton(cancel);
       break;
     }
     case Buttons::YesNoReload: {
-      QPushButton* yes = AddButton(*box, "はい", QMessageBox::YesRole, Answer::Yes);
-      QPushButton* no = AddButton(*box, "いいえ", QMessageBox::NoRole, Answer::No);
-      AddButton(*box, "再読み込み", QMessageBox::ResetRole, Answer::Reload);
+      QPushButton* yes = AddButton(*box, VEMO_TR_NOOP("はい"), QMessageBox::YesRole, Answer::Yes);
+      QPushButton* no = AddButton(*box, VEMO_TR_NOOP("いいえ"), QMessageBox::NoRole, Answer::No);
+      AddButton(*box, VEMO_TR_NOOP("再読み込み"), QMessageBox::ResetRole, Answer::Reload);
       box->setDefaultButton(yes);
       // No keeps both the file and the work: Esc may answer it.
       box->setEscapeButton(no);

@@ -1,4 +1,4 @@
-// Message boxes of the editor, with Japanese button texts whatever the locale.
+// Message boxes of the editor, with the buttons in the program's language whatever Qt's is.
 #pragma once
 
 #include <functional>

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "base/moduleentry.h"
+#include "base/tr.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Graphviz, opened through the map module, measures text through Pango, whose fontconfig
@@ -81,8 +82,10 @@ std::string ModuleFolder() {
 std::string ManualFile() {
   const std::string exe = ExecutableFolder();
   if (exe.empty()) return {};
-  if (InBuildTree(exe)) return VEMO_BUILD_DIR "/docs/manual.html";
-  return exe + "/" VEMO_DOC_DIR_FROM_BIN "/manual.html";
+  // The manual in the language of the windows.
+  const char* name = CurrentLanguage() == Language::Japanese ? "/manual.ja.html" : "/manual.html";
+  if (InBuildTree(exe)) return VEMO_BUILD_DIR "/docs" + std::string(name);
+  return exe + "/" VEMO_DOC_DIR_FROM_BIN + name;
 }
 
 const void* OpenModule(const std::string& name, int version, std::string* error) {

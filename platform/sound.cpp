@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "base/material.h"
+#include "base/tr.h"
 
 namespace vemo {
 
@@ -18,7 +19,7 @@ namespace {
 // What the loader keeps of the files it read: the latest ones, within this many bytes.
 constexpr long long kKeptBytes = 512LL << 20;
 
-std::string Megabytes(long long bytes) { return std::to_string(bytes >> 20) + " MBまで"; }
+std::string Megabytes(long long bytes) { return Tr("%1 MBまで", {std::to_string(bytes >> 20)}); }
 
 // The calling thread's priority lowered while it lives: its disk reads go after everyone's, and
 // it gets the processor after everyone else, where the system lets the thread come back to its
@@ -305,15 +306,15 @@ bool SoundPlayer::ReadAndCheck(const Job& job, Kept* kept, SoundOutcome* outcome
   if (job.Music) {
     outcome->Fault = CheckMidi(bytes);
     if (outcome->Fault == SoundFault::TooDense)
-      outcome->Detail = "1秒に" + std::to_string(MAX_MIDI_NOTES_PER_SECOND) + "音符まで";
+      outcome->Detail = Tr("1秒に%1音符まで", {std::to_string(MAX_MIDI_NOTES_PER_SECOND)});
     if (outcome->Fault != SoundFault::None) return false;
     kept->Midi = std::make_shared<const std::string>(std::move(bytes));
     return true;
   }
   outcome->Fault = CheckWave(bytes);
   if (outcome->Fault == SoundFault::TooLong)
-    outcome->Detail =
-        std::to_string(MAX_DECODED_WAVE_BYTES / (MIX_RATE * MIX_FRAME_BYTES) / 60) + "分まで";
+    outcome->Detail = Tr(
+        "%1分まで", {std::to_string(MAX_DECODED_WAVE_BYTES / (MIX_RATE * MIX_FRAME_BYTES) / 60)});
   if (outcome->Fault != SoundFault::None) return false;
   auto wave = std::make_shared<DecodedWave>();
   std::string why;

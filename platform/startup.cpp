@@ -6,6 +6,7 @@
 
 #include "base/prompts.h"
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "model/project.h"
 #include "platform/folders.h"
 
@@ -56,7 +57,8 @@ std::string StartupPath(const std::string& argument) {
   // Taken only when the CP932 name leads back to the same file: 波〜線.vem would otherwise open
   // or create 波～線.vem.
   if (Cp932FromNative(path, &cp932)) return cp932;
-  Tell("このファイル名はシフトJISで表せないため、開けません。\n" + ShownName(path).toStdString(),
+  Tell(Tr("このファイル名はシフトJISで表せないため、開けません。\n%1",
+          {ShownName(path).toStdString()}),
        VEMO_TITLE);
   return {};
 }

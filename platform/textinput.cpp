@@ -7,6 +7,7 @@
 #include "base/prompts.h"
 #include "model/stored.h"
 #include "platform/application.h"
+#include "platform/texts.h"
 
 namespace vemo {
 
@@ -63,9 +64,9 @@ bool StorableText(const QString& text, std::string* cp932) {
 }
 
 void TellUnstorable(const QString& field) {
-  Tell(QString("%1に使えない文字が含まれています。\n"
-               "二重引用符 (\")、改行、CP932 (シフトJIS) で表せない文字は使えません。")
-           .arg(field)
+  Tell(Text("%1に使えない文字が含まれています。\n"
+            "二重引用符 (\")、改行、CP932 (シフトJIS) で表せない文字は使えません。",
+            {field})
            .toStdString(),
        kMessageTitle);
 }

@@ -28,10 +28,5 @@
       <source>WAVE (*.wav *.WAV)</source>
       <translation type="unfinished" />
     </message>
-    <message>
-      <location filename="../../forms/frmmap.cpp" />
-      <source> (</source>
-      <translation type="unfinished" />
-    </message>
   </context>
 </TS>

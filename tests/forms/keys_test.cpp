@@ -129,7 +129,8 @@ TEST_F(Keys, F1OpensTheManualInTheBrowserOrSaysWhichFileIsMissing) {
   {
     SCOPED_TRACE("the manual of the build tree");
     Start();
-    const QString built = VEMO_BUILD_DIR "/docs/manual.html";
+    // Under C the windows are Japanese, and so is the manual they open.
+    const QString built = VEMO_BUILD_DIR "/docs/manual.ja.html";
     Press(Qt::Key_F1);
     if (QFileInfo(built).isFile()) {
       EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl::fromLocalFile(built)});

@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
   qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path()));
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path()));
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path()));
+#ifdef VEMO_TEST_LANG
+  // Before the application loads the catalogue of the environment's language.
+  qputenv("VEMO_LANG", VEMO_TEST_LANG);
+#endif
   QApplication app(argc, argv);
   vemo::SetUpApplication(app);
   int status = RUN_ALL_TESTS();
