@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/cp932.h"
+#include "base/tr.h"
 
 namespace vemo {
 
@@ -46,30 +47,10 @@ int ClaimTempSlot() {
   return -1;
 }
 
-bool gJapaneseReasons = false;
+std::string Reason(int err) { return ReasonText(err); }
 
-// The editor's messages are Japanese, vemoc's English: each gets its reasons in its language.
-std::string Reason(int err) { return gJapaneseReasons ? SystemReason(err) : std::strerror(err); }
-std::string Text(const char* english, const char* japanese) {
-  return gJapaneseReasons ? japanese : english;
-}
-
-std::string NotCp932() {
-  return Text("the path holds bytes that are not CP932",
-              "パスにシフトJIS (CP932) で表せない文字があります");
-}
-std::string NotRegular() { return Text("not a regular file", "通常のファイルではありません"); }
-
-std::string TooLarge(long long max_bytes) {
-  if (gJapaneseReasons)
-    return max_bytes == MAX_READ_BYTES
-               ? std::string(MAX_READ_TEXT) +
-                     " より大きく、どのプロジェクトファイルよりも大きいファイルです"
-               : std::to_string(max_bytes) + " バイトより大きいファイルです";
-  return max_bytes == MAX_READ_BYTES
-             ? std::string("larger than ") + MAX_READ_TEXT + ", more than any project file holds"
-             : "larger than " + std::to_string(max_bytes) + " bytes";
-}
+std::string NotCp932() { return Tr("パスにシフトJIS (CP932) で表せない文字があります"); }
+std::string NotRegular() { return Tr("通常のファイルではありません"); }
 
 bool IsAscii(std::string_view s) {
   for (char c : s)
@@ -153,7 +134,16 @@ void ReleaseTemporaryPath(int slot) {
   if (slot >= 0 && slot < kTempSlots) gTempActive[slot] = 0;
 }
 
-std::string ReasonText(int err) { return Reason(err); }
+std::string ReasonText(int err) {
+  return CurrentLanguage() == Language::Japanese ? SystemReason(err) : std::strerror(err);
+}
+
+std::string TooLargeText(long long max_bytes) {
+  return max_bytes == MAX_READ_BYTES
+             ? Tr("%1 より大きく、どのプロジェクトファイルよりも大きいファイルです",
+                  {MAX_READ_TEXT})
+             : Tr("%1 バイトより大きいファイルです", {std::to_string(max_bytes)});
+}
 
 int ProcessUmask() { return static_cast<int>(CurrentUmask()); }
 
@@ -213,8 +203,6 @@ bool SameFile(std::string_view cp932_a, std::string_view cp932_b) {
 }
 
 void SetCreateFailureForTesting(int err) { gCreateFailure = err; }
-
-void UseJapaneseReasons(bool japanese) { gJapaneseReasons = japanese; }
 
 bool IsUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
@@ -387,7 +375,7 @@ int OpenRegularNative(const std::string& path, long long max_bytes, struct stat*
   else if (!S_ISREG(st->st_mode))
     refusal = NotRegular();
   else if (st->st_size > max_bytes)
-    refusal = TooLarge(max_bytes);
+    refusal = TooLargeText(max_bytes);
   if (!refusal.empty()) {
     ::close(fd);
     *error = refusal;
@@ -440,7 +428,7 @@ bool ReadNativeFileHead(const std::string& path, std::string* bytes, std::string
     if (n == 0) break;
     bytes->append(buffer, static_cast<std::size_t>(n));
     if (static_cast<long long>(bytes->size()) > max_bytes) {  // it grew while being read
-      *error = TooLarge(max_bytes);
+      *error = TooLargeText(max_bytes);
       ::close(fd);
       return false;
     }
@@ -476,8 +464,7 @@ bool ReplaceNativeFile(std::string path, std::string_view bytes, std::string* er
     struct stat folder_st;
     if (::stat(FolderOf(path).c_str(), &folder_st) == 0 && (folder_st.st_mode & S_ISVTX) &&
         (folder_st.st_mode & S_IWOTH) && link_st.st_uid != ::geteuid() && link_st.st_uid != 0) {
-      *error = Text("a symbolic link of another user in a shared folder, not followed",
-                    "共有フォルダにある他のユーザーのシンボリックリンクなので、たどりません");
+      *error = Tr("共有フォルダにある他のユーザーのシンボリックリンクなので、たどりません");
       return false;
     }
     if (::realpath(path.c_str(), resolved) != nullptr) path = resolved;

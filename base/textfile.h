@@ -29,11 +29,11 @@ bool PathExists(std::string_view cp932_path);
 
 // The system's reason for err, in Japanese for the common ones, the system's text for the rest.
 std::string SystemReason(int err);
-// The reasons that the functions here give are the system's (English) text, for vemoc; the editor
-// asks for Japanese ones, as its messages are Japanese.
-void UseJapaneseReasons(bool japanese);
-// The reason for err in the language UseJapaneseReasons chose.
+// The reason for err in the user's language: SystemReason in Japanese, the system's text in
+// English.
 std::string ReasonText(int err);
+// Why a file larger than max_bytes is refused, in the user's language.
+std::string TooLargeText(long long max_bytes);
 // The process's umask, read without changing it.
 int ProcessUmask();
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tr.h"
 #include "cli/cli.h"
 #include "model/scenario.h"
 
@@ -40,11 +41,11 @@ bool Arguments::Has(const std::string& name) const {
 }
 
 int Usage(const char* text, int status) {
+  const std::string all = Tr(text);
   if (status == kOk) {
-    Out(text);
+    Out(all);
     return status;
   }
-  const std::string all(text);
   std::fputs(all.substr(0, all.find('\n') + 1).c_str(), stderr);
   return status;
 }
@@ -53,7 +54,7 @@ bool SetTwips(const std::string& value) {
   char* end = nullptr;
   const long twips = std::strtol(value.c_str(), &end, 10);
   if (value.empty() || *end != '\0' || twips < 1 || twips > 1440) {
-    Complain("--twips needs a whole number from 1 to 1440");
+    Complain(Tr("--twips needs a whole number from 1 to 1440"));
     return false;
   }
   gTwipsPerPixelX = gTwipsPerPixelY = static_cast<int16_t>(twips);
@@ -84,11 +85,11 @@ int ParseArguments(const std::vector<std::string>& args, const std::vector<Optio
       const std::size_t eq = a.find('=');
       const std::string name = a.substr(0, eq);
       const Option* o = Find(options, name);
-      if (!o) return Wrong("unknown option '" + name + "'", help);
+      if (!o) return Wrong(Tr("unknown option '%1'", {name}), help);
       if (eq != std::string::npos && !o->takes_value)
-        return Wrong("option '" + name + "' takes no value", help);
+        return Wrong(Tr("option '%1' takes no value", {name}), help);
       if (o->takes_value && eq == std::string::npos) {
-        if (i + 1 >= args.size()) return Wrong("option '" + name + "' needs a value", help);
+        if (i + 1 >= args.size()) return Wrong(Tr("option '%1' needs a value", {name}), help);
         found.push_back({o, args[++i]});
       } else {
         found.push_back({o, eq == std::string::npos ? "" : a.substr(eq + 1)});
@@ -97,7 +98,7 @@ int ParseArguments(const std::vector<std::string>& args, const std::vector<Optio
       for (std::size_t at = 1; at < a.size(); ++at) {
         const std::string name = std::string("-") + a[at];
         const Option* o = Find(options, name);
-        if (!o) return Wrong("unknown option '" + name + "'", help);
+        if (!o) return Wrong(Tr("unknown option '%1'", {name}), help);
         if (!o->takes_value) {
           found.push_back({o, ""});
           continue;
@@ -105,7 +106,7 @@ int ParseArguments(const std::vector<std::string>& args, const std::vector<Optio
         if (at + 1 < a.size()) {
           found.push_back({o, a.substr(at + 1)});
         } else {
-          if (i + 1 >= args.size()) return Wrong("option '" + name + "' needs a value", help);
+          if (i + 1 >= args.size()) return Wrong(Tr("option '%1' needs a value", {name}), help);
           found.push_back({o, args[++i]});
         }
         break;
@@ -122,11 +123,11 @@ int ParseArguments(const std::vector<std::string>& args, const std::vector<Optio
   }
   const std::string command = CommandOf(help);
   if (parsed->operands.size() < operand_names.size())
-    return Wrong(command + ": missing " + operand_names[parsed->operands.size()], help);
+    return Wrong(Tr("%1: missing %2", {command, operand_names[parsed->operands.size()]}), help);
   if (parsed->operands.size() > operand_names.size())
-    return Wrong(
-        command + ": unexpected argument '" + Given(parsed->operands[operand_names.size()]) + "'",
-        help);
+    return Wrong(Tr("%1: unexpected argument '%2'",
+                    {command, Given(parsed->operands[operand_names.size()])}),
+                 help);
   return kGoOn;
 }
 

@@ -7,6 +7,7 @@
 #include "base/cp932.h"
 #include "base/prompts.h"
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "cli/cli.h"
 #include "model/scenario.h"
 #include "problems/problems.h"
@@ -15,7 +16,7 @@ namespace vemo::cli {
 
 namespace {
 
-const char kCheckHelp[] =
+const char kCheckHelp[] = VEMO_TR_NOOP(
     "usage: vemoc check [--twips N] [--json] FILE.vem|-\n"
     "Writes nothing. Lists every problem, one line each on stdout: damage, jumps without a\n"
     "target, missing pictures and materials, materials of the wrong kind, click zones with an\n"
@@ -25,7 +26,7 @@ const char kCheckHelp[] =
     "and the file itself), slot (null for none), kind (a code word for the kind of problem) and\n"
     "message (the line without its place).\n"
     "A file that cannot be opened is said on stderr.\n"
-    "exit status: 0 nothing to report, 1 problems listed, 2 the file cannot be read\n";
+    "exit status: 0 nothing to report, 1 problems listed, 2 the file cannot be read\n");
 
 // The line after its place ("シーン 2 ゾーン 1: "), which the JSON gives as numbers.
 std::string WithoutPlace(const std::string& line) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "cli/cli.h"
 
 namespace vemo::cli {
@@ -19,12 +20,6 @@ namespace {
 
 int gOutError = 0;
 bool gOutSaid = false;
-
-std::string TooLarge(long long max_bytes) {
-  return max_bytes == MAX_READ_BYTES
-             ? std::string("larger than ") + MAX_READ_TEXT + ", more than any project file holds"
-             : "larger than " + std::to_string(max_bytes) + " bytes";
-}
 
 // Reads fd to its end, one byte more than the bound at most, so that a stream without end (a
 // device, a pipe that never closes its end) is refused rather than kept.
@@ -41,12 +36,12 @@ bool ReadStream(int fd, long long max_bytes, std::string* bytes, std::string* er
         ::poll(&p, 1, -1);
         continue;
       }
-      *error = std::strerror(errno);
+      *error = ReasonText(errno);
       return false;
     }
     bytes->append(buffer, static_cast<std::size_t>(n));
     if (static_cast<long long>(bytes->size()) > max_bytes) {
-      *error = TooLarge(max_bytes);
+      *error = TooLargeText(max_bytes);
       bytes->clear();
       return false;
     }
@@ -69,7 +64,7 @@ int FinishOutput(int status) {
   if (std::fflush(stdout) != 0 && gOutError == 0) gOutError = errno != 0 ? errno : EIO;
   if (gOutError == 0 && std::ferror(stdout)) gOutError = EIO;
   if (gOutError == 0) return status;
-  if (!gOutSaid) Complain(std::string("standard output: ") + std::strerror(gOutError));
+  if (!gOutSaid) Complain(Tr("standard output: %1", {ReasonText(gOutError)}));
   return kFailed;
 }
 
@@ -78,7 +73,7 @@ bool ReadArgumentFile(const std::string& arg, bool dash_is_stdin, long long max_
   std::string error;
   if (dash_is_stdin && arg == "-") {
     if (ReadStream(STDIN_FILENO, max_bytes, bytes, &error)) return true;
-    Complain("standard input: " + error);
+    Complain(Tr("standard input: %1", {error}));
     return false;
   }
   std::string path, native;
@@ -89,7 +84,7 @@ bool ReadArgumentFile(const std::string& arg, bool dash_is_stdin, long long max_
   if (NativePath(path, &native) && ::stat(native.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     bool read = fd >= 0 && ReadStream(fd, max_bytes, bytes, &error);
-    if (fd < 0) error = std::strerror(errno);
+    if (fd < 0) error = ReasonText(errno);
     if (fd >= 0) ::close(fd);
     if (!read) Complain(Given(arg) + ": " + error);
     return read;

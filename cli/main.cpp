@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/cp932.h"
 #include "base/prompts.h"
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "cli/cli.h"
 #include "model/paths.h"
 #include "model/project.h"
@@ -19,7 +21,7 @@ namespace vemo::cli {
 
 namespace {
 
-const char kUsage[] =
+const char kUsage[] = VEMO_TR_NOOP(
     "usage: vemoc [--twips N] COMMAND ...\n"
     "\n"
     "commands:\n"
@@ -36,15 +38,15 @@ const char kUsage[] =
     "options:\n"
     "  --twips N    twips per pixel for both directions (default 15)\n"
     "  --help       this text, or with a command, that command's text\n"
-    "  --version    the version\n";
+    "  --version    the version\n");
 
-const char kGenerateHelp[] =
+const char kGenerateHelp[] = VEMO_TR_NOOP(
     "usage: vemoc generate [--twips N] [-o OUT] FILE.vem\n"
     "Writes the script of FILE.vem, by default next to it under the script name (FILE.MRL);\n"
     "-o - writes it to stdout. Never over FILE.vem itself, nor over anything but a regular file.\n"
     "Messages go to stderr, one line each.\n"
     "exit status: 0 written, 1 written but jumps without a target were reported,\n"
-    "             2 nothing written\n";
+    "             2 nothing written\n");
 
 int ExitStatus(GenerateResult result) {
   switch (result) {
@@ -87,12 +89,19 @@ int Generate(const std::vector<std::string>& args) {
   return ExitStatus(report.result);
 }
 
+// The titles of the core's messages, which vemoc prints before each; the generator's are kept
+// as they are there, and looked up here.
+[[maybe_unused]] const char* const kTitles[] = {VEMO_TR_NOOP("ｖＥｍｏより"),
+                                                VEMO_TR_NOOP("ｖＥｍｏエラー")};
+static_assert(std::string_view(GENERATOR_TITLE) == "ｖＥｍｏより");
+static_assert(std::string_view(JUMP_ERROR_TITLE) == "ｖＥｍｏエラー");
+
 // The core's messages as vemoc prints them: one line each on stderr, after the same prefix as
 // every other complaint.
 class VemocPrompts : public Prompts {
  public:
   Answer Ask(const Message& message) override {
-    Complain(message.title + ": " + OneLine(message.text));
+    Complain(Tr(message.title.c_str()) + ": " + OneLine(message.text));
     return SafeAnswer(message.buttons);
   }
 };
@@ -113,7 +122,7 @@ bool ModelPath(const std::string& arg, std::string* cp932) {
   }
   // Taken only when the CP932 name leads back to the same file.
   if (!Cp932FromNative(absolute, cp932)) {
-    Complain(Given(arg) + ": the path holds characters that CP932 cannot hold");
+    Complain(Tr("%1: the path holds characters that CP932 cannot hold", {Given(arg)}));
     return false;
   }
   return true;
@@ -124,7 +133,7 @@ bool LoadFromArgument(const std::string& arg, std::vector<Message>* said, bool d
   if (dash_is_stdin && arg == "-") {
     // Standard input's "." folders are the current folder.
     if (!CurrentFolder(&path)) {
-      Complain("standard input: the current folder cannot be read or its name is not CP932");
+      Complain(Tr("standard input: the current folder cannot be read or its name is not CP932"));
       return false;
     }
     if (!path.ends_with('/')) path += '/';
@@ -136,7 +145,7 @@ bool LoadFromArgument(const std::string& arg, std::vector<Message>* said, bool d
     // A descriptor the shell gave (<(...) is /dev/fd/63) has no folder of the user's own.
     const std::string name = path.substr(path.rfind('/'));
     if (!CurrentFolder(&path)) {
-      Complain(Given(arg) + ": the current folder cannot be read or its name is not CP932");
+      Complain(Tr("%1: the current folder cannot be read or its name is not CP932", {Given(arg)}));
       return false;
     }
     if (path.ends_with('/')) path.pop_back();
@@ -184,11 +193,11 @@ int Main(std::vector<std::string> args) {
       if (!SetTwips(value)) return kFailed;
       continue;
     }
-    Complain("unknown option '" + name + "'");
+    Complain(Tr("unknown option '%1'", {name}));
     return Usage(kUsage, kFailed);
   }
   if (at >= args.size()) {
-    std::fputs(kUsage, stderr);
+    std::fputs(Tr(kUsage).c_str(), stderr);
     return kFailed;
   }
   std::string command = args[at];
@@ -206,7 +215,7 @@ int Main(std::vector<std::string> args) {
   if (command == "import") return Import(rest);
   if (command == "map") return Map(rest);
   if (command == "publish") return Publish(rest);
-  Complain("unknown command: " + command);
+  Complain(Tr("unknown command: %1", {command}));
   return Usage(kUsage, kFailed);
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/cp932.h"
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "cli/cli.h"
 #include "map/layout.h"
 #include "map/scenemap.h"
@@ -20,12 +21,12 @@ bool EndsWith(std::string s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-const char kMapHelp[] =
+const char kMapHelp[] = VEMO_TR_NOOP(
     "usage: vemoc map [--twips N] FILE.vem [-o OUT]\n"
     "Draws the scene map of FILE.vem: every scene with a picture and every jump, marked as\n"
     "start, end, unreachable or faulty. Graphviz DOT text on stdout (also with -o -), or OUT by\n"
     "its extension: .dot, .svg or .png. No display is needed.\n"
-    "exit status: 0 written, 2 the file cannot be read or the map not written\n";
+    "exit status: 0 written, 2 the file cannot be read or the map not written\n");
 
 int WriteMap(const std::string& file, std::string out_arg) {
   if (out_arg == "-") out_arg.clear();  // standard output, as without -o
@@ -36,7 +37,7 @@ int WriteMap(const std::string& file, std::string out_arg) {
     else if (EndsWith(out_arg, ".png"))
       format = MapFormat::Png;
     else if (!EndsWith(out_arg, ".dot") && !EndsWith(out_arg, ".gv")) {
-      Complain(out_arg + ": the map is written as .dot, .svg or .png");
+      Complain(Tr("%1: the map is written as .dot, .svg or .png", {out_arg}));
       return kFailed;
     }
   }
@@ -46,7 +47,7 @@ int WriteMap(const std::string& file, std::string out_arg) {
 
   // A map named like its project, or through a link to it, would replace the scenario.
   if (!out_arg.empty() && IsProjectFile(output)) {
-    Complain(out_arg + ": is the project file itself; the map is not written there");
+    Complain(Tr("%1: is the project file itself; the map is not written there", {out_arg}));
     return kFailed;
   }
   const SceneMap map = BuildSceneMap(gScenes, gSettings);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/prompts.h"
+#include "base/textfile.h"
+#include "base/tr.h"
 #include "cli/cli.h"
 #include "model/scenario.h"
 #include "play/engine.h"
@@ -19,7 +21,7 @@ namespace vemo::cli {
 
 namespace {
 
-const char kPlayHelp[] =
+const char kPlayHelp[] = VEMO_TR_NOOP(
     "usage: vemoc play [--twips N] [--from N] --events EVENTS|@FILE|@- FILE.vem\n"
     "Plays FILE.vem as its script would, from scene 1 (or scene N), and prints one line per\n"
     "happening as it happens: TIME scene N, TIME midi \"PATH\", TIME wave \"PATH\", TIME end,\n"
@@ -29,7 +31,7 @@ const char kPlayHelp[] =
     "9007199254740991 ms. @FILE reads the events from FILE, @- from standard input (line\n"
     "ends count as ';').\n"
     "exit status: 0 played, 2 the file cannot be read, the events are wrong, the start scene\n"
-    "has no picture or the trace cannot be written\n";
+    "has no picture or the trace cannot be written\n");
 
 // More than a million events; a list beyond this is a mistake, not a test.
 constexpr std::size_t kMaxEventsBytes = 64u << 20;
@@ -39,7 +41,7 @@ bool ReadEventsFile(const std::string& name, std::string* text) {
   const bool standard_input = name == "-";
   std::FILE* f = standard_input ? stdin : std::fopen(name.c_str(), "rb");
   if (!f) {
-    Complain("--events @" + name + ": " + std::strerror(errno));
+    Complain(Tr("--events @%1: %2", {name, ReasonText(errno)}));
     return false;
   }
   text->clear();
@@ -52,9 +54,8 @@ bool ReadEventsFile(const std::string& name, std::string* text) {
   const int err = std::ferror(f) ? errno : 0;
   if (!standard_input) std::fclose(f);
   if (err != 0 || text->size() > kMaxEventsBytes) {
-    Complain("--events @" + name + ": " +
-             (err != 0 ? std::string(std::strerror(err))
-                       : "larger than " + std::to_string(kMaxEventsBytes) + " bytes"));
+    Complain(
+        Tr("--events @%1: %2", {name, err != 0 ? ReasonText(err) : TooLargeText(kMaxEventsBytes)}));
     return false;
   }
   // One event a line reads as well as one line of them.
@@ -83,13 +84,13 @@ int Play(const std::vector<std::string>& args) {
     char* end = nullptr;
     from = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end != '\0' || from < 1 || from > MAX_SCENE) {
-      Complain("--from needs a scene number from 1 to 100");
+      Complain(Tr("--from needs a scene number from 1 to 100"));
       return kFailed;
     }
   }
   const std::string& file = a.operands[0];
   if (!have_events) {
-    Complain("play: missing --events");
+    Complain(Tr("play: missing --events"));
     return Usage(kPlayHelp, kFailed);
   }
   if (events_text.starts_with('@') && !ReadEventsFile(events_text.substr(1), &events_text))
@@ -97,7 +98,7 @@ int Play(const std::vector<std::string>& args) {
   std::vector<PlayEvent> events;
   std::string error;
   if (!ParseEvents(events_text, &events, &error)) {
-    Complain("--events: " + error);
+    Complain(Tr("--events: %1", {error}));
     return kFailed;
   }
   if (!LoadFromArgument(file)) return kFailed;
@@ -120,7 +121,7 @@ int Play(const std::vector<std::string>& args) {
       });
   if (whole && std::fflush(stdout) != 0) write_error = errno;
   if (!whole || write_error != 0) {
-    Complain(std::string("the trace cannot be written: ") + std::strerror(write_error));
+    Complain(Tr("the trace cannot be written: %1", {ReasonText(write_error)}));
     OutputFailureSaid();
     return kFailed;
   }

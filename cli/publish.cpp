@@ -13,6 +13,7 @@
 #include "base/cp932.h"
 #include "base/prompts.h"
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "cli/cli.h"
 #include "model/scenario.h"
 #include "publish/media.h"
@@ -21,7 +22,7 @@ namespace vemo::cli {
 
 namespace {
 
-const char kPublishHelp[] =
+const char kPublishHelp[] = VEMO_TR_NOOP(
     "usage: vemoc publish [--twips N] [--jobs N] [--quiet] FILE.vem -o DIR\n"
     "Writes FILE.vem as a web page into DIR: index.html, the player and the scenes (named by\n"
     "their content), the pictures as PNG and the sounds (WAVE as it is or as PCM, MIDI rendered\n"
@@ -39,7 +40,7 @@ const char kPublishHelp[] =
     "leaves it out.\n"
     "Prints one line per material on stdout: material \"PUBLISHED\" \"ORIGINAL\".\n"
     "Messages go to stderr, one line each.\n"
-    "exit status: 0 written, 2 refused or not written\n";
+    "exit status: 0 written, 2 refused or not written\n");
 
 // One line on the terminal that each step writes over, gone once the work is done, so that
 // the messages and the list that follow stand as without it.
@@ -48,7 +49,7 @@ class ProgressLine {
   explicit ProgressLine(bool shown) : shown_(shown) {}
   bool shown() const { return shown_; }
   void Tell(int done, int total) {
-    Put("vemoc: publishing: " + std::to_string(done) + " of " + std::to_string(total));
+    Put("vemoc: " + Tr("publishing: %1 of %2", {std::to_string(done), std::to_string(total)}));
   }
   void Clear() {
     if (width_ > 0) Put("");
@@ -84,13 +85,13 @@ int Publish(const std::vector<std::string>& args) {
       char* end = nullptr;
       const long n = std::strtol(value.c_str(), &end, 10);
       if (value.empty() || *end != '\0' || n < 1 || n > 256) {
-        Complain("--jobs needs a whole number from 1 to 256");
+        Complain(Tr("--jobs needs a whole number from 1 to 256"));
         return kFailed;
       }
       jobs = static_cast<int>(n);
     } else if (option == "-o") {
       if (have_out) {
-        Complain("publish: -o given twice");
+        Complain(Tr("publish: -o given twice"));
         return Usage(kPublishHelp, kFailed);
       }
       out = value;
@@ -98,7 +99,7 @@ int Publish(const std::vector<std::string>& args) {
     }
   }
   if (!have_out) {
-    Complain("publish: missing -o DIR");
+    Complain(Tr("publish: missing -o DIR"));
     return Usage(kPublishHelp, kFailed);
   }
   PublishRequest request;
@@ -107,7 +108,7 @@ int Publish(const std::vector<std::string>& args) {
   if (!AbsoluteNativePath(out, &absolute, &error) && !absolute.empty() &&
       error == ReasonText(ENOENT)) {
     if (!Cp932FromNative(absolute, &request.folder)) {
-      Complain(Given(out) + ": the path holds characters that CP932 cannot hold");
+      Complain(Tr("%1: the path holds characters that CP932 cannot hold", {Given(out)}));
       return kFailed;
     }
   } else if (!ModelPath(out, &request.folder)) {

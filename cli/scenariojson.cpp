@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/cp932.h"
+#include "base/tr.h"
 #include "model/project.h"
 #include "model/scenario.h"
 #include "model/stored.h"
@@ -59,10 +60,9 @@ void CheckKeys(const json& object, const std::string& where,
                std::initializer_list<std::string_view> required = {}) {
   for (const auto& [key, value] : object.items())
     if (std::find(known.begin(), known.end(), key) == known.end())
-      throw Refusal{Place(where) + "unknown key \"" + key + "\""};
+      throw Refusal{Place(where) + Tr("unknown key \"%1\"", {key})};
   for (std::string_view key : required)
-    if (!object.contains(key))
-      throw Refusal{Place(where) + "missing key \"" + std::string(key) + "\""};
+    if (!object.contains(key)) throw Refusal{Place(where) + Tr("missing key \"%1\"", {key})};
 }
 
 std::string Key(const std::string& where, const char* key) {
@@ -74,27 +74,29 @@ std::string TextFrom(const json& j, const std::string& where) {
   if (j.is_object()) CheckKeys(j, where, {"cp932"}, {"cp932"});
   if (j.is_string()) {
     if (!Utf8ToCp932(j.get<std::string>(), &out))
-      throw Refusal{where + ": CP932 で表せない文字が含まれています。"};
+      throw Refusal{where + ": " + Tr("CP932 で表せない文字が含まれています。")};
   } else if (j.is_object() && j.contains("cp932") && j["cp932"].is_string()) {
     std::string hex = j["cp932"].get<std::string>();
-    if (hex.size() % 2 != 0) throw Refusal{where + ": cp932 の16進数が正しくありません。"};
+    if (hex.size() % 2 != 0) throw Refusal{where + ": " + Tr("cp932 の16進数が正しくありません。")};
     for (std::size_t i = 0; i < hex.size(); i += 2) {
       int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
-      if (high < 0 || low < 0) throw Refusal{where + ": cp932 の16進数が正しくありません。"};
+      if (high < 0 || low < 0)
+        throw Refusal{where + ": " + Tr("cp932 の16進数が正しくありません。")};
       out += static_cast<char>(high * 16 + low);
     }
   } else {
-    throw Refusal{where + ": 文字列ではありません。"};
+    throw Refusal{where + ": " + Tr("文字列ではありません。")};
   }
   if (!IsHoldableText(out))
-    throw Refusal{where +
-                  ": プロジェクトファイルに書けない文字（二重引用符、改行、制御文字、CP932 "
-                  "の文字でないバイト）が含まれています。"};
+    throw Refusal{where + ": " +
+                  Tr("プロジェクトファイルに書けない文字（二重引用符、改行、制御文字、CP932 "
+                     "の文字でないバイト）が含まれています。")};
   return out;
 }
 
 FilePath PathFrom(const json& j, const std::string& where) {
-  if (!j.is_object()) throw Refusal{where + ": dir と name のオブジェクトではありません。"};
+  if (!j.is_object())
+    throw Refusal{where + ": " + Tr("dir と name のオブジェクトではありません。")};
   CheckKeys(j, where, {"dir", "name"});
   FilePath path;
   if (j.contains("dir")) path.Dir = TextFrom(j["dir"], where + ".dir");
@@ -112,8 +114,9 @@ int16_t NumberFrom(const json& j, const std::string& where, int low = -32768, in
     fits = j.get<long long>() >= low && j.get<long long>() <= high;
   }
   if (!fits)
-    throw Refusal{where + ": " + std::to_string(low) + " から " + std::to_string(high) +
-                  " の整数ではありません。"};
+    throw Refusal{
+        where + ": " +
+        Tr("%1 から %2 の整数ではありません。", {std::to_string(low), std::to_string(high)})};
   return static_cast<int16_t>(j.get<long long>());
 }
 
@@ -122,8 +125,9 @@ int16_t NumberFrom(const json& j, const std::string& where, int low = -32768, in
 int16_t StoredFrom(const json& j, const std::string& where, int factor) {
   int16_t value = NumberFrom(j, where);
   if (!FitsStoredCoordinate(value, factor))
-    throw Refusal{where + ": " + std::to_string(value) + " は 1 ピクセル " +
-                  std::to_string(factor) + " twips のプロジェクトファイルから読み戻せません。"};
+    throw Refusal{where + ": " +
+                  Tr("%1 は 1 ピクセル %2 twips のプロジェクトファイルから読み戻せません。",
+                     {std::to_string(value), std::to_string(factor)})};
   return value;
 }
 
@@ -153,10 +157,11 @@ bool NestsTooDeep(const std::string& text) {
 }
 
 void ReadScenario(const json& doc) {
-  if (!doc.is_object()) throw Refusal{"JSON の一番外側がオブジェクトではありません。"};
+  if (!doc.is_object()) throw Refusal{Tr("JSON の一番外側がオブジェクトではありません。")};
   CheckKeys(doc, "", {"settings", "scenes"}, {"settings", "scenes"});
   const json& settings = doc["settings"];
-  if (!settings.is_object()) throw Refusal{"settings: オブジェクトではありません。"};
+  if (!settings.is_object())
+    throw Refusal{std::string("settings: ") + Tr("オブジェクトではありません。")};
   CheckKeys(settings, "settings",
             {"title", "creator", "comment", "noPath", "zoneSound", "outOfZoneSound"});
   // A key that is left out keeps the value of a new project.
@@ -175,40 +180,43 @@ void ReadScenario(const json& doc) {
   path("outOfZoneSound", &gSettings.OutOfZoneSound);
 
   const json& scenes = doc["scenes"];
-  if (!scenes.is_array()) throw Refusal{"scenes: 配列ではありません。"};
+  if (!scenes.is_array()) throw Refusal{std::string("scenes: ") + Tr("配列ではありません。")};
   bool seen[MAX_SCENE + 1] = {};
   for (std::size_t i = 0; i < scenes.size(); ++i) {
     const json& s = scenes[i];
     std::string where = "scenes[" + std::to_string(i) + "]";
-    if (!s.is_object()) throw Refusal{where + ": オブジェクトではありません。"};
+    if (!s.is_object()) throw Refusal{where + ": " + Tr("オブジェクトではありません。")};
     CheckKeys(s, where, {"number", "picture", "zones"}, {"number", "picture"});
     int n = NumberFrom(s["number"], where + ".number", 1, MAX_SCENE);
-    if (seen[n]) throw Refusal{where + ": シーン " + std::to_string(n) + " が二度あります。"};
+    if (seen[n])
+      throw Refusal{where + ": " + Tr("シーン %1 が二度あります。", {std::to_string(n)})};
     seen[n] = true;
     Scene& scene = gScenes[n];
     scene.Picture = PathFrom(s["picture"], where + ".picture");
     if (scene.Picture.Name.empty())
-      throw Refusal{where + ".picture: 画像のファイル名がありません。"};
+      throw Refusal{where + ".picture: " + Tr("画像のファイル名がありません。")};
     if (!s.contains("zones")) continue;
     const json& zones = s["zones"];
-    if (!zones.is_array()) throw Refusal{where + ".zones: 配列ではありません。"};
+    if (!zones.is_array()) throw Refusal{where + ".zones: " + Tr("配列ではありません。")};
     bool slot_seen[MAX_ZONE + 1] = {};
     for (std::size_t j = 0; j < zones.size(); ++j) {
       const json& z = zones[j];
       std::string at = where + ".zones[" + std::to_string(j) + "]";
-      if (!z.is_object()) throw Refusal{at + ": オブジェクトではありません。"};
+      if (!z.is_object()) throw Refusal{at + ": " + Tr("オブジェクトではありません。")};
       CheckKeys(z, at, {"slot", "command", "material", "rect", "jump"}, {"slot", "command"});
       int k = NumberFrom(z["slot"], at + ".slot", 0, MAX_ZONE);
-      if (slot_seen[k]) throw Refusal{at + ": ゾーン " + std::to_string(k) + " が二度あります。"};
+      if (slot_seen[k])
+        throw Refusal{at + ": " + Tr("ゾーン %1 が二度あります。", {std::to_string(k)})};
       slot_seen[k] = true;
       Zone& zone = scene.Zones[k];
       zone.Command = NumberFrom(z["command"], at + ".command");
-      if (zone.Command == CMD_NONE) throw Refusal{at + ".command: 0 のゾーンは書けません。"};
+      if (zone.Command == CMD_NONE)
+        throw Refusal{at + ".command: " + Tr("0 のゾーンは書けません。")};
       if (z.contains("material")) zone.Material = PathFrom(z["material"], at + ".material");
       if (z.contains("rect")) {
         const json& rect = z["rect"];
         if (!rect.is_array() || rect.size() != 4)
-          throw Refusal{at + ".rect: 4 つの整数の配列ではありません。"};
+          throw Refusal{at + ".rect: " + Tr("4 つの整数の配列ではありません。")};
         zone.X1 = StoredFrom(rect[0], at + ".rect[0]", gTwipsPerPixelX);
         zone.Y1 = StoredFrom(rect[1], at + ".rect[1]", gTwipsPerPixelY);
         zone.X2 = StoredFrom(rect[2], at + ".rect[2]", gTwipsPerPixelX);
@@ -252,12 +260,12 @@ std::string ScenarioJson() {
 bool ReadScenarioJson(const std::string& text, std::string* refusal) {
   if (NestsTooDeep(text)) {
     *refusal =
-        "nested more than " + std::to_string(kMaxDepth) + " levels deep, which no scenario needs";
+        Tr("nested more than %1 levels deep, which no scenario needs", {std::to_string(kMaxDepth)});
     return false;
   }
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
-    *refusal = "not valid JSON";
+    *refusal = Tr("not valid JSON");
     return false;
   }
   NewProject();
@@ -266,8 +274,9 @@ bool ReadScenarioJson(const std::string& text, std::string* refusal) {
   } catch (const Refusal& r) {
     *refusal = r.text;
     return false;
-  } catch (const json::exception& e) {
-    *refusal = e.what();
+  } catch (const json::exception&) {
+    // The library's words name its own types: ours say what was expected.
+    *refusal = Tr("not the shape of JSON that export prints");
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/cp932.h"
+#include "base/tr.h"
 #include "map/dotparts.h"
 #include "model/numtext.h"
 
@@ -149,26 +150,31 @@ std::vector<bool> RankingEdges(const SceneMap& map, const std::vector<DrawnEdge>
   return ranking;
 }
 
-std::string SceneMarks(const MapScene& scene) {
+std::string SceneMarks(const MapScene& scene, MapWords words) {
   std::string marks;
-  auto add = [&marks](const char* mark) {
+  auto add = [&marks, words](const char* mark) {
     if (!marks.empty()) marks += ' ';
-    marks += mark;
+    marks += words == MapWords::User ? Tr(mark) : mark;
   };
-  if (scene.Start) add("開始");
-  if (!scene.Reachable) add("到達できない");
-  if (scene.Ends) add("終了");
+  if (scene.Start) add(VEMO_TR_NOOP("開始"));
+  if (!scene.Reachable) add(VEMO_TR_NOOP("到達できない"));
+  if (scene.Ends) add(VEMO_TR_NOOP("終了"));
   if (scene.PlaysMidi) add("MIDI");
   if (scene.PlaysWave) add("WAVE");
   return marks;
 }
 
-std::vector<DrawnEdge> DrawnEdges(const SceneMap& map) {
+std::string SceneLabel(int16_t scene, MapWords words) {
+  const std::string n = NumberText(scene);
+  return words == MapWords::User ? Tr("シーン%1", {n}) : "シーン" + n;
+}
+
+std::vector<DrawnEdge> DrawnEdges(const SceneMap& map, MapWords words) {
   std::vector<DrawnEdge> edges;
   std::map<std::tuple<int16_t, int16_t, EdgeKind>, std::size_t> bundles;
   for (std::size_t i = 0; i < map.Edges.size(); ++i) {
     const MapEdge& jump = map.Edges[i];
-    std::string label = EdgeLabel(jump);
+    std::string label = EdgeLabel(jump, words);
     if (jump.Valid) {
       auto [it, added] = bundles.try_emplace({jump.From, jump.Target, jump.Kind}, edges.size());
       if (added) {
@@ -179,14 +185,14 @@ std::vector<DrawnEdge> DrawnEdges(const SceneMap& map) {
         bundle.Label += "\n" + label;
       }
     } else {
-      edges.push_back({jump.From, 0, jump.Kind, false, {i}, label, EdgeFault(jump)});
+      edges.push_back({jump.From, 0, jump.Kind, false, {i}, label, EdgeFault(jump, words)});
     }
   }
   return edges;
 }
 
 std::string MapDotText(const SceneMap& map, const std::string& title) {
-  const std::vector<DrawnEdge> edges = DrawnEdges(map);
+  const std::vector<DrawnEdge> edges = DrawnEdges(map, MapWords::File);
   const std::string font = Quoted(kFont);
   std::string dot = "digraph scenes {\n";
   dot += "  graph [charset=\"UTF-8\", fontname=" + font + ", fontsize=14, nodesep=" + kNodeSep +
@@ -210,8 +216,8 @@ std::string MapDotText(const SceneMap& map, const std::string& title) {
   }
   for (const MapScene& scene : map.Scenes) {
     dot += "  " + NodeId(scene.Number) + " [";
-    std::string label = "シーン" + NumberText(scene.Number);
-    std::string marks = SceneMarks(scene);
+    std::string label = SceneLabel(scene.Number, MapWords::File);
+    std::string marks = SceneMarks(scene, MapWords::File);
     if (!marks.empty()) label += "\n" + marks;
     dot += "label=" + Quoted(label) +
            ", tooltip=" + Quoted(Cp932ToUtf8Lossy(scene.Picture.Name), Shown::Tooltip) + ", ";

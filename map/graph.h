@@ -23,10 +23,12 @@ struct DrawnEdge {
   bool operator==(const DrawnEdge&) const = default;
 };
 
-std::vector<DrawnEdge> DrawnEdges(const SceneMap& map);
+std::vector<DrawnEdge> DrawnEdges(const SceneMap& map, MapWords words = MapWords::User);
 
 // The second line of a scene's box (UTF-8): 開始, 到達できない, 終了, MIDI, WAVE as they apply.
-std::string SceneMarks(const MapScene& scene);
+std::string SceneMarks(const MapScene& scene, MapWords words = MapWords::User);
+// The first line of a scene's box: シーン N.
+std::string SceneLabel(int16_t scene, MapWords words = MapWords::User);
 
 // The map as Graphviz DOT text (UTF-8). `title` (UTF-8) heads the picture when not empty.
 std::string MapDotText(const SceneMap& map, const std::string& title);

@@ -15,6 +15,8 @@
 #include <map>
 #include <utility>
 
+#include "base/textfile.h"
+#include "base/tr.h"
 #include "map/dotparts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -44,6 +46,8 @@ GVC_t* Context() {
   // Made once: the first context reads the plugin list, which costs more than a layout.
   static GVC_t* context = [] {
     agseterr(AGERR);
+    // Graphviz's own messages are English and never shown: what failed is said in ours.
+    agseterrf([](char*) { return 0; });
     return gvContext();
   }();
   return context;
@@ -98,7 +102,7 @@ int DrawTo(int fd, const std::string& dot, const char* format) {
 bool DrawInChild(const std::string& dot, const char* format, std::string* out, std::string* error) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) {
-    *error = std::string("cannot start Graphviz: ") + std::strerror(errno);
+    *error = Tr("Graphvizを起動できません: %1", {ReasonText(errno)});
     return false;
   }
   // Nothing of Graphviz runs here before the fork: Pango measures text with worker threads that a
@@ -106,7 +110,7 @@ bool DrawInChild(const std::string& dot, const char* format, std::string* out, s
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) {
-    *error = std::string("cannot start Graphviz: ") + std::strerror(errno);
+    *error = Tr("Graphvizを起動できません: %1", {ReasonText(errno)});
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     return false;
@@ -146,18 +150,18 @@ bool DrawInChild(const std::string& dot, const char* format, std::string* out, s
   if (late) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", gDrawLimit.count() / 1000.0);
-    *error = std::string("Graphviz did not finish the map within ") + seconds + " seconds";
+    *error = Tr("Graphvizが %1 秒以内にマップを描き終えませんでした", {seconds});
     return false;
   }
   if (WIFSIGNALED(status)) {
-    *error =
-        std::string("Graphviz failed while drawing the map (") + strsignal(WTERMSIG(status)) + ")";
+    *error = Tr("Graphvizがマップを描く途中で異常終了しました (シグナル %1)",
+                {std::to_string(WTERMSIG(status))});
     return false;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     *error = WIFEXITED(status) && WEXITSTATUS(status) == kNoLayout
-                 ? "Graphviz could not lay out the map"
-                 : std::string("Graphviz cannot draw ") + format;
+                 ? Tr("Graphvizがマップを配置できませんでした")
+                 : Tr("Graphvizは %1 を描けません", {format});
     return false;
   }
   *out = std::move(bytes);
@@ -289,7 +293,7 @@ MapLayout LayOutSceneMap(const SceneMap& map) {
   if (map.Scenes.empty()) return layout;
   MapGraph graph = BuildGraph(map, layout.Edges);
   if (!graph.graph.LayOut()) {
-    layout.Error = "Graphviz could not lay out the map";
+    layout.Error = Tr("Graphvizがマップを配置できませんでした");
     return layout;
   }
   const boxf bb = GD_bb(graph.graph.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/tr.h"
 #include "model/numtext.h"
 #include "rules/rules.h"
 #include "rules/scene.h"
@@ -65,12 +66,13 @@ SceneMap BuildSceneMap(const SceneArray& scenes, const ScenarioSettings& setting
   return map;
 }
 
-std::string EdgeLabel(const MapEdge& edge) {
+std::string EdgeLabel(const MapEdge& edge, MapWords words) {
+  const bool user = words == MapWords::User;
   switch (edge.Kind) {
     case EdgeKind::Entry:
-      return "入ったとき";
+      return user ? Tr("入ったとき") : "入ったとき";
     case EdgeKind::Zone:
-      return "ゾーン" + NumberText(edge.Slot);
+      return user ? Tr("ゾーン%1", {NumberText(edge.Slot)}) : "ゾーン" + NumberText(edge.Slot);
     case EdgeKind::Timer:
       break;
   }
@@ -80,8 +82,12 @@ std::string EdgeLabel(const MapEdge& edge) {
   return seconds + " sec";
 }
 
-std::string EdgeFault(const MapEdge& edge) {
-  return edge.Valid ? std::string() : FaultyJumpText(edge.From, edge.Slot);
+std::string EdgeFault(const MapEdge& edge, MapWords words) {
+  if (edge.Valid) return {};
+  // The generator's text in Japanese, whose words the file keeps; the same sentence translated.
+  if (words == MapWords::File) return FaultyJumpText(edge.From, edge.Slot);
+  return Tr("シーン%1のゾーン%2のジャンプ先がありません。",
+            {NumberText(edge.From), NumberText(edge.Slot)});
 }
 
 }  // namespace vemo

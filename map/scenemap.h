@@ -45,10 +45,14 @@ struct SceneMap {
 
 SceneMap BuildSceneMap(const SceneArray& scenes, const ScenarioSettings& settings);
 
+// The words of the map: the user's language for the window, or the file's, which are the same
+// in every language (the DOT, SVG and PNG that vemoc map writes).
+enum class MapWords { User, File };
+
 // The edge's label as the main window names the slot (UTF-8): the entry condition, the zone
 // or the waiting time.
-std::string EdgeLabel(const MapEdge& edge);
+std::string EdgeLabel(const MapEdge& edge, MapWords words = MapWords::User);
 // The generator's message for a faulty jump; empty for a valid one.
-std::string EdgeFault(const MapEdge& edge);
+std::string EdgeFault(const MapEdge& edge, MapWords words = MapWords::User);
 
 }  // namespace vemo

@@ -10,6 +10,7 @@
 #include "base/cp932.h"
 #include "base/prompts.h"
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/scenario.h"
@@ -39,18 +40,18 @@ bool HasLineBreak(std::string_view s) {
 // returns empty.
 std::string UnrepresentableField() {
   auto path_ok = [](const FilePath& p) { return IsHoldablePath(p); };
-  if (!IsHoldableText(gSettings.Title)) return "タイトル";
-  if (!IsHoldableText(gSettings.Creator)) return "作成者";
-  if (!IsHoldableText(gSettings.Comment)) return "コメント";
-  if (!path_ok(gSettings.ZoneSound)) return "ゾーン内のクリック音";
-  if (!path_ok(gSettings.OutOfZoneSound)) return "ゾーン外のクリック音";
+  if (!IsHoldableText(gSettings.Title)) return Tr("タイトル");
+  if (!IsHoldableText(gSettings.Creator)) return Tr("作成者");
+  if (!IsHoldableText(gSettings.Comment)) return Tr("コメント");
+  if (!path_ok(gSettings.ZoneSound)) return Tr("ゾーン内のクリック音");
+  if (!path_ok(gSettings.OutOfZoneSound)) return Tr("ゾーン外のクリック音");
   for (int n = 1; n <= MAX_SCENE; ++n) {
     const Scene& scene = gScenes[n];
     if (scene.Picture.Name.empty()) continue;
-    if (!path_ok(scene.Picture)) return "シーン" + NumberText(n) + "の画像";
+    if (!path_ok(scene.Picture)) return Tr("シーン%1の画像", {NumberText(n)});
     for (int k = 0; k <= MAX_ZONE; ++k)
       if (scene.Zones[k].Command != CMD_NONE && !path_ok(scene.Zones[k].Material))
-        return "シーン" + NumberText(n) + "のゾーン" + NumberText(k) + "の素材";
+        return Tr("シーン%1のゾーン%2の素材", {NumberText(n), NumberText(k)});
   }
   return {};
 }
@@ -150,10 +151,10 @@ Report SaveProject() {
   std::string field = UnrepresentableField();
   if (!field.empty()) {
     report.ok = false;
-    report.Say(field +
-                   "に二重引用符か改行が含まれているため、保存できません。（制御文字と CP932 "
-                   "にない文字も書けません）\n" +
-                   Utf8(path),
+    report.Say(Tr("%1に二重引用符か改行が含まれているため、保存できません。（制御文字と CP932 "
+                  "にない文字も書けません）",
+                  {field}) +
+                   "\n" + Utf8(path),
                VEMO_TITLE);
     return report;
   }
@@ -162,15 +163,16 @@ Report SaveProject() {
   FileIdentity written;
   if (!ReplaceFile(path, ProjectText(), &error, &links_broken, &written)) {
     report.ok = false;
-    report.Say("ファイルを保存できませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
+    report.Say(Tr("ファイルを保存できませんでした。") + "\n" + Utf8(path) + "\n" + error,
+               VEMO_TITLE);
     return report;
   }
   Known() = {path, written};
   if (links_broken)
     report.Say(
-        "保存したファイルには別の名前（ハードリンク）がありました。その名前では古い内容のままです。"
-        "\n" +
-            Utf8(path),
+        Tr("保存したファイルには別の名前（ハードリンク）がありました。その名前では古い内容のままで"
+           "す。") +
+            "\n" + Utf8(path),
         VEMO_TITLE, Icon::Information);
   return report;
 }
@@ -189,13 +191,13 @@ class FieldReader {
   // At the end of the data the value is empty and the result false.
   bool ReadString(std::string* value) {
     while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
-    if (pos_ >= data_.size()) return Fail("終わりの印 (9999) の前でファイルが終わっています。");
+    if (pos_ >= data_.size()) return Fail(Tr("終わりの印 (9999) の前でファイルが終わっています。"));
     int start_line = line_;
     if (data_[pos_] == '"') {
       std::size_t close = data_.find('"', pos_ + 1);
       if (close == std::string_view::npos) {
         pos_ = data_.size();
-        return Fail("閉じる二重引用符がないまま、ファイルが終わっています。");
+        return Fail(Tr("閉じる二重引用符がないまま、ファイルが終わっています。"));
       }
       std::string_view text = data_.substr(pos_ + 1, close - pos_ - 1);
       pos_ = close + 1;
@@ -208,7 +210,7 @@ class FieldReader {
       }
       if (HasLineBreak(text)) {
         problem_line_ = start_line;
-        problem_ = "文字列の中に改行があります。";
+        problem_ = Tr("文字列の中に改行があります。");
         return false;
       }
       value->assign(text);
@@ -217,13 +219,14 @@ class FieldReader {
       std::size_t begin = pos_;
       while (pos_ < data_.size() && data_[pos_] != ',' && !AtLineEnd()) ++pos_;
       *value = std::string(data_.substr(begin, pos_ - begin));
-      if (value->find('"') != std::string::npos) return Fail("文字列の中に二重引用符があります。");
+      if (value->find('"') != std::string::npos)
+        return Fail(Tr("文字列の中に二重引用符があります。"));
     }
     // Long folders repeat from line to line; one that was checked needs no second walk.
     if (*value != last_checked_) {
       if (!IsHoldableText(*value)) {
         problem_line_ = start_line;
-        problem_ = "文字列の中に" + TextFault(*value) + "があります。";
+        problem_ = Tr("文字列の中に%1があります。", {TextFault(*value)});
         return false;
       }
       if (value->size() > 32) last_checked_ = *value;
@@ -239,7 +242,7 @@ class FieldReader {
       else
         ++pos_;
     }
-    if (pos_ >= data_.size()) return Fail("終わりの印 (9999) の前でファイルが終わっています。");
+    if (pos_ >= data_.size()) return Fail(Tr("終わりの印 (9999) の前でファイルが終わっています。"));
     std::size_t begin = pos_;
     number_line_ = line_;
     if (ReadWholeNumber(value)) return true;
@@ -250,7 +253,7 @@ class FieldReader {
     bool separated = pos_ >= data_.size() || data_[pos_] == ',' || AtLineEnd();
     if (!ParseNumber(token, value) || !separated) {
       pos_ = begin;
-      return Fail("数値のはずの所に「" + Shown(data_.substr(begin)) + "」があります。");
+      return Fail(Tr("数値のはずの所に「%1」があります。", {Shown(data_.substr(begin))}));
     }
     SkipSeparator();
     return true;
@@ -311,7 +314,7 @@ class FieldReader {
     if (!ReadNumber(&value)) return false;
     double scaled = whole_ ? value * factor : StoredToModel(value, factor);
     if (!(scaled >= -32768 && scaled <= 32767))
-      return FailAtNumber("数値「" + Shown(number_token_) + "」が大きすぎて、読み込めません。");
+      return FailAtNumber(Tr("数値「%1」が大きすぎて、読み込めません。", {Shown(number_token_)}));
     *out = static_cast<int16_t>(scaled);
     return true;
   }
@@ -323,8 +326,8 @@ class FieldReader {
       // The folder of the file goes into the model (and the script) in place of ".": it must be
       // text a project file could hold, like any value read from the file.
       if (!IsHoldableText(own_folder))
-        return FailAt("「.」の代わりになるこのファイルのフォルダー名に" + TextFault(own_folder) +
-                          "があります。",
+        return FailAt(Tr("「.」の代わりになるこのファイルのフォルダー名に%1があります。",
+                         {TextFault(own_folder)}),
                       dir_line);
       path->Dir = own_folder;
     }
@@ -429,11 +432,11 @@ class FieldReader {
   // What makes a text unholdable, for the messages.
   static std::string TextFault(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); i += Cp932CharSize(text, i)) {
-      if (text[i] == '"') return "二重引用符";
-      if (text[i] == '\r' || text[i] == '\n') return "改行";
-      if (static_cast<unsigned char>(text[i]) < 0x20) return "制御文字";
+      if (text[i] == '"') return Tr("二重引用符");
+      if (text[i] == '\r' || text[i] == '\n') return Tr("改行");
+      if (static_cast<unsigned char>(text[i]) < 0x20) return Tr("制御文字");
     }
-    return "CP932 の文字でないバイト";
+    return Tr("CP932 の文字でないバイト");
   }
 
   static constexpr int kShownChars = 24;
@@ -547,16 +550,16 @@ bool ReadModel(FieldReader& in, const std::string& own_folder) {
     }
     if (n > 0) {
       if (n > MAX_SCENE)
-        return in.FailAtNumber("シーン番号" + in.NumberShown(n) +
-                               "が 1 から 100 の範囲にありません。");
+        return in.FailAtNumber(
+            Tr("シーン番号%1が 1 から 100 の範囲にありません。", {in.NumberShown(n)}));
       scene = static_cast<int>(n);
       if (!in.ReadPath(&gScenes[scene].Picture, own_folder)) return false;
       continue;
     }
     if (-n > MAX_ZONE)
-      return in.FailAtNumber("ゾーン番号" + in.NumberShown(-n) +
-                             "が 0 から 11 の範囲にありません。");
-    if (scene == 0) return in.FailAtNumber("シーンの行より前にゾーンの行があります。");
+      return in.FailAtNumber(
+          Tr("ゾーン番号%1が 0 から 11 の範囲にありません。", {in.NumberShown(-n)}));
+    if (scene == 0) return in.FailAtNumber(Tr("シーンの行より前にゾーンの行があります。"));
     Zone& zone = gScenes[scene].Zones[static_cast<int>(-n)];
     if (!in.ReadInt16(&zone.Command) || !in.ReadPath(&zone.Material, own_folder) ||
         !in.ReadInt16(&zone.X1, gTwipsPerPixelX) || !in.ReadInt16(&zone.Y1, gTwipsPerPixelY) ||
@@ -578,15 +581,15 @@ Report LoadProjectBytes(const std::string& bytes) {
   if (first != PROJECT_FIRST_LINE) {
     gCurFile = FilePath{};
     report.ok = false;
-    report.Say("ｖＥｍｏ用のファイルではありません。", VEMO_TITLE);
+    report.Say(Tr("ｖＥｍｏ用のファイルではありません。"), VEMO_TITLE);
     return report;
   }
   if (!ReadModel(in, gCurFile.Dir)) {
     NewProject();
     gCurFile = FilePath{};
     report.ok = false;
-    report.Say("ファイルが壊れているため、読み込めません。\n" + Utf8(path) + "\n" +
-                   Digits(in.problem_line()) + "行目: " + in.problem(),
+    report.Say(Tr("ファイルが壊れているため、読み込めません。") + "\n" + Utf8(path) + "\n" +
+                   Tr("%1行目: %2", {Digits(in.problem_line()), in.problem()}),
                VEMO_TITLE);
   }
   return report;
@@ -603,7 +606,7 @@ Report LoadProject() {
     gCurFile = FilePath{};
     Report report;
     report.ok = false;
-    report.Say("ファイルを開けませんでした。\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
+    report.Say(Tr("ファイルを開けませんでした。") + "\n" + Utf8(path) + "\n" + error, VEMO_TITLE);
     return report;
   }
   Report report = LoadProjectBytes(bytes);

@@ -6,12 +6,13 @@
 
 #include "base/prompts.h"
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "model/scenario.h"
 
 namespace vemo {
 
 inline constexpr const char PROJECT_FIRST_LINE[] = "(Vemo)*";
-inline constexpr const char VEMO_TITLE[] = "VEMOより";
+inline constexpr const char VEMO_TITLE[] = VEMO_TR_NOOP("VEMOより");
 
 // Writes the model to FullPath(gCurFile), replacing the old file only once the new one is
 // complete. The report is not ok, and says why, when nothing was saved; a saved file that had

@@ -180,12 +180,11 @@ void SetUpApplication(QApplication& app) {
   font.setPointSizeF(9);
   app.setFont(font);
 
-  // The program's texts and Qt's own (context menus and the like) in the user's language.
-  const Language language = LoadCatalogue(true);
+  // The program's texts, the reasons inside them and Qt's own (context menus and the like) in
+  // the user's language.
+  LoadCatalogue(true);
 
   ReadScreenTwips();
-  // The reasons inside the editor's messages are in the language of the messages.
-  UseJapaneseReasons(language == Language::Japanese);
 }
 
 }  // namespace vemo

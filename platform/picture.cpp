@@ -6,10 +6,15 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <string>
+
+#include "base/tr.h"
 
 namespace vemo {
 
 namespace {
+
+QString Qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 thread_local int tQuiet = 0;
 thread_local QString tLastLine;
@@ -54,15 +59,16 @@ QString PngDamage(const QByteArray& bytes) {
   static const char kSignature[] = "\x89PNG\r\n\x1a\n";
   if (!bytes.startsWith(QByteArray::fromRawData(kSignature, 8))) return {};
   for (qsizetype at = 8;;) {
-    if (bytes.size() - at < 12) return "the PNG data ends before its last chunk";
+    if (bytes.size() - at < 12) return Qs(Tr("PNGのデータが最後のチャンクの前で終わっています"));
     const quint32 length = BigEndian32(bytes.constData() + at);
     if (length > static_cast<quint32>(bytes.size() - at - 12))
-      return "the PNG data ends inside a chunk";
+      return Qs(Tr("PNGのデータがチャンクの途中で終わっています"));
     const char* type = bytes.constData() + at + 4;
     const bool critical = (type[0] & 0x20) == 0;
     if (critical &&
         Crc32(type, 4 + static_cast<qsizetype>(length)) != BigEndian32(type + 4 + length))
-      return "a chunk of the PNG data is damaged (" + QString::fromLatin1(type, 4) + ": CRC error)";
+      return Qs(Tr("PNGのデータのチャンクが壊れています (%1: CRCエラー)",
+                   {QString::fromLatin1(type, 4).toStdString()}));
     if (std::memcmp(type, "IEND", 4) == 0) return {};
     at += 12 + static_cast<qsizetype>(length);
   }
@@ -125,18 +131,18 @@ QImage DecodePicture(const QByteArray& bytes, QString* error) {
   if (const QSize size = reader.size();
       size.isValid() && static_cast<long long>(size.width()) * size.height() > MAX_PICTURE_PIXELS) {
     if (error)
-      *error = QString("%1 x %2 pixels, more than the %3 a picture may have")
-                   .arg(size.width())
-                   .arg(size.height())
-                   .arg(MAX_PICTURE_PIXELS);
+      *error = Qs(Tr("%1 x %2 ピクセルで、画像の上限の %3 ピクセルを超えています",
+                     {std::to_string(size.width()), std::to_string(size.height()),
+                      std::to_string(MAX_PICTURE_PIXELS)}));
     return {};
   }
   QImage image = reader.read();
   if (image.isNull()) {
-    if (error) {
-      *error = reader.errorString();
-      if (!quiet.last().isEmpty()) *error += " (" + quiet.last().simplified() + ")";
-    }
+    // The reader's own words are English and name nothing the author can act on: ours instead.
+    if (error)
+      *error = Qs(reader.error() == QImageReader::UnsupportedFormatError
+                      ? Tr("この形式の画像は読めません")
+                      : Tr("画像のデータを読めません"));
     return image;
   }
   return OnWhite(image);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/tr.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 
@@ -16,7 +17,7 @@ PlayEngine::PlayEngine(const SceneArray& scenes, const ScenarioSettings& setting
 
 std::string PlayEngine::CannotStartText(int n) {
   // Also for scene 1: the play needs its picture; generating the script is another matter.
-  return "シーン" + NumberText(n) + "に画像がないため、再生できません。";
+  return Tr("シーン%1に画像がないため、再生できません。", {NumberText(n)});
 }
 
 const SceneDescription* PlayEngine::Describe(int n) const {

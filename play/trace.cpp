@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/cp932.h"
+#include "base/tr.h"
 
 namespace vemo {
 
@@ -64,13 +65,13 @@ bool ParseEvents(std::string_view text, std::vector<PlayEvent>* events, std::str
            Number(rest.substr(comma + 1), &event.Y);
     }
     if (!ok) {
-      *error = "not an event (click X,Y, press X,Y, release X,Y or wait MS): " + std::string(item);
+      *error = Tr("not an event (click X,Y, press X,Y, release X,Y or wait MS): %1", {item});
       return false;
     }
     if (event.What == PlayEvent::Wait) {
       if (event.Ms > PlayEngine::kMaxTime - clock) {
-        *error = "the waits pass the clock's end (" + std::to_string(PlayEngine::kMaxTime) +
-                 " ms) at: " + std::string(item);
+        *error = Tr("the waits pass the clock's end (%1 ms) at: %2",
+                    {std::to_string(PlayEngine::kMaxTime), item});
         return false;
       }
       clock += event.Ms;

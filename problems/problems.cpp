@@ -14,6 +14,7 @@
 #include "base/cp932.h"
 #include "base/material.h"
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "rules/rules.h"
@@ -25,11 +26,13 @@ namespace {
 std::string Shown(const FilePath& p) { return Cp932ToShown(FullPath(p)); }
 
 std::string Place(int scene, int zone, SlotNames names) {
-  std::string where = "シーン" + NumberText(scene);
-  if (zone < 0) return where;
-  if (names == SlotNames::Conditions && zone == ZONE_ON_ENTRY) return where + " 入ったとき";
-  if (names == SlotNames::Conditions && zone == ZONE_TIMER) return where + " 時間が経ったとき";
-  return where + " ゾーン" + NumberText(zone);
+  const std::string n = NumberText(scene);
+  if (zone < 0) return Tr("シーン%1", {n});
+  if (names == SlotNames::Conditions && zone == ZONE_ON_ENTRY)
+    return Tr("シーン%1 入ったとき", {n});
+  if (names == SlotNames::Conditions && zone == ZONE_TIMER)
+    return Tr("シーン%1 時間が経ったとき", {n});
+  return Tr("シーン%1 ゾーン%2", {n, NumberText(zone)});
 }
 
 class Finder {
@@ -40,21 +43,23 @@ class Finder {
 
   std::vector<Problem> Run() {
     const FilePath* sounds[] = {&settings_.ZoneSound, &settings_.OutOfZoneSound};
-    const char* sound_names[] = {"ゾーン内のクリック音", "ゾーン外のクリック音"};
+    const char* sound_names[] = {VEMO_TR_NOOP("ゾーン内のクリック音"),
+                                 VEMO_TR_NOOP("ゾーン外のクリック音")};
     for (int i = 0; i < 2; ++i)
       if (!sounds[i]->Name.empty())
-        CheckFile(0, -1, sound_names[i], *sounds[i], KIND_WAVE, "WAVEファイル");
+        CheckFile(0, -1, sound_names[i], *sounds[i], KIND_WAVE, VEMO_TR_NOOP("WAVEファイル"));
 
     if (scenes_[1].Picture.Name.empty())
-      Add(1, -1, "画像がないため、Miralが生成できません。", ProblemKind::NoStartPicture);
+      Add(1, -1, Tr("画像がないため、Miralが生成できません。"), ProblemKind::NoStartPicture);
 
     const auto reached = ReachableScenes(scenes_);
     for (int16_t n = 1; n <= MAX_SCENE; ++n) {
       const Scene& scene = scenes_[n];
       if (scene.Picture.Name.empty()) continue;
-      CheckFile(n, -1, "画像", scene.Picture, KIND_BITMAP, "ビットマップ");
+      CheckFile(n, -1, VEMO_TR_NOOP("画像"), scene.Picture, KIND_BITMAP,
+                VEMO_TR_NOOP("ビットマップ"));
       if (!reached[n] && n != 1)
-        Add(n, -1, "シーン 1からどのジャンプでも来られません。", ProblemKind::Unreachable);
+        Add(n, -1, Tr("シーン 1からどのジャンプでも来られません。"), ProblemKind::Unreachable);
       for (int16_t k = 0; k <= MAX_ZONE; ++k) CheckSlot(n, k, scene.Zones[k]);
     }
     if (settings_.NoPath != 0) FindSameNames();
@@ -63,40 +68,40 @@ class Finder {
 
  private:
   void Add(int16_t scene, int16_t zone, const std::string& text, ProblemKind kind) {
-    const std::string where = scene == 0 ? std::string("設定") : Place(scene, zone, names_);
+    const std::string where = scene == 0 ? Tr("設定") : Place(scene, zone, names_);
     out_.push_back({scene, zone, where + ": " + text, kind});
   }
 
   // A material that should exist on disk and be of the given kind.
   void CheckFile(int16_t scene, int16_t zone, const char* what, const FilePath& p, int16_t kind,
                  const char* kind_name) {
-    const std::string w(what);
+    const std::string w = Tr(what);
     if (p.Name.empty()) {
-      Add(scene, zone, w + "が指定されていません。", ProblemKind::NoMaterial);
+      Add(scene, zone, Tr("%1が指定されていません。", {w}), ProblemKind::NoMaterial);
       return;
     }
     const bool kind_named = MaterialKind(p.Name) == kind;
     if (!kind_named)
-      Add(scene, zone, w + "が" + kind_name + "ではありません: " + Shown(p),
+      Add(scene, zone, Tr("%1が%2ではありません: %3", {w, Tr(kind_name), Shown(p)}),
           ProblemKind::WrongKindName);
     const FileState state = Probe(FullPath(p));
     switch (state.Is) {
       case FileState::Missing:
-        Add(scene, zone, w + "が見つかりません: " + Shown(p), ProblemKind::MissingFile);
+        Add(scene, zone, Tr("%1が見つかりません: %2", {w, Shown(p)}), ProblemKind::MissingFile);
         break;
       case FileState::NotRegular:
-        Add(scene, zone, w + "が通常のファイルではありません: " + Shown(p),
+        Add(scene, zone, Tr("%1が通常のファイルではありません: %2", {w, Shown(p)}),
             ProblemKind::NotRegularFile);
         break;
       case FileState::HoldsMidi:
         // Named as a WAVE file, it is a MIDI file, which the WAVE player refuses.
         if (kind_named && kind == KIND_WAVE)
-          Add(scene, zone, w + "がWAVEファイルではなくMIDIファイルです: " + Shown(p),
+          Add(scene, zone, Tr("%1がWAVEファイルではなくMIDIファイルです: %2", {w, Shown(p)}),
               ProblemKind::OtherSoundKind);
         break;
       case FileState::HoldsWave:
         if (kind_named && kind == KIND_MIDI)
-          Add(scene, zone, w + "がMIDIファイルではなくWAVEファイルです: " + Shown(p),
+          Add(scene, zone, Tr("%1がMIDIファイルではなくWAVEファイルです: %2", {w, Shown(p)}),
               ProblemKind::OtherSoundKind);
         break;
       case FileState::Unknown:
@@ -105,7 +110,7 @@ class Finder {
         break;
     }
     if (const SoundFault fault = Refusal(state, kind, kind_named); fault != SoundFault::None)
-      Add(scene, zone, w + "を使えません: " + Shown(p) + " (" + SoundFaultText(fault) + ")",
+      Add(scene, zone, Tr("%1を使えません: %2 (%3)", {w, Shown(p), SoundFaultText(fault)}),
           ProblemKind::Unusable);
   }
 
@@ -142,25 +147,25 @@ class Finder {
     switch (z.Command) {
       case CMD_JUMP:
         if (!IsValidJumpTarget(scenes_, z.Jump))
-          Add(n, k, "ジャンプ先のシーン" + NumberText(z.Jump) + "がありません。",
+          Add(n, k, Tr("ジャンプ先のシーン%1がありません。", {NumberText(z.Jump)}),
               ProblemKind::NoJumpTarget);
         break;
       case CMD_MIDI:
-        CheckFile(n, k, "素材", z.Material, KIND_MIDI, "MIDIファイル");
+        CheckFile(n, k, VEMO_TR_NOOP("素材"), z.Material, KIND_MIDI, VEMO_TR_NOOP("MIDIファイル"));
         break;
       case CMD_WAVE:
-        CheckFile(n, k, "素材", z.Material, KIND_WAVE, "WAVEファイル");
+        CheckFile(n, k, VEMO_TR_NOOP("素材"), z.Material, KIND_WAVE, VEMO_TR_NOOP("WAVEファイル"));
         break;
       case CMD_END:
         break;
       default:
-        Add(n, k, "コマンド番号" + NumberText(z.Command) + "が 0 から 4 の範囲にありません。",
+        Add(n, k, Tr("コマンド番号%1が 0 から 4 の範囲にありません。", {NumberText(z.Command)}),
             ProblemKind::BadCommand);
     }
     if (k >= 1 && k <= 10 && !(z.X1 < z.X2 && z.Y1 < z.Y2))
-      Add(n, k, "クリックする矩形が空です。", ProblemKind::EmptyZone);
+      Add(n, k, Tr("クリックする矩形が空です。"), ProblemKind::EmptyZone);
     if (k == ZONE_TIMER && (z.X1 < 1 || z.X1 > 600))
-      Add(n, k, "待ち時間の値" + NumberText(z.X1) + "が 1 から 600 の範囲にありません。",
+      Add(n, k, Tr("待ち時間の値%1が 1 から 600 の範囲にありません。", {NumberText(z.X1)}),
           ProblemKind::WaitOutOfRange);
     if (k >= 1 && k <= 10) CheckCovered(n, k);
   }
@@ -203,9 +208,12 @@ class Finder {
         if (!inside) return;
       }
     }
-    std::string names;
-    for (int16_t j : over) names += (names.empty() ? "ゾーン" : "とゾーン") + NumberText(j);
-    Add(n, k, names + "に覆われていて、クリックできません。", ProblemKind::CoveredZone);
+    // The list is built inside the sentence's template, so that a language orders it its way.
+    std::string names = NumberText(over.front());
+    for (std::size_t i = 1; i < over.size(); ++i)
+      names = Tr("%1とゾーン%2", {names, NumberText(over[i])});
+    Add(n, k, Tr("ゾーン%1に覆われていて、クリックできません。", {names}),
+        ProblemKind::CoveredZone);
   }
 
   // A material as the script names it, where it is named first.
@@ -224,11 +232,11 @@ class Finder {
       const Scene& scene = scenes_[n];
       if (scene.Picture.Name.empty()) continue;  // no function in the script
       any_scene = true;
-      uses.push_back({n, -1, "画像", &scene.Picture});
+      uses.push_back({n, -1, VEMO_TR_NOOP("画像"), &scene.Picture});
       for (int16_t k = 0; k <= MAX_ZONE; ++k) {
         const Zone& z = scene.Zones[k];
         if ((z.Command == CMD_MIDI || z.Command == CMD_WAVE) && !z.Material.Name.empty())
-          uses.push_back({n, k, "素材", &z.Material});
+          uses.push_back({n, k, VEMO_TR_NOOP("素材"), &z.Material});
         // The zone sound sounds before every click-zone command but a WAVE file.
         if (k >= 1 && k <= 10 && z.Command != CMD_NONE && z.Command != CMD_WAVE) zone_sound = true;
       }
@@ -236,9 +244,9 @@ class Finder {
     if (!any_scene) return;
     std::vector<Use> all;
     if (zone_sound && !settings_.ZoneSound.Name.empty())
-      all.push_back({0, -1, "ゾーン内のクリック音", &settings_.ZoneSound});
+      all.push_back({0, -1, VEMO_TR_NOOP("ゾーン内のクリック音"), &settings_.ZoneSound});
     if (!settings_.OutOfZoneSound.Name.empty())
-      all.push_back({0, -1, "ゾーン外のクリック音", &settings_.OutOfZoneSound});
+      all.push_back({0, -1, VEMO_TR_NOOP("ゾーン外のクリック音"), &settings_.OutOfZoneSound});
     all.insert(all.end(), uses.begin(), uses.end());
 
     // The distinct files of each name, in the order they are first named.
@@ -251,12 +259,13 @@ class Finder {
       if (!named.empty()) {
         const Use& first = *named.front();
         const std::string first_place =
-            first.Scene == 0 ? "設定" : Place(first.Scene, first.Zone, names_);
+            first.Scene == 0 ? Tr("設定") : Place(first.Scene, first.Zone, names_);
         Add(use.Scene, use.Zone,
-            "パスを書かない設定では、" + std::string(use.What) + " " + Shown(*use.File) + " は" +
-                first_place + "の" + first.What + " " + Shown(*first.File) + " と同じ " +
-                Cp932ToShown(use.File->Name) +
-                " と書かれ、別のフォルダの同じ名前のファイルと区別できません。",
+            Tr("パスを書かない設定では、%1 %2 は%3の%4 %5 と同じ %6 "
+               "と書かれ、別のフォルダの同じ名前の"
+               "ファイルと区別できません。",
+               {Tr(use.What), Shown(*use.File), first_place, Tr(first.What), Shown(*first.File),
+                Cp932ToShown(use.File->Name)}),
             ProblemKind::SameName);
       }
       named.push_back(&use);

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/textfile.h"
+#include "base/tr.h"
 #include "platform/picture.h"
 #include "sound/soundfile.h"
 
@@ -110,15 +112,10 @@ bool PlaysAsItIs(int format) {
 
 // FluidSynth says its faults through a log; the last error is kept for the message, by each
 // job for its own song (the log is called on the thread that renders).
-thread_local std::string* gFluidError = nullptr;
+// The synthesizer's own messages are English and never shown: what failed is said in ours.
+void FluidLog(int, const char*, void*) {}
 
-void FluidLog(int level, const char* message, void*) {
-  if (gFluidError && (level == FLUID_ERR || level == FLUID_PANIC) && message)
-    *gFluidError = message;
-}
-
-void QuietFluid(std::string* error) {
-  gFluidError = error;
+void QuietFluid() {
   fluid_set_log_function(FLUID_PANIC, FluidLog, nullptr);
   fluid_set_log_function(FLUID_ERR, FluidLog, nullptr);
   fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
@@ -165,7 +162,7 @@ bool IsSoundMidi(std::string_view s, std::string* error) {
     s = data;
   }
   if (s.size() < 14 || s.substr(0, 4) != "MThd" || Be32(s, 4) < 6) {
-    *error = "not a MIDI file";
+    *error = Tr("MIDIファイルではありません");
     return false;
   }
   const unsigned format = static_cast<unsigned char>(s[8]) << 8 | static_cast<unsigned char>(s[9]);
@@ -174,7 +171,7 @@ bool IsSoundMidi(std::string_view s, std::string* error) {
   const unsigned division =
       static_cast<unsigned char>(s[12]) << 8 | static_cast<unsigned char>(s[13]);
   if (format > 2 || tracks == 0 || division == 0) {
-    *error = "the MIDI file's header is damaged";
+    *error = Tr("MIDIファイルのヘッダーが壊れています");
     return false;
   }
   std::size_t at = 8 + Be32(s, 4);
@@ -186,7 +183,7 @@ bool IsSoundMidi(std::string_view s, std::string* error) {
     at += 8 + size;
   }
   if (found < tracks) {
-    *error = "the MIDI file is cut short";
+    *error = Tr("MIDIファイルが途中で切れています");
     return false;
   }
   return true;
@@ -224,7 +221,7 @@ bool BrowserMedia::Picture(const std::string& bytes, std::string* png, std::stri
   buffer.open(QIODevice::WriteOnly);
   QuietImageLog quiet;  // the encoder's warnings are not the user's
   if (!image.save(&buffer, "PNG")) {
-    *error = "the PNG could not be made";
+    *error = Tr("PNGを作れませんでした");
     return false;
   }
   png->assign(out.constData(), static_cast<std::size_t>(out.size()));
@@ -238,7 +235,7 @@ bool BrowserMedia::Wave(int in_fd, int out_fd, bool* converted, std::string* err
   SndFile source;
   source.file = sf_open_virtual(&kFileIo, SFM_READ, &info, &in);
   if (!source.file) {
-    *error = sf_strerror(nullptr);
+    *error = Tr("WAVEファイルを読めません");
     return false;
   }
   if (PlaysAsItIs(info.format)) return true;
@@ -250,7 +247,7 @@ bool BrowserMedia::Wave(int in_fd, int out_fd, bool* converted, std::string* err
   SndFile written;
   written.file = sf_open_virtual(&kFileIo, SFM_WRITE, &pcm, &target);
   if (!written.file) {
-    *error = sf_strerror(nullptr);
+    *error = Tr("WAVEファイルを書けません");
     return false;
   }
   // The decoder pads the last block of an ADPCM file with silence; its fact chunk says where
@@ -270,17 +267,17 @@ bool BrowserMedia::Wave(int in_fd, int out_fd, bool* converted, std::string* err
     if (frames <= 0) break;
     left -= frames;
     if (sf_writef_short(written.file, block.data(), frames) != frames) {
-      *error = sf_strerror(written.file);
+      *error = Tr("WAVEファイルを書けません");
       return false;
     }
   }
   if (sf_error(source.file) != SF_ERR_NO_ERROR) {
-    *error = sf_strerror(source.file);
+    *error = Tr("WAVEファイルの音を読めません");
     return false;
   }
   if (sf_close(written.file) != 0) {
     written.file = nullptr;
-    *error = "the WAVE could not be finished";
+    *error = Tr("WAVEファイルを書き終えられませんでした");
     return false;
   }
   written.file = nullptr;
@@ -304,7 +301,7 @@ class Mp3Stream {
     info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
     file_.file = sf_open_virtual(&kFileIo, SFM_WRITE, &info, &target_);
     if (!file_.file) {
-      *error = std::string("MP3 cannot be written: ") + sf_strerror(nullptr);
+      *error = Tr("MP3を書けません");
       return false;
     }
     int mode = SF_BITRATE_MODE_VARIABLE;
@@ -347,7 +344,7 @@ class Mp3Stream {
     const int closed = sf_close(file_.file);
     file_.file = nullptr;
     if (closed != 0) {
-      *error = "MP3 could not be finished";
+      *error = Tr("MP3を書き終えられませんでした");
       return false;
     }
     return true;
@@ -359,7 +356,7 @@ class Mp3Stream {
   bool Write(const float* samples, std::size_t frames, std::string* error) {
     const auto count = static_cast<sf_count_t>(frames);
     if (count > 0 && sf_writef_float(file_.file, samples, count) != count) {
-      *error = sf_strerror(file_.file);
+      *error = Tr("MP3を書けません");
       return false;
     }
     return true;
@@ -379,11 +376,12 @@ class Mp3Stream {
 bool BrowserMedia::Midi(const std::string& bytes, int out_fd, const std::atomic<bool>* cancel,
                         std::string* error) {
   if (font_.empty()) {
-    *error = "no General MIDI sound font was found (timgm6mb-soundfont, or SDL_SOUNDFONTS)";
+    *error =
+        Tr("General MIDIの音色ファイルが見つかりません (timgm6mb-soundfont か SDL_SOUNDFONTS)");
     return false;
   }
   if (!IsSoundMidi(bytes, error)) return false;
-  QuietFluid(error);
+  QuietFluid();
   if (!loaded_) {
     auto loaded = std::make_unique<LoadedFont>();
     loaded->settings = NewSynthSettings();
@@ -395,7 +393,7 @@ bool BrowserMedia::Midi(const std::string& bytes, int out_fd, const std::atomic<
     omp_set_num_threads(1);
     const int id = fluid_synth_sfload(loaded->holder, font_.c_str(), 0);
     if (id == FLUID_FAILED || !(loaded->font = fluid_synth_get_sfont_by_id(loaded->holder, id))) {
-      if (error->empty()) *error = "the sound font could not be loaded";
+      *error = Tr("音色ファイルを読み込めません");
       return false;
     }
     loaded_ = std::move(loaded);
@@ -411,14 +409,13 @@ bool BrowserMedia::Midi(const std::string& bytes, int out_fd, const std::atomic<
       if (synth && font) fluid_synth_remove_sfont(synth, font);
       if (synth) delete_fluid_synth(synth);
       if (settings) delete_fluid_settings(settings);
-      gFluidError = nullptr;
     }
   } s;
   if (!s.settings) return false;
   s.synth = new_fluid_synth(s.settings);
   if (!s.synth) return false;
   if (fluid_synth_add_sfont(s.synth, loaded_->font) == FLUID_FAILED) {
-    if (error->empty()) *error = "the sound font could not be loaded";
+    *error = Tr("音色ファイルを読み込めません");
     return false;
   }
   s.font = loaded_->font;
@@ -426,7 +423,7 @@ bool BrowserMedia::Midi(const std::string& bytes, int out_fd, const std::atomic<
   s.player = new_fluid_player(s.synth);
   if (!s.player || fluid_player_add_mem(s.player, bytes.data(), bytes.size()) != FLUID_OK ||
       fluid_player_play(s.player) != FLUID_OK) {
-    if (error->empty()) *error = "not a MIDI file";
+    *error = Tr("MIDIファイルではありません");
     return false;
   }
   Mp3Stream out(out_fd);
@@ -445,11 +442,11 @@ bool BrowserMedia::Midi(const std::string& bytes, int out_fd, const std::atomic<
       tail += kBlock;
     }
     if (done >= kMaxSongFrames) {
-      *error = "the song is longer than an hour";
+      *error = Tr("曲が1時間より長いです");
       return false;
     }
     if (fluid_synth_write_float(s.synth, kBlock, block, 0, 2, block, 1, 2) != FLUID_OK) {
-      if (error->empty()) *error = "the synthesizer failed";
+      *error = Tr("音を合成できませんでした");
       return false;
     }
     if (!out.Add(block, kBlock, error)) return false;
@@ -486,7 +483,7 @@ bool ZipFolder(const std::string& folder, int fd, std::string* error) {
     if (it->is_regular_file(failed) && !it->is_symlink())
       names.push_back(fs::relative(it->path(), folder).generic_string());
   if (failed) {
-    *error = failed.message();
+    *error = Tr("ページのファイルを一覧できません");
     return false;
   }
   std::sort(names.begin(), names.end());
@@ -494,10 +491,7 @@ bool ZipFolder(const std::string& folder, int fd, std::string* error) {
   int code = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!zip) {
-    zip_error_t why;
-    zip_error_init_with_code(&why, code);
-    *error = zip_error_strerror(&why);
-    zip_error_fini(&why);
+    *error = Tr("zipを書けません");
     return false;
   }
   for (const std::string& name : names) {
@@ -507,7 +501,7 @@ bool ZipFolder(const std::string& folder, int fd, std::string* error) {
         source ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : zip_int64_t{-1};
     if (at < 0) {
       if (source) zip_source_free(source);
-      *error = zip_strerror(zip);
+      *error = Tr("zipを書けません");
       zip_discard(zip);
       return false;
     }
@@ -519,7 +513,7 @@ bool ZipFolder(const std::string& folder, int fd, std::string* error) {
     zip_file_set_mtime(zip, static_cast<zip_uint64_t>(at), 315532800 + 86400, 0);
   }
   if (zip_close(zip) != 0) {
-    *error = zip_strerror(zip);
+    *error = Tr("zipを書けません");
     zip_discard(zip);
     return false;
   }
@@ -527,7 +521,7 @@ bool ZipFolder(const std::string& folder, int fd, std::string* error) {
   const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ::unlink(path.c_str());
   if (in < 0) {
-    *error = std::strerror(errno);
+    *error = ReasonText(errno);
     return false;
   }
   std::vector<char> block(1 << 16);
@@ -542,7 +536,7 @@ bool ZipFolder(const std::string& folder, int fd, std::string* error) {
       done += ok ? n : 0;
     }
   }
-  if (!ok) *error = std::strerror(errno);
+  if (!ok) *error = ReasonText(errno);
   ::close(in);
   return ok;
 }

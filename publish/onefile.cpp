@@ -10,6 +10,7 @@
 
 #include "base/outfolder.h"
 #include "base/sha256.h"
+#include "base/tr.h"
 
 namespace vemo {
 
@@ -90,11 +91,15 @@ std::string Attribute(std::string_view tag, std::string_view attr) {
 
 }  // namespace
 
+std::string OneFileTooLargeText(long long max_bytes) {
+  return Tr("1つのファイルにすると %1 MiB より大きくなります", {std::to_string(max_bytes >> 20)});
+}
+
 bool OneFilePage(const OutFolder& folder, long long max_bytes, std::string* html,
                  std::string* error) {
   std::string page;
   if (!folder.Read("index.html", 16 << 20, &page)) {
-    *error = "index.html cannot be read";
+    *error = Tr("%1を読めません", {"index.html"});
     return false;
   }
   // Every file the page may name, as data; the sizes first, so that nothing is read in vain.
@@ -119,12 +124,12 @@ bool OneFilePage(const OutFolder& folder, long long max_bytes, std::string* html
     ::close(fd);
     total += size * 4 / 3 + 64;
     if (total > max_bytes) {
-      *error = Joined({"larger than ", std::to_string(max_bytes >> 20), " MiB as one file"});
+      *error = OneFileTooLargeText(max_bytes);
       return false;
     }
     std::string bytes;
     if (!in->Read(base, max_bytes, &bytes)) {
-      *error = Joined({name, " cannot be read"});
+      *error = Tr("%1を読めません", {name});
       return false;
     }
     const bool text = name.find('/') == std::string::npos &&

@@ -18,12 +18,14 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "base/cp932.h"
 #include "base/outfolder.h"
 #include "base/sha256.h"
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "publish/cache.h"
@@ -162,10 +164,15 @@ bool IsPublishedName(std::string_view name) {
 std::string Shown(const std::string& cp932_path) { return Cp932ToShown(cp932_path); }
 
 std::string Where(int scene, int slot, const char* what) {
-  std::string where = "シーン" + NumberText(scene) + "の";
-  if (slot >= 0) where += "ゾーン" + NumberText(slot) + "の";
-  return where + what;
+  if (slot < 0) return Tr("シーン%1の%2", {NumberText(scene), Tr(what)});
+  return Tr("シーン%1のゾーン%2の%3", {NumberText(scene), NumberText(slot), Tr(what)});
 }
+
+// The generator's texts that publishing says too, looked up here as the generator leaves them
+// as they are.
+constexpr const char kNoStartPicture[] =
+    VEMO_TR_NOOP("シーン１に画像がないと、Miralが生成できません。");
+static_assert(std::string_view(kNoStartPicture) == NO_START_PICTURE_TEXT);
 
 struct Source {
   std::string path;  // CP932, full
@@ -195,23 +202,25 @@ void Collect(const PublishRequest& r, Collected* c) {
     c->sources.push_back({path, kind, std::move(where), {}, 0, {}, 0, 0});
   };
   auto action = [&](const Action& a, int n, int slot) {
-    if (a.Kind == ActionKind::Midi) add(a.File, Material::Midi, Where(n, slot, "素材"));
-    if (a.Kind == ActionKind::Wave) add(a.File, Material::Wave, Where(n, slot, "素材"));
+    if (a.Kind == ActionKind::Midi)
+      add(a.File, Material::Midi, Where(n, slot, VEMO_TR_NOOP("素材")));
+    if (a.Kind == ActionKind::Wave)
+      add(a.File, Material::Wave, Where(n, slot, VEMO_TR_NOOP("素材")));
     if (a.Kind == ActionKind::FaultyJump)
       c->faulty_jumps.push_back(
-          {FaultyJumpText(static_cast<int16_t>(n), static_cast<int16_t>(slot)), JUMP_ERROR_TITLE,
-           Icon::Exclamation, Buttons::Ok});
+          {Tr("シーン%1のゾーン%2のジャンプ先がありません。", {NumberText(n), NumberText(slot)}),
+           JUMP_ERROR_TITLE, Icon::Exclamation, Buttons::Ok});
   };
   for (int16_t n = 1; n <= MAX_SCENE; ++n) {
     if (r.scenes[n].Picture.Name.empty()) continue;
     SceneDescription d = DescribeScene(r.scenes, r.settings, n, r.twips_x, r.twips_y);
-    add(d.Picture, Material::Bitmap, Where(n, -1, "画像"));
+    add(d.Picture, Material::Bitmap, Where(n, -1, VEMO_TR_NOOP("画像")));
     action(d.Entry, n, ZONE_ON_ENTRY);
     for (const ClickZone& z : d.Zones) {
-      add(z.Sound, Material::Wave, Where(n, z.Slot, "ゾーン内のクリック音"));
+      add(z.Sound, Material::Wave, Where(n, z.Slot, VEMO_TR_NOOP("ゾーン内のクリック音")));
       action(z.Act, n, z.Slot);
     }
-    add(d.OutOfZoneSound, Material::Wave, Where(n, -1, "ゾーン外のクリック音"));
+    add(d.OutOfZoneSound, Material::Wave, Where(n, -1, VEMO_TR_NOOP("ゾーン外のクリック音")));
     action(d.Timer, n, ZONE_TIMER);
   }
 }
@@ -233,7 +242,7 @@ bool CheckSource(Source* s, FileMemo* memo, std::string* message) {
   long long size = 0;
   int fd = OpenMaterial(s->path, s->kind, &size, &error);
   if (fd < 0) {
-    *message = s->where + "を読めません。\n" + Shown(s->path) + "\n" + error;
+    *message = Tr("%1を読めません。", {s->where}) + "\n" + Shown(s->path) + "\n" + error;
     return false;
   }
   const std::size_t keep = s->kind == Material::Wave   ? static_cast<std::size_t>(WAVE_HEAD_BYTES)
@@ -265,7 +274,8 @@ bool CheckSource(Source* s, FileMemo* memo, std::string* message) {
     ssize_t n = ::read(fd, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      *message = s->where + "を読めません。\n" + Shown(s->path) + "\n" + ReasonText(errno);
+      *message =
+          Tr("%1を読めません。", {s->where}) + "\n" + Shown(s->path) + "\n" + ReasonText(errno);
       ::close(fd);
       return false;
     }
@@ -287,7 +297,7 @@ bool CheckSource(Source* s, FileMemo* memo, std::string* message) {
   if (s->kind == Material::Wave) fault = CheckWaveHead(head, size);
   if (s->kind == Material::Midi) fault = CheckMidi(head);
   if (fault != SoundFault::None) {
-    *message = s->where + "をWebページ用に変換できません。\n" + Shown(s->path) + "\n" +
+    *message = Tr("%1をWebページ用に変換できません。", {s->where}) + "\n" + Shown(s->path) + "\n" +
                SoundFaultText(fault);
     return false;
   }
@@ -387,16 +397,17 @@ Written Convert(const PublishRequest& r, MediaConverter* converter, const std::a
   std::string error;
   const std::string name = BaseName(s->published);
   auto cannot_read = [&] {
-    w.message = s->where + "を読めません。\n" + Shown(s->path) + "\n" + error;
+    w.message = Tr("%1を読めません。", {s->where}) + "\n" + Shown(s->path) + "\n" + error;
     return w;
   };
   auto cannot_convert = [&] {
-    w.message = s->where + "をWebページ用に変換できません。\n" + Shown(s->path) + "\n" + error;
+    w.message =
+        Tr("%1をWebページ用に変換できません。", {s->where}) + "\n" + Shown(s->path) + "\n" + error;
     return w;
   };
   auto cannot_write = [&] {
-    w.message =
-        "Webページを書き込めませんでした。\n" + Shown(r.folder + "/" + s->published) + "\n" + error;
+    w.message = Tr("Webページを書き込めませんでした。") + "\n" +
+                Shown(r.folder + "/" + s->published) + "\n" + error;
     return w;
   };
   const std::string identity = converter->Identity(s->kind);
@@ -413,7 +424,7 @@ Written Convert(const PublishRequest& r, MediaConverter* converter, const std::a
       if (!ReadMaterial(s->path, Material::Bitmap, &bytes, &error)) return cannot_read();
       if (!converter->Picture(bytes, &png, &error)) return cannot_convert();
       if (!PngSize(png, &s->width, &s->height)) {
-        error = "no PNG came out";
+        error = Tr("PNGを作れませんでした");
         return cannot_convert();
       }
       ++w.converted;
@@ -628,11 +639,9 @@ bool FolderRule(const OutFolder& folder, const std::string& shown, std::vector<s
     return true;
   }
   if (IsUnused(folder)) return true;
-  *message =
-      "Webページの書き出し先のフォルダには、ほかのファイルがあるので、書き込みません。空のフォルダ"
-      "か、"
-      "前にWebページを書き出したフォルダを選んでください。\n" +
-      shown;
+  *message = Tr("Webページの書き出し先のフォルダには、ほかのファイルがあるので、書き込みません。"
+                "空のフォルダか、前にWebページを書き出したフォルダを選んでください。") +
+             "\n" + shown;
   return false;
 }
 
@@ -751,13 +760,14 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
   PublishReport report;
   report.ok = false;
   if (r.scenes[1].Picture.Name.empty()) {
-    report.Say(NO_START_PICTURE_TEXT, GENERATOR_TITLE);
+    report.Say(Tr(kNoStartPicture), GENERATOR_TITLE);
     return report;
   }
   const std::string shown = Shown(r.folder);
   std::string native, error, message;
   if (!NativePath(r.folder, &native)) {
-    report.Say("Webページの書き出し先のフォルダ名を扱えません。\n" + shown, GENERATOR_TITLE);
+    report.Say(Tr("Webページの書き出し先のフォルダ名を扱えません。") + "\n" + shown,
+               GENERATOR_TITLE);
     return report;
   }
   // Nothing is written before the folder rule and every material are checked.
@@ -767,8 +777,9 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
     struct stat st;
     if (::lstat(native.c_str(), &st) == 0 || errno != ENOENT) {
       const bool folder = ::stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode);
-      report.Say(folder ? "Webページの書き出し先を調べられません。\n" + shown + "\n" + error
-                        : "Webページの書き出し先がフォルダではありません。\n" + shown,
+      report.Say(folder
+                     ? Tr("Webページの書き出し先を調べられません。") + "\n" + shown + "\n" + error
+                     : Tr("Webページの書き出し先がフォルダではありません。") + "\n" + shown,
                  GENERATOR_TITLE);
       return report;
     }
@@ -795,7 +806,8 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
   }
 
   auto fail = [&](const std::string& path, const std::string& why) {
-    report.Say("Webページを書き込めませんでした。\n" + Shown(path) + "\n" + why, GENERATOR_TITLE);
+    report.Say(Tr("Webページを書き込めませんでした。") + "\n" + Shown(path) + "\n" + why,
+               GENERATOR_TITLE);
     return report;
   };
   if (!exists && !out.Open(native, true, &error)) return fail(r.folder, error);
@@ -837,9 +849,9 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
   if (!out.TryLock(&busy, &error)) {
     if (!busy) return fail(r.folder, error);
     report.Say(
-        "Webページの書き出し先のフォルダには、いま別の書き出しが書き込んでいるので、書き込"
-        "みません。それが終わってから、もう一度書き出してください。\n" +
-            shown,
+        Tr("Webページの書き出し先のフォルダには、いま別の書き出しが書き込んでいるので、書き込"
+           "みません。それが終わってから、もう一度書き出してください。") +
+            "\n" + shown,
         GENERATOR_TITLE);
     return report;
   }
@@ -970,19 +982,22 @@ PublishReport PublishAsFile(const PublishRequest& r) {
   const std::string shown = Shown(r.folder);
   std::string native, error;
   if (!NativePath(r.folder, &native) || native.empty() || native.back() == '/') {
-    report.Say("Webページの書き出し先のファイル名を扱えません。\n" + shown, GENERATOR_TITLE);
+    report.Say(Tr("Webページの書き出し先のファイル名を扱えません。") + "\n" + shown,
+               GENERATOR_TITLE);
     return report;
   }
   struct stat st;
   if (::lstat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-    report.Say("Webページの書き出し先がファイルではありません。\n" + shown, GENERATOR_TITLE);
+    report.Say(Tr("Webページの書き出し先がファイルではありません。") + "\n" + shown,
+               GENERATOR_TITLE);
     return report;
   }
   const char* tmp = std::getenv("TMPDIR");
   std::string work = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/vemo-publish-XXXXXX";
   if (!::mkdtemp(work.data())) {
-    report.Say("Webページを書き込めませんでした。\n" + Shown(work) + "\n" + ReasonText(errno),
-               GENERATOR_TITLE);
+    report.Say(
+        Tr("Webページを書き込めませんでした。") + "\n" + Shown(work) + "\n" + ReasonText(errno),
+        GENERATOR_TITLE);
     return report;
   }
   struct Remove {
@@ -999,7 +1014,8 @@ PublishReport PublishAsFile(const PublishRequest& r) {
   if (!report.ok) return report;
   report.ok = false;
   auto fail = [&](const std::string& why) {
-    report.Say("Webページを書き込めませんでした。\n" + shown + "\n" + why, GENERATOR_TITLE);
+    report.Say(Tr("Webページを書き込めませんでした。") + "\n" + shown + "\n" + why,
+               GENERATOR_TITLE);
     return report;
   };
   OutFolder page;
@@ -1014,10 +1030,11 @@ PublishReport PublishAsFile(const PublishRequest& r) {
   if (r.form == PublishForm::SingleFile) {
     std::string html;
     if (!OneFilePage(page, MAX_SINGLE_FILE_BYTES, &html, &error)) {
-      if (error.rfind("larger than", 0) == 0) {
-        report.Say(std::string("Webページを1つのファイルにすると ") + MAX_SINGLE_FILE_TEXT +
-                       " を超えるので、書き出しません。フォルダかzipに書き出してください。\n" +
-                       shown,
+      if (error == OneFileTooLargeText(MAX_SINGLE_FILE_BYTES)) {
+        report.Say(Tr("Webページを1つのファイルにすると %1 を超えるので、書き出しません。フォルダか"
+                      "zipに書き出してください。",
+                      {MAX_SINGLE_FILE_TEXT}) +
+                       "\n" + shown,
                    GENERATOR_TITLE);
         return report;
       }
@@ -1025,7 +1042,7 @@ PublishReport PublishAsFile(const PublishRequest& r) {
     }
     if (!file.Write(html, &error)) return fail(error);
   } else if (!r.zip || !r.zip(work, file.fd(), &error)) {
-    return fail(r.zip ? error : "no zip writer");
+    return fail(r.zip ? error : Tr("zipを書き出す手段がありません"));
   }
   if (!file.Commit(name, &error)) return fail(error);
   report.ok = true;
@@ -1056,7 +1073,7 @@ PublishReport Publish(const PublishRequest& request) {
   } catch (const std::bad_alloc&) {
     PublishReport report;
     report.ok = false;
-    report.Say("メモリが足りないので、Webページを書き出せませんでした。", GENERATOR_TITLE);
+    report.Say(Tr("メモリが足りないので、Webページを書き出せませんでした。"), GENERATOR_TITLE);
     return report;
   }
 }

@@ -17,6 +17,7 @@
 #include <random>
 
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "edit/edit.h"
 #include "model/paths.h"
 #include "model/project.h"
@@ -75,14 +76,14 @@ bool MakeFolders(const std::string& path, std::string* error) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return true;
-    *error = SystemReason(ENOTDIR);
+    *error = ReasonText(ENOTDIR);
     return false;
   }
   std::size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error))
     return false;
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = SystemReason(errno);
+    *error = ReasonText(errno);
     return false;
   }
   return true;
@@ -97,16 +98,17 @@ bool Refuse(RecoveryFault* fault, std::string folder, std::string reason, bool u
 // or a link that a copy is written through.
 bool TrustFolder(int fd, const std::string& path, RecoveryFault* fault) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) return Refuse(fault, path, SystemReason(errno), false);
-  if (st.st_uid != ::geteuid()) return Refuse(fault, path, "ほかのユーザーのフォルダです", true);
+  if (::fstat(fd, &st) != 0) return Refuse(fault, path, ReasonText(errno), false);
+  if (st.st_uid != ::geteuid())
+    return Refuse(fault, path, Tr("ほかのユーザーのフォルダです"), true);
   if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
   // A sticky folder is shared on purpose (/tmp): closing it would break everyone else.
   if ((st.st_mode & S_ISVTX) != 0)
-    return Refuse(fault, path, "ほかのユーザーも書き込めるフォルダです", true);
+    return Refuse(fault, path, Tr("ほかのユーザーも書き込めるフォルダです"), true);
   if (::fchmod(fd, 0700) != 0) {
     // Nobody writes a read-only file system either: that is said as the system's reason.
-    if (errno == EROFS) return Refuse(fault, path, SystemReason(EROFS), false);
-    return Refuse(fault, path, "ほかのユーザーも書き込めるフォルダです", true);
+    if (errno == EROFS) return Refuse(fault, path, ReasonText(EROFS), false);
+    return Refuse(fault, path, Tr("ほかのユーザーも書き込めるフォルダです"), true);
   }
   return true;
 }
@@ -123,7 +125,7 @@ std::string NamePart(const std::string& path) { return path.substr(path.rfind('/
 bool PutFile(int dir, const std::string& folder, const std::string& name, std::string_view bytes,
              std::string* error) {
   if (gWriteFailure) {
-    *error = SystemReason(gWriteFailure);
+    *error = ReasonText(gWriteFailure);
     return false;
   }
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -141,13 +143,13 @@ bool PutFile(int dir, const std::string& folder, const std::string& name, std::s
       const int err = errno;
       ReleaseTemporaryPath(slot);
       if (err != EEXIST) {
-        *error = SystemReason(err);
+        *error = ReasonText(err);
         return false;
       }
     }
   }
   if (fd < 0) {
-    *error = SystemReason(EEXIST);
+    *error = ReasonText(EEXIST);
     return false;
   }
   bool ok = ::fchmod(fd, 0600) == 0;
@@ -169,7 +171,7 @@ bool PutFile(int dir, const std::string& folder, const std::string& name, std::s
   }
   if (!ok) {
     ::unlinkat(dir, temp.c_str(), 0);
-    *error = SystemReason(err ? err : EIO);
+    *error = ReasonText(err ? err : EIO);
   }
   ReleaseTemporaryPath(slot);
   return ok;
@@ -181,21 +183,21 @@ int OpenOwnFile(int dir, const std::string& name, long long max_bytes, struct st
                 std::string* error) {
   const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    *error = errno == ELOOP ? "シンボリックリンクなので、たどりません" : SystemReason(errno);
+    *error = errno == ELOOP ? Tr("シンボリックリンクなので、たどりません") : ReasonText(errno);
     return -1;
   }
   if (::fstat(fd, st) != 0)
-    *error = SystemReason(errno);
+    *error = ReasonText(errno);
   else if (!S_ISREG(st->st_mode))
-    *error = S_ISDIR(st->st_mode) ? SystemReason(EISDIR) : "通常のファイルではありません";
+    *error = S_ISDIR(st->st_mode) ? ReasonText(EISDIR) : Tr("通常のファイルではありません");
   else if (st->st_uid != ::geteuid())
-    *error = "ほかのユーザーのファイルです";
+    *error = Tr("ほかのユーザーのファイルです");
   else if (st->st_nlink != 1)
-    *error = "ほかの名前もあるファイルです";
+    *error = Tr("ほかの名前もあるファイルです");
   else if (st->st_size > max_bytes)
     *error = max_bytes == MAX_READ_BYTES
-                 ? std::string(MAX_READ_TEXT) + " より大きいファイルです"
-                 : std::to_string(max_bytes) + " バイトより大きいファイルです";
+                 ? Tr("%1 より大きいファイルです", {MAX_READ_TEXT})
+                 : Tr("%1 バイトより大きいファイルです", {std::to_string(max_bytes)});
   else
     return fd;
   ::close(fd);
@@ -209,13 +211,13 @@ bool ReadAll(int fd, long long max_bytes, std::string* bytes, std::string* error
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      *error = SystemReason(errno);
+      *error = ReasonText(errno);
       return false;
     }
     if (n == 0) return true;
     bytes->append(buffer, static_cast<std::size_t>(n));
     if (static_cast<long long>(bytes->size()) > max_bytes) {
-      *error = std::to_string(max_bytes) + " バイトより大きいファイルです";
+      *error = Tr("%1 バイトより大きいファイルです", {std::to_string(max_bytes)});
       return false;
     }
   }
@@ -381,7 +383,7 @@ int OpenRecoveryFolder(const std::string& folder, bool make, RecoveryFault* faul
   const std::size_t middle =
       last == std::string::npos || last == 0 ? std::string::npos : folder.rfind('/', last - 1);
   if (folder.empty() || folder[0] != '/' || middle == std::string::npos) {
-    Refuse(fault, folder, SystemReason(ENOENT), false);
+    Refuse(fault, folder, ReasonText(ENOENT), false);
     return -1;
   }
   const std::string state = middle == 0 ? std::string("/") : folder.substr(0, middle);
@@ -393,7 +395,7 @@ int OpenRecoveryFolder(const std::string& folder, bool make, RecoveryFault* faul
   // The state folder itself may be a link, as a user may keep it elsewhere.
   int fd = ::open(state.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    Refuse(fault, state, SystemReason(errno), false);
+    Refuse(fault, state, ReasonText(errno), false);
     return -1;
   }
   std::string path = state;
@@ -414,9 +416,9 @@ int OpenRecoveryFolder(const std::string& folder, bool make, RecoveryFault* faul
     ::close(fd);
     if (sub < 0) {
       if (link)
-        Refuse(fault, path, "フォルダではなくシンボリックリンクです", true);
+        Refuse(fault, path, Tr("フォルダではなくシンボリックリンクです"), true);
       else
-        Refuse(fault, path, SystemReason(err), false);
+        Refuse(fault, path, ReasonText(err), false);
       return -1;
     }
     fd = sub;
@@ -498,7 +500,7 @@ std::vector<LeftCopy> FindLeftCopies(const std::string& folder, const ProcessIde
       if (!read) {
         copy.Error = error;
       } else if (!ParseRecord(text, &copy.Record)) {
-        copy.Error = "記録の形式が正しくありません";
+        copy.Error = Tr("記録の形式が正しくありません");
       } else if (MayStillRun(copy.Record.Owner, self)) {
         continue;
       } else if (::fstatat(dir, copy_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
@@ -581,7 +583,9 @@ std::string NotAProject(const std::string& path) {
   if (report) return {};
   std::string why = report.messages.empty() ? std::string() : report.messages[0].text;
   why = why.substr(0, why.find('\n'));
-  if (EndsWith(why, "。")) why.resize(why.size() - std::strlen("。"));
+  // A reason, not a sentence: without its full stop, in either language.
+  for (const char* stop : {"。", "."})
+    if (EndsWith(why, stop)) why.resize(why.size() - std::strlen(stop));
   return why;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/tr.h"
+
 namespace vemo {
 
 namespace {
@@ -35,31 +37,31 @@ std::string SoundFaultText(SoundFault fault) {
     case SoundFault::None:
       return {};
     case SoundFault::NotFound:
-      return "ファイルが見つかりません";
+      return Tr("ファイルが見つかりません");
     case SoundFault::NotRegular:
-      return "通常のファイルではありません";
+      return Tr("通常のファイルではありません");
     case SoundFault::TooLarge:
-      return "ファイルが大きすぎます";
+      return Tr("ファイルが大きすぎます");
     case SoundFault::Unreadable:
-      return "ファイルを読めません";
+      return Tr("ファイルを読めません");
     case SoundFault::NotWave:
-      return "WAVEファイルではありません";
+      return Tr("WAVEファイルではありません");
     case SoundFault::NotMidi:
-      return "MIDIファイルではありません";
+      return Tr("MIDIファイルではありません");
     case SoundFault::Damaged:
-      return "ファイルが壊れています";
+      return Tr("ファイルが壊れています");
     case SoundFault::Unsupported:
-      return "この形式のWAVEファイルは再生できません";
+      return Tr("この形式のWAVEファイルは再生できません");
     case SoundFault::TooLong:
-      return "音が長すぎます";
+      return Tr("音が長すぎます");
     case SoundFault::TooDense:
-      return "音符が密集しすぎています";
+      return Tr("音符が密集しすぎています");
     case SoundFault::NoFont:
-      return "MIDIの音色ファイル (timgm6mb-soundfont) がありません";
+      return Tr("MIDIの音色ファイル (timgm6mb-soundfont) がありません");
     case SoundFault::NoDevice:
-      return "音を出す装置を開けません";
+      return Tr("音を出す装置を開けません");
     case SoundFault::DecodeFailed:
-      return "ファイルが壊れているか、対応していない形式です";
+      return Tr("ファイルが壊れているか、対応していない形式です");
   }
   return {};
 }

@@ -9,6 +9,8 @@
 # rows are skipped where it is absent, the variants made here always run.
 # Usage: hostile_test.sh VEMOC VEMO SOURCE_DIR
 set -u
+# The reasons it looks for are the English ones.
+export VEMO_LANG=en
 vemoc=$(realpath "$1")
 vemo=$(realpath "$2")
 source=$(realpath "$3")

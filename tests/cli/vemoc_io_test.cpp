@@ -19,6 +19,7 @@
 #include "problems/problems.h"
 #include "support/problemscenarios.h"
 #include "support/tempdir.h"
+#include "support/vemocrun.h"
 
 namespace {
 
@@ -32,10 +33,11 @@ struct Ran {
 };
 
 // Runs a shell line in dir, VEMOC standing for the program; the cache of publish stays in dir.
-Ran Shell(const TempDir& dir, const std::string& line) {
+Ran Shell(const TempDir& dir, const std::string& line,
+          const std::string& language = vemo::testing::kVemocLanguage) {
   const std::string command = "cd '" + dir.path() + "' && XDG_CACHE_HOME='" + dir.File(".cache") +
-                              "' VEMOC='" VEMOC "' timeout 60 sh -c '" + line + "' >'" +
-                              dir.File(".out") + "' 2>'" + dir.File(".err") + "'";
+                              "' " + language + " VEMOC='" VEMOC "' timeout 60 sh -c '" + line +
+                              "' >'" + dir.File(".out") + "' 2>'" + dir.File(".err") + "'";
   const int raw = std::system(command.c_str());
   Ran run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir.File(".out")),
           ReadBytes(dir.File(".err"))};
@@ -59,8 +61,8 @@ class VemocStreams : public ::testing::Test {
 
 TEST_F(VemocStreams, SayWhatTheyCannotWriteReadStandardInputAndPipesAndTakeGetoptsOptions) {
   const std::string full = "vemoc: standard output: No space left on device\n";
-  const std::string p_lines = "シーン 2: 画像が見つかりません: " + dir.File("gone.bmp") +
-                              "\nシーン 2: シーン 1からどのジャンプでも来られません。\n";
+  const std::string p_lines = "Scene 2: Picture not found: " + dir.File("gone.bmp") +
+                              "\nScene 2: No jump leads here from scene 1.\n";
   struct Case {
     std::string line;
     int status;
@@ -105,7 +107,7 @@ TEST_F(VemocStreams, SayWhatTheyCannotWriteReadStandardInputAndPipesAndTakeGetop
       {"$VEMOC import in.json", 2, "", "vemoc: import: missing OUT.vem\n"},
       {"$VEMOC publish sample.vem", 2, "", "vemoc: publish: missing -o DIR\n"},
       {"$VEMOC play --events \"wait 1\"", 2, "", "vemoc: play: missing FILE.vem\n"},
-      {"cp p.vem ./-p.vem && $VEMOC check -- -p.vem", 1, "シーン 2: 画像が見つかりません: ", ""},
+      {"cp p.vem ./-p.vem && $VEMOC check -- -p.vem", 1, "Scene 2: Picture not found: ", ""},
       {"$VEMOC check -- --help", 2, "", "vemoc: --help: No such file or directory\n"},
       {"$VEMOC -- check --json p.vem", 1, "[\n", ""},
       {"$VEMOC generate -oout.MRL --twips=15 sample.vem && head -c 9 out.MRL", 0, "// Create", ""},
@@ -147,8 +149,9 @@ TEST_F(VemocStreams, CheckJsonGivesEveryFindingWithItsPlaceAndKind) {
     ASSERT_TRUE(vemo::SaveProject());
     const std::vector<vemo::Problem> found =
         vemo::FindProblems(vemo::gScenes, vemo::gSettings, vemo::ProbeMaterialFile);
-    const Ran lines = Shell(dir, "$VEMOC check case.vem");
-    const Ran json = Shell(dir, "$VEMOC check --json case.vem");
+    // In Japanese, the language of the findings found here.
+    const Ran lines = Shell(dir, "$VEMOC check case.vem", "VEMO_LANG=ja");
+    const Ran json = Shell(dir, "$VEMOC check --json case.vem", "VEMO_LANG=ja");
     EXPECT_EQ(json.status, lines.status);
     EXPECT_EQ(json.err, "");
     const nlohmann::json list = nlohmann::json::parse(json.out, nullptr, false);
@@ -230,8 +233,12 @@ Ran OnATerminal(const TempDir& dir, const std::vector<std::string>& args) {
   const std::string cache = "XDG_CACHE_HOME=" + dir.File(".cache");
   std::vector<char*> env;
   for (char** e = environ; *e; ++e)
-    if (!std::string(*e).starts_with("XDG_CACHE_HOME=")) env.push_back(*e);
+    if (!std::string(*e).starts_with("XDG_CACHE_HOME=") &&
+        !std::string(*e).starts_with("VEMO_LANG="))
+      env.push_back(*e);
   env.push_back(const_cast<char*>(cache.c_str()));
+  std::string language = vemo::testing::kVemocLanguage;
+  env.push_back(language.data());
   env.push_back(nullptr);
   pid_t pid = -1;
   int status = -1;

@@ -106,7 +106,7 @@ TEST_F(VemocMap, FailsWithTwoOnAFileItCannotReadOrAnOutputItCannotName) {
     const char* said;
   } cases[] = {
       {"map missing.vem", "missing.vem"},
-      {"map other.txt", "ｖＥｍｏ用のファイルではありません。"},
+      {"map other.txt", "Vemo: Not a file for Vemo."},
       {"map", "usage: vemoc map"},
       {"map other.txt -o", "usage: vemoc map"},
   };

@@ -322,7 +322,8 @@ TEST_F(VemocPublish, RefusesWithItsMessageAndWritesNothing) {
     TempDir d;
     c.setup(d);
     auto before = Snapshot(d.path());
-    Outcome run = vemo::testing::RunVemoc(d, "publish game.vem -o site");
+    // Publishing's own texts as they are, in Japanese.
+    Outcome run = vemo::testing::RunVemoc(d, "publish game.vem -o site", "VEMO_LANG=ja");
     EXPECT_EQ(run.status, 2) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     std::string message = c.message;
@@ -481,9 +482,11 @@ TEST_F(VemocPublish, OneFileHoldsEverythingAndAZipHoldsTheFolder) {
     f.write(wave.data(), static_cast<std::streamsize>(wave.size()));
   }
   WriteBytes(dir.File("big.vem"), Project({{1, "one.bmp", {{0, 3, "long.wav"}}}}));
-  run = vemoc("publish big.vem -o big.html");
+  run = vemo::testing::RunVemoc(dir, "publish big.vem -o big.html", "VEMO_LANG=ja");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("100 MB を超える"), std::string::npos) << run.err;
+  run = vemoc("publish big.vem -o big.html");
+  EXPECT_NE(run.err.find("larger than 100 MB"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir.File("big.html")));
 }
 

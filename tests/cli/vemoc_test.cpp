@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "support/snapshot.h"
@@ -33,6 +35,10 @@ using vemo::testing::Outcome;
 class Vemoc : public ::testing::Test {
  protected:
   Outcome vemoc(const std::string& args) { return vemo::testing::RunVemoc(dir, args); }
+  // Where a test holds vemoc's messages to the core's texts as they are, in Japanese.
+  Outcome japanese(const std::string& args) {
+    return vemo::testing::RunVemoc(dir, args, "VEMO_LANG=ja");
+  }
   void Copy(const std::string& fixture) {
     std::filesystem::copy_file(kFixtures + "/" + fixture, dir.File(fixture));
   }
@@ -65,7 +71,7 @@ TEST_F(Vemoc, GenerateWritesTheScriptNextToTheProject) {
 
 TEST_F(Vemoc, GenerateReportsFaultyJumpsOneLineEachAndStillWrites) {
   Copy("faulty.vem");
-  Outcome run = vemoc("generate faulty.vem");
+  Outcome run = japanese("generate faulty.vem");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "vemoc: ｖＥｍｏエラー: シーン 1のゾーン 0のジャンプ先がありません。\n"
@@ -73,12 +79,14 @@ TEST_F(Vemoc, GenerateReportsFaultyJumpsOneLineEachAndStillWrites) {
   EXPECT_TRUE(ReadBytes(dir.File("faulty.MRL")).ends_with("    }\r\n  }\r\n}\r\n"));
 }
 
-// On a read-only mount the reason is the system's own, whether the script exists or not.
+// On a read-only mount the reason is the system's, in the user's language, whether the script
+// exists or not.
 TEST_F(Vemoc, GenerateOnAReadOnlyMountSaysSo) {
   const std::string mnt = dir.File("ro");
   std::filesystem::create_directory(mnt);
   const std::string command =
-      "unshare -m sh -c 'mount -t tmpfs none \"$0\" || exit 77; cp \"$1\" \"$0\"/s.vem; cp \"$1\" "
+      "VEMO_LANG=ja unshare -m sh -c 'mount -t tmpfs none \"$0\" || exit 77; cp \"$1\" "
+      "\"$0\"/s.vem; cp \"$1\" "
       "\"$0\"/t.vem; : >\"$0\"/s.MRL; mount -o remount,ro \"$0\" || exit 77; cd \"$0\"; "
       "for f in s t; do \"$2\" generate $f.vem; echo \"status $?\"; done' '" +
       mnt + "' '" VEMO_SOURCE_DIR "/examples/sample.vem' '" VEMOC "' >'" + dir.File("out") +
@@ -86,9 +94,10 @@ TEST_F(Vemoc, GenerateOnAReadOnlyMountSaysSo) {
   int raw = std::system(command.c_str());
   if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77) GTEST_SKIP() << "no mount namespace here";
   const std::string said = "Miralファイルを書き込めませんでした。 " + mnt;
-  EXPECT_EQ(ReadBytes(dir.File("out")),
-            "vemoc: ｖＥｍｏより: " + said + "/s.MRL Read-only file system\nstatus 2\n" +
-                "vemoc: ｖＥｍｏより: " + said + "/t.MRL Read-only file system\nstatus 2\n");
+  EXPECT_EQ(
+      ReadBytes(dir.File("out")),
+      "vemoc: ｖＥｍｏより: " + said + "/s.MRL 読み取り専用のファイルシステムです\nstatus 2\n" +
+          "vemoc: ｖＥｍｏより: " + said + "/t.MRL 読み取り専用のファイルシステムです\nstatus 2\n");
 }
 
 TEST_F(Vemoc, GenerateWritesNothingWhenItCannot) {
@@ -103,15 +112,15 @@ TEST_F(Vemoc, GenerateWritesNothingWhenItCannot) {
        "ｖＥｍｏより: シーン１に画像がないと、Miralが生成できません。\n"},
       {"generate bad.vem", "壊れて"},
       {"generate other.txt", "VEMOより: ｖＥｍｏ用のファイルではありません。\n"},
-      {"generate missing.vem", "No such file"},
-      {"generate", "usage"},
-      {"generate a.vem b.vem", "usage"},
+      {"generate missing.vem", "ファイルまたはフォルダが見つかりません"},
+      {"generate", "使い方"},
+      {"generate a.vem b.vem", "使い方"},
       {"--twips 0 generate nopicture1.vem", "--twips"},
       {"--twips x generate nopicture1.vem", "--twips"},
-      {"frobnicate", "unknown command"},
+      {"frobnicate", "不明なコマンド"},
   };
   for (const Case& c : cases) {
-    Outcome run = vemoc(c.args);
+    Outcome run = japanese(c.args);
     EXPECT_EQ(run.status, 2) << c.args;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
     EXPECT_EQ(run.out, "") << c.args;
@@ -145,6 +154,108 @@ TEST_F(Vemoc, HelpAndVersion) {
   EXPECT_NE(unknown.err.find("unknown command: frobnicate"), std::string::npos) << unknown.err;
 }
 
+// One language a run, from the locale as gettext reads it: English under an English locale,
+// Japanese under a Japanese one, under C and with no locale at all; never a mix of the two.
+TEST_F(Vemoc, SpeaksTheLanguageOfTheLocaleThroughout) {
+  WriteBytes(dir.File("title.bmp"), "x");
+  // Scene 2 cannot be reached and its picture is missing.
+  WriteBytes(dir.File("p.vem"),
+             "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 0 \r\n\"\",\"\"\r\n\"\",\"\"\r\n"
+             " 1 ,\".\",\"title.bmp\"\r\n 2 ,\".\",\"gone.bmp\"\r\n 9999 \r\n");
+  const std::string gone = dir.File("gone.bmp");
+  struct Said {
+    const char* what;
+    std::string args;
+    int status;
+    std::string english, japanese;  // the start of stdout, or of stderr when stdout is empty
+  };
+  std::vector<Said> said = {
+      {"help", "--help", 0, "usage: vemoc [--twips N] COMMAND ...\n\ncommands:\n",
+       "使い方: vemoc [--twips N] COMMAND ...\n\nコマンド:\n"},
+      {"usage", "", 2, "usage: vemoc [--twips N] COMMAND", "使い方: vemoc [--twips N] COMMAND"},
+      {"a command's help", "check --help", 0,
+       "usage: vemoc check [--twips N] [--json] FILE.vem|-\n",
+       "使い方: vemoc check [--twips N] [--json] FILE.vem|-\n"},
+      {"an unknown option", "check --bogus p.vem", 2,
+       "vemoc: unknown option '--bogus'\nusage: vemoc check [--twips N] [--json] FILE.vem|-\n",
+       "vemoc: 不明なオプション '--bogus'\n使い方: vemoc check [--twips N] [--json] FILE.vem|-\n"},
+      {"a missing file", "check missing.vem", 2, "vemoc: missing.vem: No such file or directory\n",
+       "vemoc: missing.vem: ファイルまたはフォルダが見つかりません\n"},
+      {"findings", "check p.vem", 1,
+       "Scene 2: Picture not found: " + gone + "\nScene 2: No jump leads here from scene 1.\n",
+       "シーン 2: 画像が見つかりません: " + gone +
+           "\nシーン 2: シーン 1からどのジャンプでも来られません。\n"},
+      {"findings as JSON", "check --json p.vem", 1,
+       "[\n  {\n    \"scene\": 2,\n    \"slot\": null,\n    \"kind\": \"missing-file\",\n"
+       "    \"message\": \"Picture not found: " +
+           gone + "\"\n  },",
+       "[\n  {\n    \"scene\": 2,\n    \"slot\": null,\n    \"kind\": \"missing-file\",\n"
+       "    \"message\": \"画像が見つかりません: " +
+           gone + "\"\n  },"},
+  };
+  for (const std::string command : {"generate", "export", "import", "play", "map", "publish"})
+    said.push_back({"a command's help", command + " --help", 0, "usage: vemoc " + command + " ",
+                    "使い方: vemoc " + command + " "});
+  struct Locale {
+    const char* lang;  // LANG, or "" for none
+    bool english;
+  };
+  // Three English words in a row, which no Japanese text of vemoc holds outside its paths: a
+  // word of two letters or more, then two more in small letters, parted by blanks or commas.
+  auto english_words = [](const std::string& text) {
+    int run = 0;
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t j = i;
+      while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
+      if (j == i) {
+        if (text[i] != ' ' && text[i] != ',') run = 0;
+        ++i;
+        continue;
+      }
+      const bool small = std::islower(static_cast<unsigned char>(text[i]));
+      run = j - i < 2 ? 0 : run > 0 && small ? run + 1 : 1;
+      if (run == 3) return true;
+      i = j;
+    }
+    return false;
+  };
+  for (const Locale& locale : {Locale{"en_US.UTF-8", true}, Locale{"ja_JP.UTF-8", false},
+                               Locale{"C", false}, Locale{"", false}}) {
+    for (const Said& s : said) {
+      SCOPED_TRACE(std::string(locale.lang) + ": " + s.what);
+      const Outcome run =
+          vemo::testing::RunVemoc(dir, s.args, vemo::testing::UnderLocale(locale.lang));
+      EXPECT_EQ(run.status, s.status);
+      const std::string& shown = run.out.empty() ? run.err : run.out;
+      EXPECT_TRUE(shown.starts_with(locale.english ? s.english : s.japanese)) << shown;
+      std::string all = run.out + run.err;
+      for (std::size_t at; (at = all.find(dir.path())) != std::string::npos;)
+        all.erase(at, dir.path().size());
+      if (locale.english)
+        EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](char c) { return (c & 0x80) == 0; }))
+            << all;
+      else
+        EXPECT_FALSE(english_words(all)) << all;
+    }
+  }
+}
+
+// What vemoc writes is a file, the same in every language: the scene map with its words, the
+// JSON of export, the script.
+TEST_F(Vemoc, WritesTheSameFilesInEveryLanguage) {
+  Copy("sample.vem");
+  Copy("faulty.vem");
+  for (const char* args : {"map sample.vem", "map faulty.vem", "export sample.vem",
+                           "generate -o - sample.vem", "generate -o - faulty.vem"}) {
+    const Outcome english =
+        vemo::testing::RunVemoc(dir, args, vemo::testing::UnderLocale("en_US.UTF-8"));
+    const Outcome japanese =
+        vemo::testing::RunVemoc(dir, args, vemo::testing::UnderLocale("ja_JP.UTF-8"));
+    EXPECT_FALSE(english.out.empty()) << args;
+    EXPECT_EQ(english.out, japanese.out) << args;
+  }
+}
+
 TEST_F(Vemoc, CheckListsEveryProblemWithSceneAndZone) {
   for (const char* name : {"one.bmp", "two.bmp", "four.bmp", "song.mid"})
     WriteBytes(dir.File(name), "x");
@@ -166,7 +277,7 @@ TEST_F(Vemoc, CheckListsEveryProblemWithSceneAndZone) {
       "-11 , 4 ,\"\",\"\", 47 , 0 , 0 , 0 , 1 \r\n"
       " 3 ,\".\",\"three.bmp\"\r\n"
       " 4 ,\".\",\"four.bmp\"\r\n 0 , 2 ,\".\",\"gone.mid\", 0 , 0 , 0 , 0 , 1 \r\n 9999 \r\n");
-  Outcome run = vemoc("check p.vem");
+  Outcome run = japanese("check p.vem");
   EXPECT_EQ(run.status, 1);
   const std::string expected[] = {
       "設定: ゾーン外のクリック音がWAVEファイルではありません: " + dir.File("song.mid"),
@@ -199,9 +310,11 @@ TEST_F(Vemoc, CheckIsQuietOnASoundScenarioAndFailsOnAnUnreadableOne) {
   WriteBytes(
       dir.File("bad.vem"),
       "(Vemo)*\r\n\"\"\r\n\"\"\r\n\"\"\r\n 1 \r\n\"\",\"\"\r\n\"\",\"\"\r\n 200 ,\"\",\"x\"\r\n");
-  run = vemoc("check bad.vem");
+  run = japanese("check bad.vem");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.out.find("8行目: シーン番号 200が"), std::string::npos) << run.out;
+  run = vemoc("check bad.vem");
+  EXPECT_NE(run.out.find("Line 8: The scene number 200 is not"), std::string::npos) << run.out;
   EXPECT_EQ(vemoc("check missing.vem").status, 2);
 }
 
@@ -275,20 +388,21 @@ TEST_F(Vemoc, ImportRefusesWhatAProjectFileCannotHold) {
       {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": "a\"b.bmp"}}]})",
        "picture.name"},
       {R"({"settings": {}, "scenes": [{"number": 1, "picture": {"name": {"cp932": "4"}}}]})",
-       "16進数"},
-      {R"([1, 2])", "オブジェクト"},
+       "The cp932 hex digits are wrong."},
+      {R"([1, 2])", "The outermost JSON value is not an object."},
       {R"({"settings": )", "not valid JSON"},
       // Only the documented shape, each fault named by its place.
       {R"({})", R"(in.json: missing key "settings")"},
       {R"({"settings": {}})", R"(in.json: missing key "scenes")"},
       {R"({"settings": {}, "scenes": [], "version": 2})", R"(in.json: unknown key "version")"},
       {R"({"settings": {"titel": "x"}, "scenes": []})", R"(settings: unknown key "titel")"},
-      {R"({"settings": [], "scenes": []})", "settings: オブジェクト"},
-      {R"({"settings": {}, "scenes": {}})", "scenes: 配列"},
-      {R"({"settings": {"title": 5}, "scenes": []})", "settings.title: 文字列"},
-      {R"({"settings": {"title": null}, "scenes": []})", "settings.title: 文字列"},
+      {R"({"settings": [], "scenes": []})", "settings: Not an object."},
+      {R"({"settings": {}, "scenes": {}})", "scenes: Not an array."},
+      {R"({"settings": {"title": 5}, "scenes": []})", "settings.title: Not a string."},
+      {R"({"settings": {"title": null}, "scenes": []})", "settings.title: Not a string."},
       {R"({"settings": {"noPath": "1"}, "scenes": []})", "settings.noPath: "},
-      {R"({"settings": {"zoneSound": "a.wav"}, "scenes": []})", "settings.zoneSound: dir と name"},
+      {R"({"settings": {"zoneSound": "a.wav"}, "scenes": []})",
+       "settings.zoneSound: Not an object of dir and name."},
       {R"({"settings": {"zoneSound": {"dir": "", "nam": "a.wav"}}, "scenes": []})",
        R"(settings.zoneSound: unknown key "nam")"},
       {R"({"settings": {"title": {"cp932": "41", "utf8": "A"}}, "scenes": []})",
@@ -381,8 +495,8 @@ TEST_F(Vemoc, PlayPrintsTheSampleAsItsScriptWouldPlayIt) {
   }
 
   // A trace that cannot be written is said, not lost without a word.
-  const std::string full = "cd '" + dir.path() +
-                           "' && '" VEMOC
+  const std::string full = "cd '" + dir.path() + "' && " + vemo::testing::kVemocLanguage +
+                           " '" VEMOC
                            "' play --events 'wait 10000' sample.vem >/dev/full 2>err.txt";
   int raw = std::system(full.c_str());
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
@@ -396,8 +510,8 @@ TEST_F(Vemoc, PlayRefusesWhatItCannotPlay) {
   struct Case {
     std::string args, message;
   } cases[] = {
-      {"play --events 'wait 1' nopicture1.vem", "シーン 1に画像がないため、再生できません。"},
-      {"play --from 3 --events 'wait 1' nopicture1.vem", "シーン 3に画像がない"},
+      {"play --events 'wait 1' nopicture1.vem", "Scene 1 has no picture, so it cannot be played."},
+      {"play --from 3 --events 'wait 1' nopicture1.vem", "Scene 3 has no picture"},
       {"play --events 'wait 1' missing.vem", "missing.vem"},
       {"play --events 'wait 1; jump 2' nopicture1.vem", "jump 2"},
       {"play --from 101 --events '' nopicture1.vem", "--from"},
@@ -434,7 +548,12 @@ Outcome RunIn(const std::string& cwd, const std::vector<std::string>& args) {
   posix_spawn_file_actions_addopen(&actions, 2, io.File("err").c_str(), O_WRONLY | O_CREAT, 0600);
   pid_t pid = -1;
   int status = -1;
-  if (posix_spawnp(&pid, "timeout", &actions, nullptr, raw.data(), environ) == 0)
+  std::string language = vemo::testing::kVemocLanguage;
+  std::vector<char*> env = {language.data()};
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with("VEMO_LANG=")) env.push_back(*e);
+  env.push_back(nullptr);
+  if (posix_spawnp(&pid, "timeout", &actions, nullptr, raw.data(), env.data()) == 0)
     ::waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&actions);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(io.File("out")),
@@ -471,19 +590,19 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        },
        {"generate", evil + "/game.vem"},
        2,
-       "8行目: 「.」の代わり",
+       "Line 8: The name of this file's folder, which stands for \".\", holds a double quote.",
        ""},
       {"a lead byte that would swallow the closing quote",
        [](const TempDir& d) { WriteBytes(d.File("p.vem"), Project("ab\x83")); },
        {"generate", "p.vem"},
        2,
-       "2行目: 文字列の中にCP932 の文字でないバイト",
+       "Line 2: A string holds a byte that is not a CP932 character.",
        ""},
       {"terminal escapes in the file",
        [](const TempDir& d) { WriteBytes(d.File("p.vem"), Project("\x1b]0;owned\x07")); },
        {"generate", "p.vem"},
        2,
-       "2行目: 文字列の中に制御文字",
+       "Line 2: A string holds a control character.",
        ""},
       {"a project named like its script",
        [](const TempDir& d) { WriteBytes(d.File("game.MRL"), Project()); },
@@ -582,7 +701,7 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        },
        {"export", "p.vem"},
        2,
-       "数値「777777777777777777777777…」が大きすぎて",
+       "The number \"777777777777777777777777…\" is too large",
        ""},
       {"-32768, which reads back as it is",
        [&](const TempDir& d) {

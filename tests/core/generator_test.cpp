@@ -284,7 +284,8 @@ TEST_F(FailedGeneration, AnUnwritableTargetIsReportedWithItsPath) {
   gCurFile.Dir = dir.File("missing");
   EXPECT_EQ(Generate(), GenerateResult::NotWritten);
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_NE(prompts.messages[0].text.find("No such file"), std::string::npos);
+  EXPECT_NE(prompts.messages[0].text.find("ファイルまたはフォルダが見つかりません"),
+            std::string::npos);
 }
 
 TEST(ScriptName, CountsCharactersNotBytes) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tr.h"
 #include "map/graph.h"
 #include "map/layout.h"
 #include "map/scenemap.h"
@@ -38,6 +39,47 @@ std::vector<std::string> Summary(const SceneMap& map) {
 
 Zone Jump(int16_t target, int16_t time = 0) { return {CMD_JUMP, {}, time, 0, 0, 0, target}; }
 Zone Plays(int16_t command) { return {command, {"d", "x"}, 0, 0, 0, 0, 0}; }
+
+// A catalogue of a few of the map's words, as an English one would give them.
+const char* MapWordsInEnglish(const char* source) {
+  const std::map<std::string, const char*> words = {
+      {"開始", "start"},
+      {"終了", "end"},
+      {"到達できない", "unreachable"},
+      {"入ったとき", "On entry"},
+      {"ゾーン%1", "Zone%1"},
+      {"シーン%1", "Scene%1"},
+      {"シーン%1のゾーン%2のジャンプ先がありません。", "Scene%1 zone%2 jumps to no scene."}};
+  const auto it = words.find(source);
+  return it == words.end() ? nullptr : it->second;
+}
+
+// The window shows the map in the user's language; the DOT text is a file, the same in every
+// language.
+TEST(SceneMap, SpeaksTheUsersLanguageInTheWindowAndTheFilesWordsInItsText) {
+  SceneArray scenes;
+  for (int16_t n : {1, 2, 3}) scenes[n].Picture = {"d", "p" + std::to_string(n) + ".bmp"};
+  scenes[1].Zones[ZONE_ON_ENTRY] = Jump(2);
+  scenes[1].Zones[4] = Jump(9);
+  scenes[2].Zones[1] = {CMD_END, {}, 0, 0, 10, 10, 0};
+  const SceneMap map = BuildSceneMap(scenes, {});
+  const std::string dot = MapDotText(map, "t");
+  UseLanguage(Language::English, MapWordsInEnglish);
+  EXPECT_EQ(MapDotText(map, "t"), dot);
+  EXPECT_EQ(SceneMarks(*map.Find(1)), "start");
+  EXPECT_EQ(SceneMarks(*map.Find(3), MapWords::User), "unreachable");
+  EXPECT_EQ(SceneMarks(*map.Find(3), MapWords::File), "到達できない");
+  EXPECT_EQ(SceneLabel(2), "Scene 2");
+  EXPECT_EQ(SceneLabel(2, MapWords::File), "シーン 2");
+  std::vector<std::string> labels, faults;
+  for (const DrawnEdge& e : DrawnEdges(map)) labels.push_back(e.Label), faults.push_back(e.Fault);
+  EXPECT_EQ(labels, (std::vector<std::string>{"On entry", "Zone 4"}));
+  EXPECT_EQ(faults, (std::vector<std::string>{"", "Scene 1 zone 4 jumps to no scene."}));
+  EXPECT_EQ(DrawnEdges(map, MapWords::File)[1].Fault, FaultyJumpText(1, 4));
+  UseLanguage(Language::Japanese, nullptr);
+  EXPECT_EQ(DrawnEdges(map), DrawnEdges(map, MapWords::File));
+  EXPECT_EQ(SceneMarks(*map.Find(1)), "開始");
+}
 
 TEST(SceneMap, ShowsEveryJumpWithItsKindValidityAndTheScenesMarks) {
   struct Case {
@@ -230,7 +272,7 @@ TEST(MapLayout, AChildThatNeverFinishesIsEndedAtTheLimit) {
   const auto took = std::chrono::steady_clock::now() - start;
   SetDrawLimitForTesting(kMapDrawLimit, false);
   EXPECT_FALSE(drawn);
-  EXPECT_EQ(error, "Graphviz did not finish the map within 0.3 seconds");
+  EXPECT_EQ(error, "Graphvizが 0.3 秒以内にマップを描き終えませんでした");
   EXPECT_EQ(out, "");
   EXPECT_LT(took, std::chrono::seconds(10));
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "the child is gone";

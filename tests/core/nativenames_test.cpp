@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "tests/support/tempdir.h"
 
 namespace vemo::testing {
@@ -80,6 +81,17 @@ TEST(NativeNames, ACp932NameReachesTheFileWhoseBytesItIs) {
   WriteBytes(dir.File(kNihonUtf8), "");
   ASSERT_TRUE(NativePath(cp932, &native));
   EXPECT_EQ(native, dir.path() + "/" + kNihonUtf8);
+}
+
+// The reasons that reach a message follow the user's language: the Japanese ones above, else the
+// system's own text.
+TEST(ReasonText, FollowsTheLanguage) {
+  EXPECT_EQ(ReasonText(ENOENT), "ファイルまたはフォルダが見つかりません");
+  UseLanguage(Language::English, nullptr);
+  EXPECT_EQ(ReasonText(ENOENT), std::strerror(ENOENT));
+  EXPECT_EQ(ReasonText(EIO), std::strerror(EIO));
+  UseLanguage(Language::Japanese, nullptr);
+  EXPECT_EQ(ReasonText(EROFS), "読み取り専用のファイルシステムです");
 }
 
 TEST(SystemReason, IsJapaneseForTheCommonReasons) {

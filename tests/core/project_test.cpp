@@ -452,8 +452,8 @@ TEST_F(ProjectFile, ReadsRegularFilesOnlyAndNoneLargerThanTheLimit) {
   struct Case {
     std::string path, reason;
   };
-  const Case cases[] = {{dir.File("fifo.vem"), "not a regular file"},
-                        {"/dev/zero", "not a regular file"},
+  const Case cases[] = {{dir.File("fifo.vem"), "通常のファイルではありません"},
+                        {"/dev/zero", "通常のファイルではありません"},
                         {dir.File("big.vem"), MAX_READ_TEXT}};
   for (const Case& c : cases) {
     prompts.messages.clear();
@@ -471,7 +471,8 @@ TEST_F(ProjectFile, AFileThatCannotBeOpenedIsReportedWithItsReason) {
     std::string name;
     std::string reason;
   };
-  const Case cases[] = {{"missing.vem", "No such file"}, {"folder.vem", "directory"}};
+  const Case cases[] = {{"missing.vem", "ファイルまたはフォルダが見つかりません"},
+                        {"folder.vem", "ファイルではなくフォルダです"}};
   for (const Case& c : cases) {
     prompts.messages.clear();
     gSettings.Title = "old";
@@ -511,7 +512,7 @@ TEST_F(FailedSave, OnAFullDiskLeavesTheOldFile) {
     prompts.messages.clear();
     SetWriteFailureAtForTesting(at);
     ExpectOldFileIntact();
-    EXPECT_NE(prompts.messages[0].text.find("No space left"), std::string::npos);
+    EXPECT_NE(prompts.messages[0].text.find("ディスクに空きがありません"), std::string::npos);
   }
 }
 
@@ -556,7 +557,8 @@ TEST_F(ProjectFile, ASaveIntoAMissingFolderFails) {
   gCurFile = {dir.File("gone"), "x.vem"};
   EXPECT_FALSE(Show(SaveProject()));
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_NE(prompts.messages[0].text.find("No such file"), std::string::npos);
+  EXPECT_NE(prompts.messages[0].text.find("ファイルまたはフォルダが見つかりません"),
+            std::string::npos);
 }
 
 TEST_F(ProjectFile, ASaveOfAFileWithAnotherNameSavesAndSaysSo) {

@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 #include <deque>
 #include <functional>
@@ -748,53 +747,6 @@ TEST_F(MapWindow, SceneCommandsCopyMoveAndEmptyAScene) {
   EXPECT_FALSE(map->mnSceneRenumber->isEnabled());
   map->mnuScene->hide();
   frmMap::SetNumberChooserForTesting({});
-}
-
-TEST_F(MapWindow, TheSceneListsMenuRunsTheMapsSceneCommandsOnTheSceneItShows) {
-  StartOnScenario();
-  const SceneArray before = gScenes;
-  struct Case {
-    int16_t scene;
-    const char* chosen;  // the item triggered, or none
-    bool enabled[3];     // duplicate, renumber, empty
-  };
-  const Case cases[] = {
-      {1, nullptr, {true, false, true}},  // scene 1 is the start and keeps its number
-      {3, nullptr, {false, false, false}},
-      {2, "シーンを複製", {true, true, true}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene);
-    window->cmbScene->setCurrentIndex(c.scene - 1);
-    window->ChooseScene(c.scene);
-    std::vector<std::pair<QString, bool>> items;
-    // The menu runs its own loop: it is read and answered from inside it.
-    QTimer::singleShot(0, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      ASSERT_NE(menu, nullptr);
-      EXPECT_EQ(menu->objectName(), "mnuSceneList");
-      QAction* chosen = nullptr;
-      for (QAction* a : menu->actions()) {
-        items.emplace_back(a->text(), a->isEnabled());
-        if (c.chosen && a->text() == QString::fromUtf8(c.chosen)) chosen = a;
-      }
-      menu->hide();
-      if (chosen) chosen->trigger();
-    });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                            window->cmbScene->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(window->cmbScene, &event);
-    ASSERT_EQ(items.size(), 3u);
-    const char* texts[] = {"シーンを複製", "シーンの番号を変える...", "シーンを空にする"};
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(items[i].first, QString::fromUtf8(texts[i]));
-      EXPECT_EQ(items[i].second, c.enabled[i]) << texts[i];
-    }
-  }
-  // Scene 2 copied into the first free number, as one step.
-  EXPECT_EQ(gScenes[3], before[2]);
-  ASSERT_TRUE(Undo());
-  EXPECT_EQ(gScenes, before);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(ProblemsWindow, ShowsWhatVemocCheckPrintsForEachKindOfProblem) {
     gCurScene = MAX_SCENE;
     ModelReplaced();
     ASSERT_TRUE(Settled(list)) << s.name;
-    const Outcome check = RunVemoc(dir, "check case.vem");
+    const Outcome check = RunVemoc(dir, "check case.vem", "VEMO_LANG=ja");
     EXPECT_EQ(check.status, s.lines.empty() ? 0 : 1) << s.name << check.err;
     EXPECT_EQ(Lines(list), Renamed(Lines(check.out))) << s.name;
     EXPECT_EQ(Lines(check.out), s.lines) << s.name;
@@ -135,7 +135,7 @@ TEST_F(ProblemsWindow, NamesTheSlotsAsTheMainWindowDoesAndVemocKeepsItsNumbers) 
                                       "シーン 1 時間が経ったとき: 素材が見つかりません: " + b,
                                       "シーン 1 時間が経ったとき: パスを書かない設定では、素材 " +
                                           b + " はシーン 1 入ったときの素材 " + a + same}));
-  const Outcome check = RunVemoc(dir, "check slots.vem");
+  const Outcome check = RunVemoc(dir, "check slots.vem", "VEMO_LANG=ja");
   EXPECT_EQ(Lines(check.out),
             (std::vector<std::string>{"シーン 1 ゾーン 0: 素材が見つかりません: " + a,
                                       "シーン 1 ゾーン 1: ジャンプ先のシーン 9がありません。",

@@ -162,7 +162,7 @@ TEST_F(WindowLanguage, EveryWindowSpeaksTheLanguageOfTheRun) {
       {"Miral作成(&T)", "Generate scrip&t"},
       {"元に戻す: ピクチャーの設定(&U)", "&Undo Set Picture"},
       {"開く", "Open"},
-      {"素材", "Materials"},
+      {"素材", "Material"},
       {"何もしない", "Do nothing"},
       {"別のシーンにジャンプ", "Jump to another scene"},
       {"シナリオ終了", "End the scenario"},

@@ -570,11 +570,11 @@ TEST(Picture, DecodesALargeBitmapAndSaysWhyItRefuses) {
   };
   const Case cases[] = {
       {"too many pixels", Png(mono),
-       "9000 x 10000 pixels, more than the 89478485 a picture may have"},
-      {"a damaged chunk", damaged, "a chunk of the PNG data is damaged (IDAT: CRC error)"},
-      {"cut inside a chunk", small.left(small.size() - 20), "the PNG data ends inside a chunk"},
+       "9000 x 10000 ピクセルで、画像の上限の 89478485 ピクセルを超えています"},
+      {"a damaged chunk", damaged, "PNGのデータのチャンクが壊れています (IDAT: CRCエラー)"},
+      {"cut inside a chunk", small.left(small.size() - 20), "PNGのデータがチャンクの途中で終わっています"},
       {"cut after a chunk", small.left(small.indexOf("IEND") - 4),
-       "the PNG data ends before its last chunk"},
+       "PNGのデータが最後のチャンクの前で終わっています"},
   };
   for (const Case& c : cases) {
     why.clear();
