@@ -27,8 +27,9 @@ installed=(bin/vemo bin/vemoc share/applications/vemo.desktop share/mime/package
   share/icons/hicolor/16x16/apps/vemo.png share/icons/hicolor/256x256/apps/vemo.png "$metainfo"
   share/man/man1/vemo.1.gz share/man/man1/vemoc.1.gz share/man/ja/man1/vemo.1.gz
   share/man/ja/man1/vemoc.1.gz share/bash-completion/completions/vemoc
-  share/doc/vemo/copyright share/doc/vemo/changelog.gz share/doc/vemo/manual.html "$moddir/vemo-map.so"
-  "$moddir/vemo-sound.so" "$moddir/vemo-publish.so" "$moddir/libvemo-core.so")
+  share/doc/vemo/copyright share/doc/vemo/changelog.gz share/doc/vemo/manual.html
+  share/doc/vemo/manual.ja.html "$moddir/vemo-map.so" "$moddir/vemo-sound.so" "$moddir/vemo-publish.so"
+  "$moddir/libvemo-core.so")
 
 cmake --install "$build" --prefix "$root/usr" >/dev/null 2>&1
 usr=$root/usr
@@ -36,14 +37,21 @@ for f in "${installed[@]}"; do
   [ -e "$usr/$f" ] || fail "missing from the installed tree: $f"
 done
 
-# The manual that F1 opens names its encoding, and every picture it shows lies beside it.
-manual=$usr/share/doc/vemo/manual.html
-grep -q '<meta charset="utf-8">' "$manual" || fail "manual.html does not name its encoding"
-grep -q '<table>' "$manual" || fail "manual.html has no tables: markdown_py ran without them"
-pictures=$(grep -o 'src="[^"]*"' "$manual" | sed 's/src="\([^"]*\)"/\1/')
-[ -n "$pictures" ] || fail "manual.html shows no picture"
-for p in $pictures; do
-  [ -f "$usr/share/doc/vemo/$p" ] || fail "manual.html shows $p, which is not installed beside it"
+# The manual that F1 opens and its Japanese translation name their encoding and language, every
+# picture they show lies beside them, and they link to each other as installed, not as Markdown.
+for entry in en:manual.html:manual.ja.html ja:manual.ja.html:manual.html; do
+  IFS=: read -r code page other <<<"$entry"
+  manual=$usr/share/doc/vemo/$page
+  grep -q '<meta charset="utf-8">' "$manual" || fail "$page does not name its encoding"
+  grep -q "<html lang=\"$code\">" "$manual" || fail "$page does not declare lang=\"$code\""
+  grep -q '<table>' "$manual" || fail "$page has no tables: markdown_py ran without them"
+  grep -q "href=\"$other\"" "$manual" || fail "$page does not link to $other"
+  ! grep -q 'href="manual[.a-z]*\.md' "$manual" || fail "$page links to a Markdown file"
+  pictures=$(grep -o 'src="[^"]*"' "$manual" | sed 's/src="\([^"]*\)"/\1/')
+  [ -n "$pictures" ] || fail "$page shows no picture"
+  for p in $pictures; do
+    [ -f "$usr/share/doc/vemo/$p" ] || fail "$page shows $p, which is not installed beside it"
+  done
 done
 
 # The programs and the modules share one core: a module that defined the scenario, the twips
