@@ -22,10 +22,11 @@
     return img.complete && img.naturalWidth > 0;
   }
 
-  // Pictures by scene.
+  // Pictures by scene; name(n) gives scene n's picture its text.
   class Pictures {
-    constructor(scenes) {
+    constructor(scenes, name) {
       this.scenes = scenes;
+      this.name = name;
       this.images = new Map();
     }
 
@@ -34,6 +35,7 @@
       const scene = this.scenes[n];
       if (!img || !scene || img.getAttribute('src') !== scene.picture) return;
       img.removeAttribute('id');
+      if (this.name) img.alt = this.name(n);
       img.width = scene.width;
       img.height = scene.height;
       this.images.set(n, img);
@@ -44,7 +46,7 @@
       if (!img) {
         const scene = this.scenes[n];
         img = new Image(scene.width, scene.height);
-        img.alt = 'シーン ' + n;
+        if (this.name) img.alt = this.name(n);
         img.draggable = false;
         img.decoding = 'sync';
         img.src = scene.picture;

@@ -6,17 +6,78 @@
 
   const {Engine, Pictures, SoundsAhead, Sound, settled, ready, sceneSounds} = vemo;
 
-  const TEXT_START = 'クリックしてスタート';
-  const TEXT_END = 'シナリオが終了しました。';
-  const TEXT_TAP = 'タップしてスタート';
-  const TEXT_CONTINUE = '続きから';
-  const TEXT_RESTART = '最初から';
-  const TEXT_LOADING = '読み込み中';
-  const TEXT_GO_ON = 'タップして続ける';
-  const TEXT_MUTE = '音を消す';
-  const TEXT_UNMUTE = '音を出す';
-  const TEXT_VOLUME = '音量';
-  const TEXT_FULLSCREEN = '全画面';
+  // The page's texts, one table per language. The page speaks the first of the browser's
+  // languages that it has, and the program's own where it has none of them.
+  const TEXTS = {
+    ja: {
+      lang: 'ja',
+      start: 'クリックしてスタート',
+      tap: 'タップしてスタート',
+      loading: function (done, total) { return '読み込み中… ' + done + ' / ' + total; },
+      continueAt: function (n) { return '続きから（シーン ' + n + '）'; },
+      restart: '最初から',
+      goOn: 'タップして続ける',
+      end: 'シナリオが終了しました。',
+      loop: function (scenes) {
+        return 'シーン' + scenes.map(function (n) { return ' ' + n; }).join(',') +
+          'を待たずに繰り返すため、再生を止めました。';
+      },
+      mute: '音を消す',
+      unmute: '音を出す',
+      volume: '音量',
+      fullscreen: '全画面',
+      scene: function (n) { return 'シーン ' + n; },
+      zone: function (n) { return 'ゾーン ' + n; },
+      cannotLoad: function (file, offline) {
+        return 'ファイルを読み込めません: ' + file + (offline ? '（オフラインです）' : '');
+      },
+      // As the desktop play says it.
+      cannotStart: vemo.cannotStartText,
+      noScenario: 'scenario.js を読み込めません。',
+      // index.html's own text, which shows where no script runs.
+      missing: null,
+    },
+    en: {
+      lang: 'en',
+      start: 'Click to start',
+      tap: 'Tap to start',
+      loading: function (done, total) { return 'Loading… ' + done + ' / ' + total; },
+      continueAt: function (n) { return 'Continue (scene ' + n + ')'; },
+      restart: 'Start over',
+      goOn: 'Tap to continue',
+      end: 'The end.',
+      loop: function (scenes) {
+        return 'Stopped: ' + (scenes.length > 1 ? 'scenes ' : 'scene ') + scenes.join(', ') +
+          (scenes.length > 1 ? ' repeat' : ' repeats') + ' without waiting.';
+      },
+      mute: 'Mute',
+      unmute: 'Unmute',
+      volume: 'Volume',
+      fullscreen: 'Full screen',
+      scene: function (n) { return 'Scene ' + n; },
+      zone: function (n) { return 'Zone ' + n; },
+      cannotLoad: function (file, offline) {
+        return 'Can\u2019t load ' + file + (offline ? ' (you are offline)' : '');
+      },
+      cannotStart: function (n) { return 'Can\u2019t play: scene ' + n + ' has no picture.'; },
+      noScenario: 'Can\u2019t load scenario.js.',
+      missing: 'This page\u2019s other files are missing. Open the whole folder it came in, not ' +
+        'index.html alone (unzip a zip file first).',
+    },
+  };
+
+  // "ja", "ja-JP", "en-GB" and so on: the first that is Japanese or English wins.
+  function languageOf(languages) {
+    for (const tag of languages) {
+      const primary = String(tag).toLowerCase().split('-')[0];
+      if (Object.prototype.hasOwnProperty.call(TEXTS, primary)) return primary;
+    }
+    return 'ja';
+  }
+
+  const T = TEXTS[languageOf(navigator.languages && navigator.languages.length ?
+    navigator.languages : [navigator.language || ''])];
+
   // The strip beside or below the picture that holds the controls, in CSS pixels.
   const BAR = 44;
   // How long the line about a file that did not load stays.
@@ -142,7 +203,7 @@
   class LivePlay {
     constructor(data, from, first, offerResume) {
       // The first picture before anything else: what the page waits for is its loading.
-      this.pictures = new Pictures(data.scenes);
+      this.pictures = new Pictures(data.scenes, T.scene);
       if (from === 1) this.pictures.adopt(1, first);
       this.pictures.get(from);
       this.sounds = new SoundsAhead();
@@ -212,7 +273,7 @@
         bar.appendChild(b);
         return b;
       };
-      this.muteButton = button('mute', TEXT_MUTE, ICON_SOUND);
+      this.muteButton = button('mute', T.mute, ICON_SOUND);
       this.muteButton.addEventListener('click', () => this.setVolume(this.volume, !this.muted));
       const slider = element('input');
       slider.id = 'volume';
@@ -220,15 +281,15 @@
       slider.min = '0';
       slider.max = '100';
       slider.step = '5';
-      slider.setAttribute('aria-label', TEXT_VOLUME);
-      slider.title = TEXT_VOLUME;
+      slider.setAttribute('aria-label', T.volume);
+      slider.title = T.volume;
       slider.addEventListener('input', () => this.setVolume(Number(slider.value) / 100, false));
       const holder = element('span', 'volume');
       holder.appendChild(slider);
       bar.appendChild(holder);
       this.slider = slider;
       const whole = document.documentElement;
-      const full = button('fullscreen', TEXT_FULLSCREEN, ICON_FULL);
+      const full = button('fullscreen', T.fullscreen, ICON_FULL);
       full.hidden = !(document.fullscreenEnabled || document.webkitFullscreenEnabled);
       full.setAttribute('aria-pressed', 'false');
       full.addEventListener('click', function () {
@@ -254,7 +315,7 @@
     setVolume(volume, muted, quiet) {
       this.volume = volume;
       this.muted = muted;
-      const label = muted ? TEXT_UNMUTE : TEXT_MUTE;
+      const label = muted ? T.unmute : T.mute;
       const b = this.muteButton;
       if (b.getAttribute('aria-label') !== label || quiet) {
         b.setAttribute('aria-label', label);
@@ -278,11 +339,11 @@
         // Two ways in: only the buttons start.
         screen = element('div');
         const choices = element('span', 'choices');
-        const go = element('button', 'choice', TEXT_CONTINUE + '（シーン ' + this.resumeAt + '）');
+        const go = element('button', 'choice', T.continueAt(this.resumeAt));
         go.id = 'continue';
         go.type = 'button';
         go.addEventListener('click', () => this.begin(this.resumeAt));
-        const again = element('button', 'choice', TEXT_RESTART);
+        const again = element('button', 'choice', T.restart);
         again.id = 'fromstart';
         again.type = 'button';
         again.addEventListener('click', () => this.begin(this.from));
@@ -293,7 +354,7 @@
       } else {
         screen = element('button');
         screen.type = 'button';
-        card.appendChild(element('span', 'prompt', touchScreen() ? TEXT_TAP : TEXT_START));
+        card.appendChild(element('span', 'prompt', touchScreen() ? T.tap : T.start));
         screen.addEventListener('click', () => this.begin(this.from));
         this.focusAfterPaint(screen);
       }
@@ -320,7 +381,7 @@
       let done = 0;
       const tell = function () {
         if (done >= total) line.remove();
-        else line.textContent = TEXT_LOADING + '… ' + done + ' / ' + total;
+        else line.textContent = T.loading(done, total);
       };
       const one = function () {
         ++done;
@@ -360,7 +421,7 @@
       end.id = 'over';
       const card = element('span', 'card');
       card.appendChild(element('span', 'text', text));
-      const again = element('button', 'choice', TEXT_RESTART);
+      const again = element('button', 'choice', T.restart);
       again.id = 'again';
       again.type = 'button';
       again.addEventListener('click', () => this.restart());
@@ -416,7 +477,7 @@
       const screen = element('button');
       screen.id = 'goon';
       screen.type = 'button';
-      screen.appendChild(element('span', 'card', TEXT_GO_ON));
+      screen.appendChild(element('span', 'card', T.goOn));
       screen.addEventListener('click', () => {
         screen.remove();
         this.sound.release(() => {});
@@ -476,16 +537,14 @@
             // All sound stops, the sounds of this same instant included.
             music = effect = null;
             this.sound.stopAll();
-            over = h.kind === 'end' ? TEXT_END :
-              'シーン' + h.scenes.map(function (n) { return ' ' + n; }).join(',') +
-              'を待たずに繰り返すため、再生を止めました。';
+            over = h.kind === 'end' ? T.end : T.loop(h.scenes);
             break;
         }
       }
       if (scene) {
         this.show(scene);
         store.set(placeKey(), String(scene));
-        this.say('シーン ' + scene);
+        this.say(T.scene(scene));
       }
       if (music) this.sound.play('music', music);
       if (effect) this.sound.play('effect', effect);
@@ -512,8 +571,7 @@
         line.setAttribute('role', 'alert');
         document.body.appendChild(line);
       }
-      line.textContent = 'ファイルを読み込めません: ' + file +
-        (navigator.onLine === false ? '（オフラインです）' : '');
+      line.textContent = T.cannotLoad(file, navigator.onLine === false);
       line.hidden = false;
       clearTimeout(this.noticeTimer);
       this.noticeTimer = setTimeout(function () { line.hidden = true; }, NOTICE_MS);
@@ -542,7 +600,7 @@
     show(n) {
       const scene = this.data.scenes[n];
       this.putPicture(this.pictures.get(n));
-      this.stage.setAttribute('aria-label', 'シーン ' + n);
+      this.stage.setAttribute('aria-label', T.scene(n));
       const refocus = this.zones.contains(document.activeElement);
       this.zones.textContent = '';
       if (this.started && !this.engine.stopped) {
@@ -553,7 +611,7 @@
           const z = element('div', 'zone');
           z.tabIndex = 0;
           z.setAttribute('role', 'button');
-          z.setAttribute('aria-label', 'ゾーン ' + zone.slot);
+          z.setAttribute('aria-label', T.zone(zone.slot));
           const left = Math.max(zone.left, 0), top = Math.max(zone.top, 0);
           z.style.left = (100 * left / scene.width) + '%';
           z.style.top = (100 * top / scene.height) + '%';
@@ -619,6 +677,7 @@
   }
 
   function main() {
+    document.documentElement.lang = T.lang;
     // The message for a page whose other files are missing: they are here.
     const missing = document.getElementById('missing');
     // Taken out at once; the live play puts it back as scene 1's picture in the same frame.
@@ -626,8 +685,12 @@
     if (first) first.remove();
     const data = window.VEMO_SCENARIO;
     if (!data || typeof data.scenes !== 'object') {
-      if (missing) missing.classList.add('shown');
-      else message('scenario.js を読み込めません。');
+      if (missing) {
+        if (T.missing) missing.textContent = T.missing;
+        missing.classList.add('shown');
+      } else {
+        message(T.noScenario);
+      }
       document.body.dataset.done = '1';
       return;
     }
@@ -643,7 +706,7 @@
       return;
     }
     if (!new Engine(data.scenes).describe(start.from)) {
-      message(vemo.cannotStartText(start.from));
+      message(T.cannotStart(start.from));
       return;
     }
     new LivePlay(data, start.from, first, !params.has('from'));

@@ -20,9 +20,12 @@ def require_driver():
 
 
 class Browser:
-    """One headless Chromium with its own fresh profile, viewport width x height."""
+    """One headless Chromium with its own fresh profile, viewport width x height, its languages
+    (navigator.languages) those of the comma-separated list, Japanese unless told. With
+    loads="none" a navigation and the scripts after it wait for nothing the page loads."""
 
-    def __init__(self, width, height, mobile=False, ratio=1, autoplay=False):
+    def __init__(self, width, height, mobile=False, ratio=1, autoplay=False, languages="ja",
+                 loads="normal"):
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         self.profile = tempfile.mkdtemp(prefix="vemo-chromium-")
@@ -34,6 +37,9 @@ class Browser:
         options.add_argument("--hide-scrollbars")
         if autoplay:
             options.add_argument("--autoplay-policy=no-user-gesture-required")
+        # Headless Chromium takes the page's languages from this preference, not from --lang.
+        options.add_experimental_option("prefs", {"intl.accept_languages": languages})
+        options.page_load_strategy = loads
         # The driver picks its own free port; no driver is ever looked for on the network.
         service = Service(executable_path=shutil.which("chromedriver"), log_path=os.devnull)
         try:
@@ -58,6 +64,9 @@ class Browser:
 
     def __exit__(self, *exc):
         self.close()
+
+    def get(self, url):
+        self.driver.get(url)
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)

@@ -300,7 +300,7 @@ def lost_files_path(url, out):
     try:
         page = os.path.join(work, "page")
         shutil.copytree(out, page)
-        picture = os.path.join(page, scene_picture(out, 2))
+        picture = os.path.join(page, pagetest.scene_picture(out, 2))
         os.remove(picture)
         alone = os.path.join(work, "alone")
         os.mkdir(alone)
@@ -316,7 +316,7 @@ def lost_files_path(url, out):
             b.wait("document.getElementById('notice') && !document.getElementById('notice').hidden",
                    what="the line about scene 2's lost picture")
             text = b.js("return document.getElementById('notice').textContent")
-            check(text == "ファイルを読み込めません: " + scene_picture(out, 2),
+            check(text == "ファイルを読み込めません: " + pagetest.scene_picture(out, 2),
                   "the line reads %r" % text)
             b.driver.get(pagetest.page_url(alone))
             b.wait("getComputedStyle(document.getElementById('missing')).visibility === 'visible'",
@@ -325,18 +325,6 @@ def lost_files_path(url, out):
             check("フォルダ全体を開いてください" in text, "index.html alone says %r" % text)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-
-
-def scene_picture(out, n):
-    """Scene n's published picture, read from the published scenes."""
-    import glob
-    import json
-    import re
-    script = glob.glob(os.path.join(out, "scenario-*.js"))[0]
-    with open(script, encoding="utf-8") as f:
-        text = f.read()
-    data = json.loads(re.sub(r"^window\.VEMO_SCENARIO = |;\s*$", "", text))
-    return data["scenes"][str(n)]["picture"]
 
 
 def main():

@@ -47,14 +47,16 @@ class MarionetteError(Exception):
 
 
 class Firefox:
-    """One headless Firefox with a fresh profile and a session, its viewport width x height."""
+    """One headless Firefox with a fresh profile and a session, its viewport width x height;
+    languages, a comma-separated list, is what navigator.languages gives (else Firefox's own)."""
 
-    def __init__(self, width=800, height=600, timeout=60):
+    def __init__(self, width=800, height=600, timeout=60, languages=None):
         self.home = tempfile.mkdtemp(prefix="vemo-firefox-")
         self.profile = os.path.join(self.home, "profile")
         os.mkdir(self.profile)
         with open(os.path.join(self.profile, "user.js"), "w") as f:
-            for key, value in PREFS.items():
+            prefs = dict(PREFS, **({"intl.accept_languages": languages} if languages else {}))
+            for key, value in prefs.items():
                 f.write("user_pref(%s, %s);\n" % (json.dumps(key), json.dumps(value)))
         # Everything Firefox keeps outside its profile stays in the folder too.
         env = dict(os.environ, HOME=self.home, XDG_CACHE_HOME=os.path.join(self.home, "cache"),

@@ -3,8 +3,10 @@ scratch, the real vemoc, and headless Chromium. Standard library only."""
 
 import base64
 import contextlib
+import glob
 import hashlib
 import html
+import json
 import os
 import re
 import shutil
@@ -204,6 +206,15 @@ def published_page(vemoc, name, make_project):
         yield out, publish(vemoc, os.path.join(work, name + ".vem"), out, env=env)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def scene_picture(out, n):
+    """Scene n's published picture, read from the published scenes."""
+    script = glob.glob(os.path.join(out, "scenario-*.js"))[0]
+    with open(script, encoding="utf-8") as f:
+        text = f.read()
+    data = json.loads(re.sub(r"^window\.VEMO_SCENARIO = |;\s*$", "", text))
+    return data["scenes"][str(n)]["picture"]
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))

@@ -74,6 +74,10 @@ class WebKit:
         self.crashed = None
         self.view.connect("web-process-terminated", self._terminated)
 
+    def set_languages(self, tags):
+        """navigator.languages from the next page on; WebKitGTK hands a page only the first."""
+        self.view.get_context().set_preferred_languages(tags)
+
     def _load_changed(self, view, event):
         if event == self.WebKit2.LoadEvent.FINISHED:
             self.loaded = True
@@ -96,8 +100,9 @@ class WebKit:
         self.view.load_uri(url)
         self._spin(lambda: self.loaded, timeout, "loading " + url)
 
-    def js(self, script, timeout=60):
-        """Runs the body of a function in the page; answers its value, through JSON."""
+    def js(self, script, *args, timeout=60):
+        """Runs the body of a function in the page on args (through JSON, as arguments[i]);
+        answers its value, through JSON."""
         box = {}
 
         def finished(view, result):
@@ -107,7 +112,8 @@ class WebKit:
                 box["error"] = str(e)
             box["done"] = True
 
-        self.view.evaluate_javascript("JSON.stringify((function () {%s})()) ?? 'null'" % script,
+        self.view.evaluate_javascript("JSON.stringify((function () {%s}).apply(null, %s)) ?? 'null'"
+                                      % (script, json.dumps(list(args))),
                                       -1, None, None, None, finished)
         self._spin(lambda: "done" in box, timeout, "a script")
         if "error" in box:
