@@ -5,7 +5,7 @@ VEMO_PACKAGES=(cmake g++ ninja-build pkg-config
   desktop-file-utils dpkg-dev shared-mime-info
   qt6-qpa-plugins qt6-translations-l10n
   libsdl2-mixer-dev timgm6mb-soundfont libgraphviz-dev graphviz
-  libfluidsynth-dev libsndfile1-dev libssl-dev libzip-dev)
+  libfluidsynth-dev libsndfile1-dev libssl-dev libzip-dev libwebp-dev libmp3lame-dev)
 # Packages only the tests need (test frameworks, checkers, X servers, browsers); tools/test
 # installs them besides.
 VEMO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
