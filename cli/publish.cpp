@@ -23,10 +23,11 @@ namespace vemo::cli {
 namespace {
 
 const char kPublishHelp[] = VEMO_TR_NOOP(
-    "usage: vemoc publish [--twips N] [--jobs N] [--quiet] FILE.vem -o DIR\n"
+    "usage: vemoc publish [--twips N] [--jobs N] [--lossy] [--quiet] FILE.vem -o DIR\n"
     "Writes FILE.vem as a web page into DIR: index.html, the player and the scenes (named by\n"
-    "their content), the pictures as PNG and the sounds (WAVE as it is or as PCM, MIDI rendered\n"
-    "as MP3). DIR is made, or must be empty or a folder that vemoc publish wrote before; nothing\n"
+    "their content), the pictures as lossless WebP where that is smaller than PNG, else as PNG\n"
+    "(the same pixels either way), and the sounds (WAVE as it is or as PCM, MIDI rendered as\n"
+    "MP3). DIR is made, or must be empty or a folder that vemoc publish wrote before; nothing\n"
     "else is written into, nothing is written through a link, and a second publish into it at\n"
     "the same time is refused. index.html is put in place last, so a page broken off halfway\n"
     "still plays as it was. Sounds are refused as the test play refuses them.\n"
@@ -34,6 +35,9 @@ const char kPublishHelp[] = VEMO_TR_NOOP(
     "most 1 GiB: the entries used longest ago go first.\n"
     "-o NAME.html writes the page as one file that plays alone (pictures and sounds inside, at\n"
     "most 100 MB); -o NAME.zip writes the folder as a zip with index.html at its root.\n"
+    "--lossy makes the page smaller, no longer exact: a picture of more than 256 colours\n"
+    "becomes WebP of quality 90 (unless its PNG is smaller) and a WAVE longer than 10 s an MP3\n"
+    "(variable bit rate, LAME quality 2).\n"
     "--jobs N converts N materials at a time (default: VEMO_JOBS, else one per core); the\n"
     "folder written is the same whatever N.\n"
     "On a terminal, one line on stderr follows the work (steps done of all); --quiet (-q)\n"
@@ -71,9 +75,12 @@ class ProgressLine {
 
 int Publish(const std::vector<std::string>& args) {
   Arguments a;
-  if (int status = ParseArguments(
-          args, {{"-o", nullptr, true}, {"--jobs", nullptr, true}, {"--quiet", "-q"}}, {"FILE.vem"},
-          kPublishHelp, &a);
+  if (int status = ParseArguments(args,
+                                  {{"-o", nullptr, true},
+                                   {"--jobs", nullptr, true},
+                                   {"--lossy", nullptr},
+                                   {"--quiet", "-q"}},
+                                  {"FILE.vem"}, kPublishHelp, &a);
       status != kGoOn)
     return status;
   const std::string& file = a.operands[0];
@@ -128,6 +135,7 @@ int Publish(const std::vector<std::string>& args) {
   // NAME.html is the page as one file, NAME.zip the folder as a zip.
   request.form = FormOfOutput(out);
   request.zip = ZipFolder;
+  request.lossy = a.Has("--lossy");
   ProgressLine progress(!a.Has("--quiet") && ::isatty(STDERR_FILENO));
   if (progress.shown()) request.progress = [&](int done, int total) { progress.Tell(done, total); };
   PublishReport report = vemo::Publish(request);

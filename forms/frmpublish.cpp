@@ -1,5 +1,6 @@
 #include "forms/frmpublish.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -46,20 +47,23 @@ std::function<int(PublishFolderDialog*)> gDialogRunner;
 std::function<int(QFileDialog*)> gFileDialogRunner;
 std::function<int(PublishFormDialog*)> gFormDialogRunner;
 QStringList gBrowser;
-// The form chosen last, which the next publishing starts with.
+// The form and the lossy choice made last, which the next publishing starts with.
 PublishForm gLastForm = PublishForm::Folder;
+bool gLastLossy = false;
 
-// The form, or none when the dialog was cancelled.
-bool ChooseForm(QWidget* parent, PublishForm* form) {
-  PublishFormDialog dialog(parent, gLastForm);
+// The form and the lossy choice, or none when the dialog was cancelled.
+bool ChooseForm(QWidget* parent, PublishForm* form, bool* lossy) {
+  PublishFormDialog dialog(parent, gLastForm, gLastLossy);
   // Tests that answer only the later dialogs take the form this one starts with.
   if ((gChooser || gDialogRunner || gFileDialogRunner) && !gFormDialogRunner) {
     *form = dialog.Chosen();
+    *lossy = dialog.Lossy();
     return true;
   }
   const int result = gFormDialogRunner ? gFormDialogRunner(&dialog) : dialog.exec();
   if (result != QDialog::Accepted) return false;
   *form = gLastForm = dialog.Chosen();
+  *lossy = gLastLossy = dialog.Lossy();
   return true;
 }
 
@@ -192,9 +196,11 @@ void frmPublish::SetFileDialogRunnerForTesting(std::function<int(QFileDialog*)> 
 void frmPublish::SetFormDialogRunnerForTesting(std::function<int(PublishFormDialog*)> runner) {
   gFormDialogRunner = std::move(runner);
   gLastForm = PublishForm::Folder;
+  gLastLossy = false;
 }
 
-PublishFormDialog::PublishFormDialog(QWidget* parent, PublishForm start) : QDialog(parent) {
+PublishFormDialog::PublishFormDialog(QWidget* parent, PublishForm start, bool lossy)
+    : QDialog(parent) {
   setObjectName("dlgPublishForm");
   setWindowTitle(Text("Webページとして書き出し"));
   auto* layout = new QVBoxLayout(this);
@@ -219,6 +225,11 @@ PublishFormDialog::PublishFormDialog(QWidget* parent, PublishForm start) : QDial
     option->setChecked(c.form == start);
     layout->addWidget(option);
   }
+  // Below the forms: it applies to each of them.
+  auto* smaller = new QCheckBox(Text("画質・音質を落として小さくする（写真と長い音）(&L)"), this);
+  smaller->setObjectName("chkLossy");
+  smaller->setChecked(lossy);
+  layout->addWidget(smaller);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(Text("次へ"));
   buttons->button(QDialogButtonBox::Cancel)->setText(Text("キャンセル"));
@@ -231,6 +242,11 @@ PublishForm PublishFormDialog::Chosen() const {
   for (const QRadioButton* option : findChildren<QRadioButton*>())
     if (option->isChecked()) return static_cast<PublishForm>(option->property("form").toInt());
   return PublishForm::Folder;
+}
+
+bool PublishFormDialog::Lossy() const {
+  const auto* smaller = findChild<QCheckBox*>("chkLossy");
+  return smaller != nullptr && smaller->isChecked();
 }
 
 void frmPublish::SetBrowserForTesting(QStringList command) { gBrowser = std::move(command); }
@@ -281,7 +297,7 @@ void frmPublish::Start(QWidget* parent) {
     return;
   }
   PublishRequest request;
-  if (!ChooseForm(parent, &request.form)) return;
+  if (!ChooseForm(parent, &request.form, &request.lossy)) return;
   const QString shown = ChooseOut(parent, request.form);
   if (shown.isEmpty()) return;
   if (!ModelName(QDir::cleanPath(shown), &request.folder)) {

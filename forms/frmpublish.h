@@ -33,12 +33,14 @@ class PublishFolderDialog : public QFileDialog {
   QString typed_;  // a new folder's path, accepted as it is
 };
 
-// The choice of the page's form, asked before the folder or the file.
+// The choice of the page's form, asked before the folder or the file, and whether its
+// pictures and long sounds may lose some of their quality (chkLossy).
 class PublishFormDialog : public QDialog {
   Q_OBJECT
  public:
-  PublishFormDialog(QWidget* parent, PublishForm start);
+  PublishFormDialog(QWidget* parent, PublishForm start, bool lossy = false);
   PublishForm Chosen() const;
+  bool Lossy() const;
 };
 
 class frmPublish : public QProgressDialog {
@@ -57,7 +59,8 @@ class frmPublish : public QProgressDialog {
   static void SetFolderChooserForTesting(std::function<QString()> chooser);
   static void SetFolderDialogRunnerForTesting(std::function<int(PublishFolderDialog*)> runner);
   static void SetFileDialogRunnerForTesting(std::function<int(QFileDialog*)> runner);
-  // Runs the form dialog instead of its modal loop; also forgets the form chosen last.
+  // Runs the form dialog instead of its modal loop; also forgets the form and the lossy choice
+  // made last.
   static void SetFormDialogRunnerForTesting(std::function<int(PublishFormDialog*)> runner);
   // The program that opens the page in the browser, with its first arguments; the page's path
   // follows them. Empty: the desktop's (xdg-open).

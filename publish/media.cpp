@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <fluidsynth.h>
+#include <lame/lame.h>
 #include <omp.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <webp/encode.h>
 #include <zip.h>
 
 #include <QBuffer>
@@ -16,6 +18,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "base/textfile.h"
@@ -208,7 +212,66 @@ BrowserMedia::~BrowserMedia() = default;
 
 std::string BrowserMedia::SoundFont() { return FindSoundFont(); }
 
-bool BrowserMedia::Picture(const std::string& bytes, std::string* png, std::string* error) {
+namespace {
+
+constexpr long long kMaxLosslessPixels = 4LL << 20;
+
+// Pixels of more than 8 bits a channel, which a WebP would round: such a picture stays PNG.
+bool IsDeep(const QImage& image) {
+  switch (image.format()) {
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGB30:
+    case QImage::Format_BGR30:
+    case QImage::Format_A2RGB30_Premultiplied:
+    case QImage::Format_A2BGR30_Premultiplied:
+      return true;
+    default:
+      return image.depth() > 32;
+  }
+}
+
+// Whether an RGB888 picture counts as photographic: more colours than a palette holds.
+bool IsPhotographic(const QImage& rgb) {
+  std::unordered_set<uint32_t> seen;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const uchar* p = rgb.constScanLine(y);
+    for (int x = 0; x < rgb.width(); ++x, p += 3) {
+      seen.insert(static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2]);
+      if (seen.size() > static_cast<std::size_t>(LOSSY_PICTURE_COLOURS)) return true;
+    }
+  }
+  return false;
+}
+
+// An RGB888 picture as WebP: lossless keeps every pixel as it is; lossy is of quality 90.
+bool EncodeWebp(const QImage& rgb, bool lossless, std::string* out) {
+  WebPConfig config;
+  if (lossless ? !WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, 6)
+               : !WebPConfigPreset(&config, WEBP_PRESET_PHOTO, 90))
+    return false;
+  config.exact = 1;
+  WebPPicture picture;
+  if (!WebPPictureInit(&picture)) return false;
+  picture.use_argb = lossless ? 1 : 0;
+  picture.width = rgb.width();
+  picture.height = rgb.height();
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  const bool ok =
+      WebPPictureImportRGB(&picture, rgb.constBits(), static_cast<int>(rgb.bytesPerLine())) &&
+      WebPEncode(&config, &picture);
+  WebPPictureFree(&picture);
+  if (ok) out->assign(reinterpret_cast<const char*>(writer.mem), writer.size);
+  WebPMemoryWriterClear(&writer);
+  return ok;
+}
+
+}  // namespace
+
+bool BrowserMedia::Picture(const std::string& bytes, bool lossy, std::string* out,
+                           std::string* error) {
   QString why;
   QImage image =
       DecodePicture(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())), &why);
@@ -216,19 +279,113 @@ bool BrowserMedia::Picture(const std::string& bytes, std::string* png, std::stri
     *error = why.toStdString();
     return false;
   }
-  QByteArray out;
-  QBuffer buffer(&out);
+  QByteArray png;
+  QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   QuietImageLog quiet;  // the encoder's warnings are not the user's
   if (!image.save(&buffer, "PNG")) {
     *error = Tr("PNGを作れませんでした");
     return false;
   }
-  png->assign(out.constData(), static_cast<std::size_t>(out.size()));
+  out->assign(png.constData(), static_cast<std::size_t>(png.size()));
+  if (IsDeep(image) || image.width() > WEBP_MAX_DIMENSION || image.height() > WEBP_MAX_DIMENSION)
+    return true;
+  // The picture was laid on white: it has no alpha to keep.
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  if (rgb.isNull()) return true;
+  const bool photographic = lossy && IsPhotographic(rgb);
+  // The lossless encoder takes some 30 bytes a pixel: beyond this a picture stays PNG, so
+  // that memory stays near what the picture itself takes.
+  if (!photographic && static_cast<long long>(rgb.width()) * rgb.height() > kMaxLosslessPixels)
+    return true;
+  std::string webp;
+  // A WebP that cannot be made leaves the PNG, which every browser shows as well.
+  if (EncodeWebp(rgb, !photographic, &webp) && webp.size() < out->size()) *out = std::move(webp);
   return true;
 }
 
-bool BrowserMedia::Wave(int in_fd, int out_fd, bool* converted, std::string* error) {
+namespace {
+
+// A sound read block by block and encoded as it comes: variable bit rate of LAME's quality 2
+// (about 190 kbit/s for stereo music), which few can tell from the WAVE. *taken false (and
+// nothing read or written) when the encoder does not take the sound's format.
+bool WaveToMp3(SNDFILE* source, const SF_INFO& info, sf_count_t frames, int out_fd, bool* taken,
+               std::string* error) {
+  *taken = false;
+  struct Lame {
+    lame_t flags = lame_init();
+    ~Lame() {
+      if (flags) lame_close(flags);
+    }
+  } lame;
+  if (!lame.flags) {
+    *error = Tr("MP3に変換できません");
+    return false;
+  }
+  lame_set_in_samplerate(lame.flags, info.samplerate);
+  lame_set_num_channels(lame.flags, info.channels);
+  lame_set_mode(lame.flags, info.channels == 1 ? MONO : JOINT_STEREO);
+  lame_set_VBR(lame.flags, vbr_default);
+  lame_set_VBR_quality(lame.flags, 2);
+  lame_set_write_id3tag_automatic(lame.flags, 0);
+  if (lame_init_params(lame.flags) < 0) return false;
+  *taken = true;
+  constexpr int kFrames = 4096;
+  const auto channels = static_cast<std::size_t>(info.channels);
+  std::vector<float> block(kFrames * channels), left(kFrames), right(kFrames);
+  std::vector<unsigned char> mp3(kFrames * 5 / 4 + 7200);
+  off_t at = 0;
+  auto put = [&](off_t where, const unsigned char* bytes, std::size_t count) {
+    for (std::size_t done = 0; done < count;) {
+      const ssize_t n =
+          ::pwrite(out_fd, bytes + done, count - done, where + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        *error = std::strerror(n < 0 ? errno : EIO);
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  auto encoded = [&](int got) {
+    if (got < 0) {
+      *error = Tr("MP3に変換できません");
+      return false;
+    }
+    if (!put(at, mp3.data(), static_cast<std::size_t>(got))) return false;
+    at += got;
+    return true;
+  };
+  for (sf_count_t left_frames = frames; left_frames > 0;) {
+    const sf_count_t n =
+        sf_readf_float(source, block.data(), std::min<sf_count_t>(kFrames, left_frames));
+    if (n <= 0) break;
+    left_frames -= n;
+    for (sf_count_t i = 0; i < n; ++i) {
+      left[static_cast<std::size_t>(i)] = block[static_cast<std::size_t>(i) * channels];
+      right[static_cast<std::size_t>(i)] =
+          block[static_cast<std::size_t>(i) * channels + (channels > 1 ? 1 : 0)];
+    }
+    if (!encoded(lame_encode_buffer_ieee_float(lame.flags, left.data(), right.data(),
+                                               static_cast<int>(n), mp3.data(),
+                                               static_cast<int>(mp3.size()))))
+      return false;
+  }
+  if (sf_error(source) != SF_ERR_NO_ERROR) {
+    *error = Tr("WAVEファイルを読めません");
+    return false;
+  }
+  if (!encoded(lame_encode_flush(lame.flags, mp3.data(), static_cast<int>(mp3.size()))))
+    return false;
+  // The first frame was kept for the tag that gives players the length of a variable bit rate.
+  const std::size_t tag = lame_get_lametag_frame(lame.flags, mp3.data(), mp3.size());
+  return tag == 0 || tag > mp3.size() || put(0, mp3.data(), tag);
+}
+
+}  // namespace
+
+bool BrowserMedia::Wave(int in_fd, int out_fd, bool lossy, bool* converted, std::string* error) {
   *converted = false;
   FileIo in{in_fd, 0};
   SF_INFO info{};
@@ -237,6 +394,27 @@ bool BrowserMedia::Wave(int in_fd, int out_fd, bool* converted, std::string* err
   if (!source.file) {
     *error = Tr("WAVEファイルを読めません");
     return false;
+  }
+  // The decoder pads the last block of an ADPCM file with silence; its fact chunk says where
+  // the sound ends.
+  std::string head(static_cast<std::size_t>(WAVE_HEAD_BYTES), '\0');
+  const ssize_t got = ::pread(in_fd, head.data(), head.size(), 0);
+  head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  WaveFacts facts;
+  sf_count_t left =
+      CheckWaveHead(head, FileLength(&in), &facts) == SoundFault::None && facts.Frames < info.frames
+          ? facts.Frames
+          : info.frames;
+  // An MP3 holds one or two channels: a WAVE of more stays as it is, as does one the encoder
+  // does not take.
+  if (lossy && info.channels <= 2 && info.samplerate > 0 &&
+      left > static_cast<sf_count_t>(LOSSY_WAVE_SECONDS) * info.samplerate) {
+    bool taken = false;
+    const bool done = WaveToMp3(source.file, info, left, out_fd, &taken, error);
+    if (taken) {
+      *converted = done;
+      return done;
+    }
   }
   if (PlaysAsItIs(info.format)) return true;
   FileIo target{out_fd, 0};
@@ -250,16 +428,6 @@ bool BrowserMedia::Wave(int in_fd, int out_fd, bool* converted, std::string* err
     *error = Tr("WAVEファイルを書けません");
     return false;
   }
-  // The decoder pads the last block of an ADPCM file with silence; its fact chunk says where
-  // the sound ends.
-  std::string head(static_cast<std::size_t>(WAVE_HEAD_BYTES), '\0');
-  const ssize_t got = ::pread(in_fd, head.data(), head.size(), 0);
-  head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  WaveFacts facts;
-  sf_count_t left =
-      CheckWaveHead(head, FileLength(&in), &facts) == SoundFault::None && facts.Frames < info.frames
-          ? facts.Frames
-          : info.frames;
   std::vector<short> block(static_cast<std::size_t>(4096) *
                            static_cast<std::size_t>(info.channels));
   while (left > 0) {
@@ -382,6 +550,15 @@ bool BrowserMedia::Midi(const std::string& bytes, int out_fd, const std::atomic<
   }
   if (!IsSoundMidi(bytes, error)) return false;
   QuietFluid();
+  // The first synthesizer of the process fills the library's shared tables, and one made on
+  // another job meanwhile would render with them half filled: a song that differs from run to
+  // run. So the first is made alone.
+  static std::once_flag tables;
+  std::call_once(tables, [] {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings) delete_fluid_synth(new_fluid_synth(settings));
+    delete_fluid_settings(settings);
+  });
   if (!loaded_) {
     auto loaded = std::make_unique<LoadedFont>();
     loaded->settings = NewSynthSettings();
@@ -458,9 +635,11 @@ std::string BrowserMedia::Identity(Material kind) {
   switch (kind) {
     case Material::Bitmap:
     case Material::Thumbnail:
-      return std::string("png qt ") + qVersion();
+      return std::string("png qt ") + qVersion() + " webp " +
+             std::to_string(WebPGetEncoderVersion()) + " lossless 6 to " +
+             std::to_string(kMaxLosslessPixels) + " lossy 90";
     case Material::Wave:
-      return std::string("wave ") + sf_version_string();
+      return std::string("wave ") + sf_version_string() + " mp3 " + get_lame_version() + " v2";
     case Material::Midi:
       break;
   }
@@ -506,8 +685,7 @@ bool ZipFolder(const std::string& folder, int fd, std::string* error) {
       return false;
     }
     // Pictures and MP3 are compressed already.
-    const bool packed = name.size() > 4 && (name.substr(name.size() - 4) == ".png" ||
-                                            name.substr(name.size() - 4) == ".mp3");
+    const bool packed = name.ends_with(".png") || name.ends_with(".webp") || name.ends_with(".mp3");
     zip_set_file_compression(zip, static_cast<zip_uint64_t>(at),
                              packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
     zip_file_set_mtime(zip, static_cast<zip_uint64_t>(at), 315532800 + 86400, 0);

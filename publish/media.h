@@ -1,6 +1,7 @@
-// The conversions of publishing: pictures to PNG through the picture window's reader, WAVE that
-// a browser may not play to PCM (libsndfile), MIDI rendered with the test play's synthesizer
-// and sound font (FluidSynth) and written as MP3 (libsndfile).
+// The conversions of publishing: pictures, read through the picture window's reader, to PNG or
+// WebP (libwebp), WAVE that a browser may not play to PCM (libsndfile) and a long one, when
+// lossy, to MP3 (LAME), MIDI rendered with the test play's synthesizer and sound font
+// (FluidSynth) and written as MP3 (libsndfile).
 #pragma once
 
 #include <memory>
@@ -16,8 +17,8 @@ class BrowserMedia : public MediaConverter {
   BrowserMedia();
   explicit BrowserMedia(std::string font);
   ~BrowserMedia() override;
-  bool Picture(const std::string& bytes, std::string* png, std::string* error) override;
-  bool Wave(int in, int out, bool* converted, std::string* error) override;
+  bool Picture(const std::string& bytes, bool lossy, std::string* out, std::string* error) override;
+  bool Wave(int in, int out, bool lossy, bool* converted, std::string* error) override;
   bool Midi(const std::string& bytes, int out, const std::atomic<bool>* cancel,
             std::string* error) override;
   std::string Identity(Material kind) override;

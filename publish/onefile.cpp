@@ -45,6 +45,7 @@ std::string MimeOf(std::string_view name) {
     return name.size() >= end.size() && name.substr(name.size() - end.size()) == end;
   };
   if (ends(".png")) return "image/png";
+  if (ends(".webp")) return "image/webp";
   if (ends(".mp3")) return "audio/mpeg";
   if (ends(".wav")) return "audio/wav";
   return "application/octet-stream";

@@ -104,21 +104,38 @@ std::string ActionJson(const Action& a, const NameOf& name_of) {
   return R"({"kind":"end"})";
 }
 
-// The pixel size from a PNG's header.
-bool PngSize(std::string_view png, int* width, int* height) {
-  if (png.size() < 24 || png.substr(0, 8) != "\x89PNG\r\n\x1a\n" || png.substr(12, 4) != "IHDR")
-    return false;
-  auto be32 = [&png](std::size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(png[at])) << 24 |
-           static_cast<uint32_t>(static_cast<unsigned char>(png[at + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(png[at + 2])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(png[at + 3]));
-  };
-  uint32_t w = be32(16), h = be32(20);
-  if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) return false;
-  *width = static_cast<int>(w);
-  *height = static_cast<int>(h);
-  return true;
+uint32_t Le16(std::string_view s, std::size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8;
+}
+
+uint32_t Le24(std::string_view s, std::size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16;
+}
+
+bool IsWebp(std::string_view head) {
+  return head.size() >= 16 && head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WEBP";
+}
+
+// What a converted material is, from its first bytes: the ending it is published under, and
+// whether it was made lossy (so that it is named apart from the exact one). Empty when it is
+// nothing publishing makes.
+struct Form {
+  std::string_view ending;
+  bool lossy = false;
+};
+Form FormOf(Material kind, std::string_view head) {
+  if (kind == Material::Midi) return {".mp3", false};
+  if (kind == Material::Wave) {
+    if (head.size() >= 12 && head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WAVE")
+      return {".wav", false};
+    return {".mp3", true};
+  }
+  if (head.substr(0, 8) == "\x89PNG\r\n\x1a\n") return {".png", false};
+  if (IsWebp(head)) return {".webp", head.substr(12, 4) != "VP8L"};
+  return {};
 }
 
 // A name of the form STEM-XXXXXXXXXXXXXXXX.END (sixteen hex digits of the content's digest).
@@ -149,16 +166,18 @@ bool IsPublishedName(std::string_view name) {
   }
   if (IsHashedName(name, "scenario", ".js")) return true;
   auto hashed = [&name](std::string_view folder, std::initializer_list<std::string_view> ends) {
-    if (name.size() != folder.size() + 1 + 16 + 4 || name.substr(0, folder.size()) != folder ||
-        name[folder.size()] != '/')
-      return false;
-    for (char c : name.substr(folder.size() + 1, 16))
-      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    for (std::string_view end : ends)
-      if (name.substr(name.size() - 4) == end) return true;
+    for (std::string_view end : ends) {
+      if (name.size() != folder.size() + 1 + 16 + end.size() ||
+          name.substr(0, folder.size()) != folder || name[folder.size()] != '/' ||
+          name.substr(name.size() - end.size()) != end)
+        continue;
+      for (char c : name.substr(folder.size() + 1, 16))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+      return true;
+    }
     return false;
   };
-  return hashed(kPictures, {".png"}) || hashed(kSounds, {".wav", ".mp3"});
+  return hashed(kPictures, {".png", ".webp"}) || hashed(kSounds, {".wav", ".mp3"});
 }
 
 std::string Shown(const std::string& cp932_path) { return Cp932ToShown(cp932_path); }
@@ -228,6 +247,14 @@ void Collect(const PublishRequest& r, Collected* c) {
 constexpr std::size_t kBlock = 1 << 16;
 
 std::string Stem(const std::string& hash) { return hash.substr(0, 16); }
+
+// A material's published name in the form of `ending`: named by the material's content, a lossy
+// form by that and the word, so that it never shares a name with the exact one.
+std::string PublishedName(const Source& s, std::string_view ending, bool lossy) {
+  std::string name = s.kind == Material::Bitmap ? kPictures : kSounds;
+  name.append("/").append(Stem(lossy ? Sha256Hex(s.hash + " lossy") : s.hash)).append(ending);
+  return name;
+}
 
 // The part of a published name within its folder: "sounds/ab.mp3" as "ab.mp3".
 std::string BaseName(const std::string& published) {
@@ -301,12 +328,46 @@ bool CheckSource(Source* s, FileMemo* memo, std::string* message) {
                SoundFaultText(fault);
     return false;
   }
-  s->published = std::string(s->kind == Material::Bitmap ? kPictures : kSounds) + "/" +
-                 Stem(s->hash) +
-                 (s->kind == Material::Bitmap ? ".png"
-                  : s->kind == Material::Midi ? ".mp3"
-                                              : ".wav");
+  // Until it is converted, the name it had before WebP: what messages name it by.
+  s->published = PublishedName(*s,
+                               s->kind == Material::Bitmap ? ".png"
+                               : s->kind == Material::Midi ? ".mp3"
+                                                           : ".wav",
+                               false);
   return true;
+}
+
+// Every name a material may be published under; which one it is, its conversion tells.
+std::vector<std::string> NamesOf(const Source& s, bool lossy) {
+  if (s.kind == Material::Bitmap) {
+    std::vector<std::string> names = {PublishedName(s, ".png", false),
+                                      PublishedName(s, ".webp", false)};
+    if (lossy) names.push_back(PublishedName(s, ".webp", true));
+    return names;
+  }
+  if (s.kind == Material::Wave) {
+    std::vector<std::string> names = {PublishedName(s, ".wav", false)};
+    if (lossy) names.push_back(PublishedName(s, ".mp3", true));
+    return names;
+  }
+  return {PublishedName(s, ".mp3", false)};
+}
+
+// What decides a conversion's result: the converter's identity, the material and, where it can
+// change the result, the lossy choice. The key of the cache and of the files' memo.
+std::string KeyOf(const std::string& identity, const Source& s, bool lossy) {
+  std::string text = identity;
+  text.append("\n").append(s.hash);
+  if (lossy && s.kind != Material::Midi) text.append("\nlossy");
+  return Sha256Hex(text);
+}
+
+// The first bytes of the file open at fd, enough to tell what it is.
+std::string HeadOf(int fd) {
+  std::string head(32, '\0');
+  const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+  head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return head;
 }
 
 void PutLe32(std::string* s, uint64_t v) {
@@ -390,12 +451,12 @@ bool PutInPlace(const OutFolder& sub, const std::string& name, NewFile* file, st
 }
 
 // Converts one material and writes it into its folder, streamed: nothing of a sound is held
-// once it is written. On failure says why, naming it.
+// once it is written. The result names the file (PNG or WebP, WAVE or MP3). On failure says why,
+// naming it.
 Written Convert(const PublishRequest& r, MediaConverter* converter, const std::atomic<bool>* cancel,
                 const OutFolder& sub, Source* s) {
   Written w;
   std::string error;
-  const std::string name = BaseName(s->published);
   auto cannot_read = [&] {
     w.message = Tr("%1を読めません。", {s->where}) + "\n" + Shown(s->path) + "\n" + error;
     return w;
@@ -412,27 +473,35 @@ Written Convert(const PublishRequest& r, MediaConverter* converter, const std::a
   };
   const std::string identity = converter->Identity(s->kind);
   const bool use_cache = !r.cache_folder.empty() && !identity.empty();
-  const std::string key = Sha256Hex(identity + "\n" + s->hash);
+  const std::string key = KeyOf(identity, *s, r.lossy);
+  // Names the material after what its conversion gave.
+  auto named = [s](std::string_view head) {
+    const Form form = FormOf(s->kind, head);
+    if (form.ending.empty()) return false;
+    s->published = PublishedName(*s, form.ending, form.lossy);
+    return s->kind != Material::Bitmap || PublishedPictureSize(head, &s->width, &s->height);
+  };
 
   if (s->kind == Material::Bitmap) {
-    std::string png;
-    if (use_cache && ReadCacheEntry(r.cache_folder, key, MAX_BITMAP_BYTES, &png) &&
-        PngSize(png, &s->width, &s->height)) {
+    std::string picture;
+    if (use_cache && ReadCacheEntry(r.cache_folder, key, MAX_BITMAP_BYTES, &picture) &&
+        named(picture)) {
       ++w.cached;
     } else {
       std::string bytes;
       if (!ReadMaterial(s->path, Material::Bitmap, &bytes, &error)) return cannot_read();
-      if (!converter->Picture(bytes, &png, &error)) return cannot_convert();
-      if (!PngSize(png, &s->width, &s->height)) {
-        error = Tr("PNGを作れませんでした");
+      if (!converter->Picture(bytes, r.lossy, &picture, &error)) return cannot_convert();
+      if (!named(picture)) {
+        error = Tr("PNGもWebPも作れませんでした");
         return cannot_convert();
       }
       ++w.converted;
-      if (use_cache) WriteCacheEntry(r.cache_folder, key, png);
+      if (use_cache) WriteCacheEntry(r.cache_folder, key, picture);
     }
-    if (!sub.Holds(name, png)) {
+    const std::string name = BaseName(s->published);
+    if (!sub.Holds(name, picture)) {
       NewFile file;
-      if (!file.Create(sub, &error) || !file.Write(png, &error) || !file.Commit(name, &error))
+      if (!file.Create(sub, &error) || !file.Write(picture, &error) || !file.Commit(name, &error))
         return cannot_write();
     }
     w.ok = true;
@@ -441,9 +510,10 @@ Written Convert(const PublishRequest& r, MediaConverter* converter, const std::a
 
   NewFile file;
   if (!file.Create(sub, &error)) return cannot_write();
-  if (use_cache && CopyCacheEntry(r.cache_folder, key, MaxMaterialBytes(Material::Wave), &file)) {
+  if (use_cache && CopyCacheEntry(r.cache_folder, key, MaxMaterialBytes(Material::Wave), &file) &&
+      named(HeadOf(file.fd()))) {
     ++w.cached;
-    if (!PutInPlace(sub, name, &file, &error)) return cannot_write();
+    if (!PutInPlace(sub, BaseName(s->published), &file, &error)) return cannot_write();
     w.ok = true;
     return w;
   }
@@ -461,21 +531,23 @@ Written Convert(const PublishRequest& r, MediaConverter* converter, const std::a
     int in = OpenMaterial(s->path, Material::Wave, &size, &error);
     if (in < 0) return cannot_read();
     bool converted = false;
-    const bool done = converter->Wave(in, file.fd(), &converted, &error);
+    const bool done = converter->Wave(in, file.fd(), r.lossy, &converted, &error);
     if (done && !converted) {
       // Browsers play it as it is: its sound is published, and nothing else of the file.
+      s->published = PublishedName(*s, ".wav", false);
       const bool copied = CopySound(in, size, &file, &error);
       ::close(in);
-      if (!copied || !PutInPlace(sub, name, &file, &error)) return cannot_write();
+      if (!copied || !PutInPlace(sub, BaseName(s->published), &file, &error)) return cannot_write();
       w.ok = true;
       return w;
     }
     ::close(in);
     if (!done) return cannot_convert();
   }
+  named(HeadOf(file.fd()));
   ++w.converted;
   if (use_cache) WriteCacheEntryFrom(r.cache_folder, key, file.fd());
-  if (!PutInPlace(sub, name, &file, &error)) return cannot_write();
+  if (!PutInPlace(sub, BaseName(s->published), &file, &error)) return cannot_write();
   w.ok = true;
   return w;
 }
@@ -494,26 +566,30 @@ bool PublishedStamp(const OutFolder& sub, const std::string& name, FileStamp* st
 Written WriteSource(const PublishRequest& r, MediaConverter* converter,
                     const std::atomic<bool>* cancel, FileMemo* memo, const OutFolder& sub,
                     Source* s) {
-  const std::string name = BaseName(s->published);
   const std::string identity = converter->Identity(s->kind);
-  const std::string done = "P " + Sha256Hex(identity + "\n" + s->hash);
+  const std::string done = "P " + KeyOf(identity, *s, r.lossy);
   FileStamp stamp;
-  if (memo && !identity.empty() && PublishedStamp(sub, name, &stamp) && memo->Find(stamp) == done) {
-    std::string png(24, '\0');
-    long long size = 0;
-    const int fd = s->kind == Material::Bitmap ? sub.OpenRegular(name, &size) : -1;
-    const bool sized = fd >= 0 && ::pread(fd, png.data(), png.size(), 0) == 24 &&
-                       PngSize(png, &s->width, &s->height);
-    if (fd >= 0) ::close(fd);
-    if (s->kind != Material::Bitmap || sized) {
-      Written w;
-      w.ok = true;
-      ++w.cached;
-      return w;
+  if (memo && !identity.empty()) {
+    for (const std::string& published : NamesOf(*s, r.lossy)) {
+      const std::string name = BaseName(published);
+      if (!PublishedStamp(sub, name, &stamp) || memo->Find(stamp) != done) continue;
+      std::string head(30, '\0');
+      long long size = 0;
+      const int fd = s->kind == Material::Bitmap ? sub.OpenRegular(name, &size) : -1;
+      const bool sized = fd >= 0 && ::pread(fd, head.data(), head.size(), 0) == 30 &&
+                         PublishedPictureSize(head, &s->width, &s->height);
+      if (fd >= 0) ::close(fd);
+      if (s->kind != Material::Bitmap || sized) {
+        s->published = published;
+        Written w;
+        w.ok = true;
+        ++w.cached;
+        return w;
+      }
     }
   }
   Written w = Convert(r, converter, cancel, sub, s);
-  if (w.ok && memo && !identity.empty() && PublishedStamp(sub, name, &stamp))
+  if (w.ok && memo && !identity.empty() && PublishedStamp(sub, BaseName(s->published), &stamp))
     memo->Keep(stamp, done);
   return w;
 }
@@ -733,6 +809,40 @@ std::string ScenarioScript(const SceneArray& scenes, const ScenarioSettings& set
   return out;
 }
 
+bool PublishedPictureSize(std::string_view head, int* width, int* height) {
+  auto be32 = [&head](std::size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(head[at])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(head[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(head[at + 2])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(head[at + 3]));
+  };
+  uint32_t w = 0, h = 0;
+  if (head.size() >= 24 && head.substr(0, 8) == "\x89PNG\r\n\x1a\n" &&
+      head.substr(12, 4) == "IHDR") {
+    w = be32(16);
+    h = be32(20);
+  } else if (head.size() >= 25 && IsWebp(head) && head.substr(12, 4) == "VP8L" &&
+             head[20] == '\x2f') {
+    // The lossless bit stream: 14 bits of width less one, 14 of height less one.
+    const uint32_t bits =
+        Le24(head, 21) | static_cast<uint32_t>(static_cast<unsigned char>(head[24])) << 24;
+    w = (bits & 0x3fff) + 1;
+    h = ((bits >> 14) & 0x3fff) + 1;
+  } else if (head.size() >= 30 && IsWebp(head) && head.substr(12, 4) == "VP8 " &&
+             head.substr(23, 3) == "\x9d\x01\x2a") {
+    // The key frame's header: 14 bits of width, 14 of height (two bits of scale above each).
+    w = Le16(head, 26) & 0x3fff;
+    h = Le16(head, 28) & 0x3fff;
+  } else if (head.size() >= 30 && IsWebp(head) && head.substr(12, 4) == "VP8X") {
+    w = Le24(head, 24) + 1;
+    h = Le24(head, 27) + 1;
+  }
+  if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
 int DefaultPublishJobs() {
   if (const char* env = std::getenv("VEMO_JOBS"); env && *env) {
     char* end = nullptr;
@@ -883,7 +993,10 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
   }
   std::set<std::string> new_names = {kPage};
   for (const auto& [name, bytes] : player) new_names.insert(name);
-  for (const Source& s : c.sources) new_names.insert(s.published);
+  // A material's name is known once it is converted; until then it may be any of its names.
+  std::set<std::string> may_be = new_names;
+  for (const Source& s : c.sources)
+    for (std::string& name : NamesOf(s, r.lossy)) may_be.insert(std::move(name));
   auto write_marker = [&](const std::set<std::string>& names) {
     const std::string text = MarkerText(names);
     NewFile file;
@@ -893,9 +1006,9 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
   };
   // The marker first, naming every file that may be there, so that a publishing broken off
   // halfway leaves a folder that the next one recognises and tidies.
-  std::set<std::string> both = new_names;
+  std::set<std::string> both = may_be;
   both.insert(old_names.begin(), old_names.end());
-  added = new_names;
+  added = may_be;
   if (!write_marker(both)) return fail(r.folder + "/" + PUBLISH_MARKER, error);
 
   OutFolder subs[2];
@@ -910,6 +1023,7 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
   }
   const int total = static_cast<int>(c.sources.size()) + 1;
   if (!WriteAll(r, subs, memo, &c, &report)) return report;
+  for (const Source& s : c.sources) new_names.insert(s.published);
 
   auto source_of = [&c](const std::string& path, Material kind) -> const Source* {
     auto it = c.index.find({path, kind});

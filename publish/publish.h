@@ -25,11 +25,15 @@ inline constexpr const char PUBLISH_MARKER[] = ".vemo-published";
 class MediaConverter {
  public:
   virtual ~MediaConverter() = default;
-  // A picture as the picture window reads it, as PNG, alpha laid on white.
-  virtual bool Picture(const std::string& bytes, std::string* png, std::string* error) = 0;
+  // A picture as the picture window reads it, alpha laid on white: as lossless WebP when that
+  // is smaller than its PNG (the same pixels), else as PNG. With lossy, a photographic one
+  // (more than 256 colours) becomes WebP of quality 90 instead, unless its PNG is smaller.
+  virtual bool Picture(const std::string& bytes, bool lossy, std::string* out,
+                       std::string* error) = 0;
   // A WAVE (one that the test play takes) that browsers play as it is leaves *converted false
-  // and out empty; any other becomes a PCM WAVE in out.
-  virtual bool Wave(int in, int out, bool* converted, std::string* error) = 0;
+  // and out empty; any other becomes a PCM WAVE in out. With lossy, one longer than
+  // LOSSY_WAVE_SECONDS becomes an MP3 in out.
+  virtual bool Wave(int in, int out, bool lossy, bool* converted, std::string* error) = 0;
   // A MIDI song rendered with the test play's synthesizer and sound font, its silent tail
   // trimmed, as MP3. Stops early (false, empty error) once *cancel is set.
   virtual bool Midi(const std::string& bytes, int out, const std::atomic<bool>* cancel,
@@ -38,6 +42,11 @@ class MediaConverter {
   // the sound font): part of the cache key. Empty when the conversion cannot run at all.
   virtual std::string Identity(Material kind) = 0;
 };
+
+// With lossy publishing, a WAVE longer than this many seconds is published as MP3.
+inline constexpr int LOSSY_WAVE_SECONDS = 10;
+// A picture of more colours than this counts as photographic, which lossy publishing may blur.
+inline constexpr int LOSSY_PICTURE_COLOURS = 256;
 
 // The forms a page takes: a folder, one HTML file that holds everything (pictures and sounds
 // as data), or the folder as a zip with index.html at its root (as game hosts take pages).
@@ -64,6 +73,9 @@ struct PublishRequest {
   std::string cache_folder;
   long long cache_limit = 1LL << 30;
   PublishForm form = PublishForm::Folder;
+  // Photographic pictures as lossy WebP and long WAVE files as MP3: a smaller page that no
+  // longer holds the materials' exact pixels and samples.
+  bool lossy = false;
   // Writes the native folder as a zip into the file open at fd; needed for PublishForm::Zip.
   std::function<bool(const std::string& folder, int fd, std::string* error)> zip;
 };
@@ -102,6 +114,9 @@ std::string ScenarioScript(
 std::string PlayerPage(std::string_view page, std::string_view title_utf8,
                        std::string_view first_picture,
                        const std::vector<std::pair<std::string, std::string>>& files = {});
+
+// A published picture's pixel size from the head of its PNG or WebP (30 bytes are enough).
+bool PublishedPictureSize(std::string_view head, int* width, int* height);
 
 // How many materials publishing converts at a time: VEMO_JOBS when it is a number from 1 to 256,
 // else one for each of the machine's cores.

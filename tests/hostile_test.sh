@@ -350,7 +350,7 @@ PY
       ok=0 why="a line not of vemoc's form: $(grep -m1 -v '^vemoc: ' "$tmp/err")"
     elif [ -n "$4" ] && ! grep -qF "$4" "$tmp/err"; then
       ok=0 why="no \"$4\" in: $(head -c 300 "$tmp/err")"
-    elif [ "$3" = 0 ] && { [ -s "$tmp/err" ] || ! ls "$W"/page/pictures/*.png >/dev/null 2>&1; }; then
+    elif [ "$3" = 0 ] && { [ -s "$tmp/err" ] || ! ls "$W"/page/pictures/ 2>/dev/null | grep -qE '\.(png|webp)$'; }; then
       ok=0 why="no picture in the page, or a message: $(head -c 300 "$tmp/err")"
     elif [ "$before" != "$after" ]; then
       ok=0 why="wrote or changed: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]' | head -3 | tr '\n' ' ')"

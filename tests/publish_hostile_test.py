@@ -304,6 +304,13 @@ def long_sounds(work, outside, settled):
     expect(status == 0, err)
     expect(peak is not None and peak < 420 * 1024, "peak resident memory %s KiB" % peak)
     expect(page_files(os.path.join(work, "site")) is not None, "the page is not whole")
+    # Encoded as MP3 as they are read, too.
+    status, err, peak = vemoc(work, "publish", "--lossy", "long.vem", "-o", "lossy")
+    expect(status == 0, err)
+    expect(peak is not None and peak < 420 * 1024, "lossy: peak resident memory %s KiB" % peak)
+    # The three are the same silence, published once.
+    sounds = os.listdir(os.path.join(work, "lossy", "sounds"))
+    expect(len(sounds) == 1 and sounds[0].endswith(".mp3"), "lossy: %s" % sounds)
 
 
 def renames_killed():

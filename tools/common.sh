@@ -5,7 +5,8 @@ VEMO_PACKAGES=(cmake g++ ninja-build pkg-config
   desktop-file-utils dpkg-dev shared-mime-info python3-markdown
   qt6-qpa-plugins qt6-translations-l10n
   libsdl2-mixer-dev timgm6mb-soundfont libgraphviz-dev graphviz
-  libfluidsynth-dev libsndfile1-dev libssl-dev libzip-dev qt6-l10n-tools)
+  libfluidsynth-dev libsndfile1-dev libssl-dev libzip-dev qt6-l10n-tools libwebp-dev
+  libmp3lame-dev)
 # Packages only the tests need (test frameworks, checkers, X servers, browsers); tools/test
 # installs them besides.
 VEMO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth

@@ -923,6 +923,11 @@ Its picture and all its zones will be removed.</translation>
     </message>
     <message>
       <location filename="../../forms/frmpublish.cpp" />
+      <source>画質・音質を落として小さくする（写真と長い音）(&amp;L)</source>
+      <translation>Make it smaller, &amp;losing some picture and sound quality (photos, long sounds)</translation>
+    </message>
+    <message>
+      <location filename="../../forms/frmpublish.cpp" />
       <source>次へ</source>
       <translation>Next</translation>
     </message>
@@ -1470,9 +1475,13 @@ Double quotes ("), line breaks and characters that CP932 (Shift JIS) lacks are n
     </message>
     <message>
       <location filename="../../publish/media.cpp" />
-      <location filename="../../publish/publish.cpp" />
       <source>PNGを作れませんでした</source>
       <translation>the PNG could not be made</translation>
+    </message>
+    <message>
+      <location filename="../../publish/media.cpp" />
+      <source>MP3に変換できません</source>
+      <translation>cannot convert it to MP3</translation>
     </message>
     <message>
       <location filename="../../publish/media.cpp" />
@@ -1573,6 +1582,11 @@ Double quotes ("), line breaks and characters that CP932 (Shift JIS) lacks are n
       <location filename="../../publish/publish.cpp" />
       <source>Webページを書き込めませんでした。</source>
       <translation>The web page could not be written.</translation>
+    </message>
+    <message>
+      <location filename="../../publish/publish.cpp" />
+      <source>PNGもWebPも作れませんでした</source>
+      <translation>neither a PNG nor a WebP came out</translation>
     </message>
     <message>
       <location filename="../../publish/publish.cpp" />

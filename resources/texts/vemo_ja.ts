@@ -275,10 +275,11 @@ press X,Y、release X,Y、wait MS。タイマーは待つ間にだけ動きま�
     </message>
     <message>
       <location filename="../../cli/publish.cpp" />
-      <source>usage: vemoc publish [--twips N] [--jobs N] [--quiet] FILE.vem -o DIR
+      <source>usage: vemoc publish [--twips N] [--jobs N] [--lossy] [--quiet] FILE.vem -o DIR
 Writes FILE.vem as a web page into DIR: index.html, the player and the scenes (named by
-their content), the pictures as PNG and the sounds (WAVE as it is or as PCM, MIDI rendered
-as MP3). DIR is made, or must be empty or a folder that vemoc publish wrote before; nothing
+their content), the pictures as lossless WebP where that is smaller than PNG, else as PNG
+(the same pixels either way), and the sounds (WAVE as it is or as PCM, MIDI rendered as
+MP3). DIR is made, or must be empty or a folder that vemoc publish wrote before; nothing
 else is written into, nothing is written through a link, and a second publish into it at
 the same time is refused. index.html is put in place last, so a page broken off halfway
 still plays as it was. Sounds are refused as the test play refuses them.
@@ -286,6 +287,9 @@ Converted materials are kept in $XDG_CACHE_HOME/vemo/publish (~/.cache/vemo/publ
 most 1 GiB: the entries used longest ago go first.
 -o NAME.html writes the page as one file that plays alone (pictures and sounds inside, at
 most 100 MB); -o NAME.zip writes the folder as a zip with index.html at its root.
+--lossy makes the page smaller, no longer exact: a picture of more than 256 colours
+becomes WebP of quality 90 (unless its PNG is smaller) and a WAVE longer than 10 s an MP3
+(variable bit rate, LAME quality 2).
 --jobs N converts N materials at a time (default: VEMO_JOBS, else one per core); the
 folder written is the same whatever N.
 On a terminal, one line on stderr follows the work (steps done of all); --quiet (-q)
@@ -294,9 +298,10 @@ Prints one line per material on stdout: material "PUBLISHED" "ORIGINAL".
 Messages go to stderr, one line each.
 exit status: 0 written, 2 refused or not written
 </source>
-      <translation>使い方: vemoc publish [--twips N] [--jobs N] [--quiet] FILE.vem -o DIR
+      <translation>使い方: vemoc publish [--twips N] [--jobs N] [--lossy] [--quiet] FILE.vem -o DIR
 FILE.vem を Web ページとして DIR に書き出します: index.html、プレーヤーとシーン (内容から
-名付けます)、PNG にした画像と音 (WAVE はそのままか PCM に、MIDI は MP3 にします)。DIR は
+名付けます)、画像 (PNG より小さくなるときは可逆圧縮の WebP、それ以外は PNG。どちらでも
+画素は同じです) と音 (WAVE はそのままか PCM に、MIDI は MP3 にします)。DIR は
 作るか、空か、前に vemoc publish が書き出したフォルダでなければなりません。ほかには書き
 込まず、リンクを通して書き込まず、同時に二つ目の publish が書き込むことは断ります。
 index.html を最後に置くので、途中で止まったページも前のとおりに再生できます。音は
@@ -305,6 +310,9 @@ index.html を最後に置くので、途中で止まったページも前のと
 残します: いちばん長く使っていないものから消します。
 -o NAME.html ならページをそれだけで再生できる1つのファイル (画像と音を含み、最大 100 MB)
 に、-o NAME.zip ならフォルダを index.html が一番上にある zip に書き出します。
+--lossy ならページを小さくし、正確さは保ちません: 256 色より多い画像は品質 90 の WebP に
+(PNG のほうが小さければ PNG のまま)、10 秒より長い WAVE は MP3 (可変ビットレート、
+LAME の品質 2) にします。
 --jobs N なら N 個の素材を同時に変換します (既定: VEMO_JOBS、なければコアごとに1つ)。
 N がいくつでも書き出すフォルダは同じです。
 端末では標準エラー出力の1行が作業の進み (済んだ手順 / 全体) を示します。--quiet (-q) なら
@@ -378,6 +386,46 @@ N がいくつでも書き出すフォルダは同じです。
       <location filename="../../play/trace.cpp" />
       <source>the waits pass the clock's end (%1 ms) at: %2</source>
       <translation>待ち時間の合計が時計の終わり (%1 ms) を超えます: %2</translation>
+    </message>
+    <message>
+      <source>usage: vemoc publish [--twips N] [--jobs N] [--quiet] FILE.vem -o DIR
+Writes FILE.vem as a web page into DIR: index.html, the player and the scenes (named by
+their content), the pictures as PNG and the sounds (WAVE as it is or as PCM, MIDI rendered
+as MP3). DIR is made, or must be empty or a folder that vemoc publish wrote before; nothing
+else is written into, nothing is written through a link, and a second publish into it at
+the same time is refused. index.html is put in place last, so a page broken off halfway
+still plays as it was. Sounds are refused as the test play refuses them.
+Converted materials are kept in $XDG_CACHE_HOME/vemo/publish (~/.cache/vemo/publish), at
+most 1 GiB: the entries used longest ago go first.
+-o NAME.html writes the page as one file that plays alone (pictures and sounds inside, at
+most 100 MB); -o NAME.zip writes the folder as a zip with index.html at its root.
+--jobs N converts N materials at a time (default: VEMO_JOBS, else one per core); the
+folder written is the same whatever N.
+On a terminal, one line on stderr follows the work (steps done of all); --quiet (-q)
+leaves it out.
+Prints one line per material on stdout: material "PUBLISHED" "ORIGINAL".
+Messages go to stderr, one line each.
+exit status: 0 written, 2 refused or not written
+</source>
+      <translation type="vanished">使い方: vemoc publish [--twips N] [--jobs N] [--quiet] FILE.vem -o DIR
+FILE.vem を Web ページとして DIR に書き出します: index.html、プレーヤーとシーン (内容から
+名付けます)、PNG にした画像と音 (WAVE はそのままか PCM に、MIDI は MP3 にします)。DIR は
+作るか、空か、前に vemoc publish が書き出したフォルダでなければなりません。ほかには書き
+込まず、リンクを通して書き込まず、同時に二つ目の publish が書き込むことは断ります。
+index.html を最後に置くので、途中で止まったページも前のとおりに再生できます。音は
+テスト再生が断るとおりに断ります。
+変換した素材は $XDG_CACHE_HOME/vemo/publish (~/.cache/vemo/publish) に最大 1 GiB まで
+残します: いちばん長く使っていないものから消します。
+-o NAME.html ならページをそれだけで再生できる1つのファイル (画像と音を含み、最大 100 MB)
+に、-o NAME.zip ならフォルダを index.html が一番上にある zip に書き出します。
+--jobs N なら N 個の素材を同時に変換します (既定: VEMO_JOBS、なければコアごとに1つ)。
+N がいくつでも書き出すフォルダは同じです。
+端末では標準エラー出力の1行が作業の進み (済んだ手順 / 全体) を示します。--quiet (-q) なら
+示しません。
+素材ごとに1行を標準出力に出力します: material "PUBLISHED" "ORIGINAL"。
+メッセージは標準エラー出力に1行ずつ出ます。
+終了ステータス: 0 書き出した、2 断った、または書き出さなかった
+</translation>
     </message>
   </context>
 </TS>

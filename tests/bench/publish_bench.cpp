@@ -3,11 +3,16 @@
 //   the first publishing against rendering those songs alone (at most 1.5),
 //   publishing again after one scene's picture changed against the first (at most 0.2),
 //   the published size against the materials on disk (at most a quarter),
-//   the editor's longest event while it publishes (at most 50 ms).
-// Usage: publish_bench [--small]   (--small: 5 scenes, 2 songs of 10 s, for a quick look)
+//   the editor's longest event while it publishes (at most 50 ms);
+// and, of 100 photographic scenes of 640 x 480 (ImageMagick's plasma), the published size as
+// PNG (as publishing wrote every picture before WebP), as it is published now (never larger)
+// and with --lossy (at most a third of the PNG).
+// Usage: publish_bench [--small | --photos]   (--small: 5 scenes, 2 songs of 10 s, for a quick
+// look; --photos: only the photographs)
 #include <sys/wait.h>
 
 #include <QAction>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +34,7 @@
 #include "forms/frmmain.h"
 #include "forms/frmpublish.h"
 #include "model/scenario.h"
+#include "platform/picture.h"
 #include "publish/media.h"
 #include "publish/publish.h"
 #include "support/media.h"
@@ -148,6 +155,105 @@ class NoPrompts : public Prompts {
     return SafeAnswer(message.buttons);
   }
 };
+
+// Every picture as PNG, as publishing wrote them before it wrote WebP.
+class PngMedia : public BrowserMedia {
+ public:
+  bool Picture(const std::string& bytes, bool, std::string* out, std::string* error) override {
+    const QImage image =
+        DecodePicture(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG")) {
+      *error = "no PNG";
+      return false;
+    }
+    out->assign(png.constData(), static_cast<std::size_t>(png.size()));
+    return true;
+  }
+  std::string Identity(Material kind) override {
+    return "png only " + BrowserMedia::Identity(kind);
+  }
+};
+
+// The size of each picture published into folder, by the name's stem (the material's digest).
+std::map<std::string, long long> PictureBytes(const std::string& folder) {
+  std::map<std::string, long long> sizes;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder + "/pictures"))
+    sizes[e.path().stem().string()] = static_cast<long long>(e.file_size());
+  return sizes;
+}
+
+// 100 photographs (ImageMagick's plasma, seeded so that every run has the same), published as
+// PNG, as now, and with --lossy. Skipped when convert is missing (tools/bench installs it).
+int RunPhotographs(bool small) {
+  const int scenes = small ? 5 : 100;
+  testing::TempDir work;
+  const std::string materials = work.File("photos");
+  fs::create_directory(materials);
+  const std::string make = "command -v convert >/dev/null || exit 77; cd '" + materials +
+                           "' && seq 1 " + std::to_string(scenes) + " | xargs -P " +
+                           std::to_string(DefaultPublishJobs()) +
+                           " -I{} convert -seed {} -size 640x480 plasma:fractal -type TrueColor "
+                           "BMP3:photo{}.bmp";
+  const int made = std::system(make.c_str());
+  if (!WIFEXITED(made) || WEXITSTATUS(made) != 0) {
+    std::printf("photographs: skipped (ImageMagick's convert is missing)\n");
+    return 0;
+  }
+  PublishRequest request;
+  for (int n = 1; n <= scenes; ++n) {
+    request.scenes[n].Picture = {materials, "photo" + std::to_string(n) + ".bmp"};
+    request.scenes[n].Zones[1] = {
+        CMD_JUMP, {}, 0, 0, 4800, 3600, static_cast<int16_t>(n % scenes + 1)};
+  }
+  request.settings.Title = "Photographs";
+  const int jobs = DefaultPublishJobs();
+  struct Way {
+    const char* name;
+    bool png, lossy;
+    long long bytes = 0;
+    double seconds = 0;
+    std::map<std::string, long long> pictures;
+  } ways[] = {{"as PNG (before WebP)", true, false, 0, 0, {}},
+              {"as now", false, false, 0, 0, {}},
+              {"as now, --lossy", false, true, 0, 0, {}}};
+  for (Way& way : ways) {
+    std::vector<std::unique_ptr<BrowserMedia>> media;
+    for (int i = 0; i < jobs; ++i)
+      media.push_back(way.png ? std::make_unique<PngMedia>() : std::make_unique<BrowserMedia>());
+    request.converter = media[0].get();
+    request.more_converters.clear();
+    for (int i = 1; i < jobs; ++i) request.more_converters.push_back(media[i].get());
+    request.folder = work.File(std::string("site-") + (way.png     ? "png"
+                                                       : way.lossy ? "lossy"
+                                                                   : "now"));
+    request.lossy = way.lossy;
+    request.cache_folder = work.File("cache/vemo/publish");
+    const Clock::time_point start = Clock::now();
+    const PublishReport report = Publish(request);
+    way.seconds = Seconds(Clock::now() - start);
+    if (!report.ok) {
+      Show(report.messages);
+      return 1;
+    }
+    way.bytes = FolderBytes(request.folder);
+    way.pictures = PictureBytes(request.folder);
+  }
+  int larger = 0;
+  for (const auto& [stem, bytes] : ways[1].pictures) larger += bytes > ways[0].pictures[stem];
+  std::printf("publishing %d photographs of 640 x 480 (plasma), %d jobs\n", scenes, jobs);
+  for (const Way& way : ways)
+    std::printf("  %-26s %8.2f MB in %6.2f s  ratio to PNG %.3f\n", way.name, way.bytes / 1e6,
+                way.seconds, static_cast<double>(way.bytes) / ways[0].bytes);
+  std::printf(
+      "  now against PNG: ratio %.3f (at most 1.0), %d of %zu pictures larger than their PNG (0)\n",
+      static_cast<double>(ways[1].bytes) / ways[0].bytes, larger, ways[1].pictures.size());
+  std::printf("  --lossy against PNG: ratio %.3f (under 0.333)\n",
+              static_cast<double>(ways[2].bytes) / ways[0].bytes);
+  return 0;
+}
 
 int Run(bool small) {
   const int scenes = small ? 5 : 100, songs = small ? 2 : 20, effects = small ? 5 : 50;
@@ -317,5 +423,7 @@ int Run(bool small) {
 int main(int argc, char** argv) {
   vemo::TimingApplication app(argc, argv);
   const bool small = argc > 1 && std::string(argv[1]) == "--small";
-  return vemo::Run(small);
+  if (argc > 1 && std::string(argv[1]) == "--photos") return vemo::RunPhotographs(false);
+  const int status = vemo::Run(small);
+  return status != 0 ? status : vemo::RunPhotographs(small);
 }

@@ -4,6 +4,11 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <webp/decode.h>
+
+#include <QImage>
+// Qt's keyword, and the name of a scene's slots here.
+#undef slots
 
 #include <cctype>
 #include <cmath>
@@ -26,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vemo::testing::Bitmap;
+using vemo::testing::BitmapOf;
 using vemo::testing::Outcome;
 using vemo::testing::PcmWave;
 using vemo::testing::ReadBytes;
@@ -130,6 +136,41 @@ std::string PublishedOf(const std::string& out, const std::string& ending) {
   return {};
 }
 
+// The pixels of a published PNG or WebP as 0xRRGGBB, row by row from the top; empty when it is
+// neither. *lossless tells a lossless WebP from a lossy one (and is true for PNG).
+std::vector<uint32_t> PixelsOf(const std::string& bytes, int* w, int* h, bool* lossless) {
+  std::vector<uint32_t> pixels;
+  *lossless = true;
+  if (bytes.rfind("RIFF", 0) == 0 && bytes.size() > 16 && bytes.substr(8, 4) == "WEBP") {
+    *lossless = bytes.substr(12, 4) == "VP8L";
+    uint8_t* rgb =
+        WebPDecodeRGB(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h);
+    if (!rgb) return pixels;
+    for (int i = 0; i < *w * *h; ++i)
+      pixels.push_back(static_cast<uint32_t>(rgb[3 * i]) << 16 | rgb[3 * i + 1] << 8 |
+                       rgb[3 * i + 2]);
+    WebPFree(rgb);
+    return pixels;
+  }
+  if (bytes.rfind("\x89PNG", 0) != 0) return pixels;
+  const QImage image = QImage::fromData(QByteArray(bytes.data(), qsizetype(bytes.size())), "PNG");
+  *w = image.width();
+  *h = image.height();
+  for (int y = 0; y < *h; ++y)
+    for (int x = 0; x < *w; ++x) pixels.push_back(image.pixel(x, y) & 0xffffff);
+  return pixels;
+}
+
+// A picture of many colours in smooth waves, as a photograph has them: its lossy WebP is
+// smaller than its PNG.
+uint32_t Photograph(int x, int y) {
+  const auto wave = [](double at, double size) {
+    return static_cast<uint32_t>(128 + static_cast<int>(size * std::sin(at)));
+  };
+  return wave(x / 5.0 + y / 9.0, 100) << 16 | wave(y / 7.0 - x / 11.0 + 1.6, 100) << 8 |
+         wave((x + y) / 6.0, 90);
+}
+
 // Stands for the test folder in an expected message.
 const std::string& d_path_placeholder() {
   static const std::string placeholder = "@DIR@";
@@ -212,6 +253,7 @@ TEST_F(VemocPublish, WritesThePlayerTheScenesAndEveryMaterialUnderItsOwnNames) {
   for (const auto& [published, original] : MaterialLines(run.out)) {
     ++materials;
     EXPECT_TRUE(IsHashedName(published, "pictures", ".png") ||
+                IsHashedName(published, "pictures", ".webp") ||
                 IsHashedName(published, "sounds", ".wav") ||
                 IsHashedName(published, "sounds", ".mp3"))
         << published;
@@ -403,7 +445,10 @@ TEST_F(VemocPublish, TakesNoCacheEntryFromAFolderOthersCouldChange) {
 TEST_F(VemocPublish, OneJobAndEightWriteTheSameFolderAndCache) {
   WriteBytes(dir.File("one.bmp"), Bitmap(64, 48));
   WriteBytes(dir.File("two.bmp"), Bitmap(32, 24, 0xcc0000));
+  // A photograph and a long WAVE, which --lossy converts too.
+  WriteBytes(dir.File("photo.bmp"), BitmapOf(64, 48, Photograph));
   WriteBytes(dir.File("click.wav"), PcmWave(800));
+  WriteBytes(dir.File("long.wav"), PcmWave(11 * 8000));
   for (int i = 0; i < 4; ++i)
     WriteBytes(dir.File("song" + std::to_string(i) + ".mid"), Song(1 + i));
   WriteBytes(dir.File("game.vem"),
@@ -412,7 +457,8 @@ TEST_F(VemocPublish, OneJobAndEightWriteTheSameFolderAndCache) {
                        {{0, 2, "song0.mid"},
                         {1, 2, "song1.mid", 0, 0, 150, 150},
                         {2, 3, "click.wav", 150, 150, 600, 600}}},
-                      {2, "two.bmp", {{0, 2, "song2.mid"}, {1, 2, "song3.mid", 0, 0, 10, 10}}}},
+                      {2, "two.bmp", {{0, 2, "song2.mid"}, {1, 2, "song3.mid", 0, 0, 10, 10}}},
+                      {3, "photo.bmp", {{0, 3, "long.wav"}}}},
                      "click.wav", "", "Jobs"));
   auto cache_of = [](const std::string& root) {
     std::map<std::string, std::string> files;
@@ -422,26 +468,162 @@ TEST_F(VemocPublish, OneJobAndEightWriteTheSameFolderAndCache) {
         files[fs::relative(e.path(), root).string()] = ReadBytes(e.path());
     return files;
   };
-  std::map<std::string, std::string> folders[2], caches[2];
-  const char* jobs[2] = {"1", "8"};
-  for (int i = 0; i < 2; ++i) {
-    const std::string cache_root = dir.File(std::string("cache") + jobs[i]);
-    ::setenv("XDG_CACHE_HOME", cache_root.c_str(), 1);
-    Outcome run = vemoc(std::string("publish --jobs ") + jobs[i] + " game.vem -o site" + jobs[i]);
-    ASSERT_EQ(run.status, 0) << run.err;
-    folders[i] = Published(dir.File(std::string("site") + jobs[i]));
-    caches[i] = cache_of(cache_root);
+  for (const std::string lossy : {"", "--lossy "}) {
+    SCOPED_TRACE(lossy);
+    std::map<std::string, std::string> folders[2], caches[2];
+    const std::string jobs[2] = {"1", "8"};
+    for (int i = 0; i < 2; ++i) {
+      const std::string cache_root = dir.File("cache" + lossy + jobs[i]);
+      ::setenv("XDG_CACHE_HOME", cache_root.c_str(), 1);
+      Outcome run = vemoc("publish " + lossy + "--jobs " + jobs[i] + " game.vem -o 'site" + lossy +
+                          jobs[i] + "'");
+      ASSERT_EQ(run.status, 0) << run.err;
+      folders[i] = Published(dir.File("site" + lossy + jobs[i]));
+      caches[i] = cache_of(cache_root);
+    }
+    std::map<std::string, int> materials;
+    for (const auto& [name, bytes] : folders[0])
+      if (name.rfind("pictures/", 0) == 0 || name.rfind("sounds/", 0) == 0)
+        ++materials[fs::path(name).extension().string()];
+    // 3 pictures, 4 songs, 2 WAVE files.
+    EXPECT_EQ(materials,
+              (std::map<std::string, int>{
+                  {".webp", 3}, {".mp3", lossy.empty() ? 4 : 5}, {".wav", lossy.empty() ? 2 : 1}}));
+    EXPECT_EQ(folders[0], folders[1]);
+    EXPECT_EQ(caches[0], caches[1]);
   }
-  int materials = 0;
-  for (const auto& [name, bytes] : folders[0])
-    materials += name.rfind("pictures/", 0) == 0 || name.rfind("sounds/", 0) == 0;
-  EXPECT_EQ(materials, 7);  // 2 pictures, 5 sounds
-  EXPECT_EQ(folders[0], folders[1]);
-  EXPECT_EQ(caches[0], caches[1]);
   for (const char* bad : {"0", "x", "", "257"}) {
     Outcome run = vemoc(std::string("publish --jobs '") + bad + "' game.vem -o other");
     EXPECT_EQ(run.status, 2) << bad;
     EXPECT_NE(run.err.find("--jobs needs a whole number"), std::string::npos) << run.err;
+  }
+}
+
+// Each picture is published as the smaller of its PNG and its lossless WebP, with its pixels as
+// they are; --lossy makes only a picture of more than 256 colours lossy WebP.
+TEST_F(VemocPublish, EachPictureIsTheSmallerOfPngAndWebpAndLossyOnlyWhenPhotographic) {
+  using Rgb = uint32_t (*)(int, int);
+  struct Case {
+    const char* name;
+    int w, h;
+    Rgb rgb;
+    const char* exact;  // the ending without --lossy
+    const char* lossy;  // with it: ".webp" lossy, ".webp=" lossless, ".png"
+  } cases[] = {
+      {"stripes.bmp", 64, 48, [](int x, int) { return x / 8 % 2 ? 0xcc0000u : 0x336699u; }, ".webp",
+       ".webp="},
+      {"photo.bmp", 64, 48, Photograph, ".webp", ".webp"},
+      // So few pixels of so many colours that a WebP's own tables outweigh them (and too few
+      // pixels for a photograph).
+      {"noise.bmp", 8, 8,
+       [](int x, int y) {
+         uint32_t v = static_cast<uint32_t>(x * 8 + y + 1) * 2654435761u;
+         v ^= v >> 13;
+         v *= 0x5bd1e995u;
+         return (v ^ v >> 15) & 0xffffff;
+       },
+       ".png", ".png"},
+      // 256 colours are a palette, 257 a photograph.
+      {"palette.bmp", 32, 16,
+       [](int x, int y) { return static_cast<uint32_t>(std::min(y * 32 + x, 255) * 0x010101); },
+       ".webp", ".webp="},
+      {"photo257.bmp", 32, 16,
+       [](int x, int y) {
+         const int i = std::min(y * 32 + x, 256);
+         return static_cast<uint32_t>(i == 256 ? 0x0000ff : i * 0x010101);
+       },
+       ".webp", ".webp"},
+  };
+  std::vector<SceneText> scenes;
+  for (const Case& c : cases) {
+    WriteBytes(dir.File(c.name), BitmapOf(c.w, c.h, c.rgb));
+    scenes.push_back({static_cast<int>(scenes.size()) + 1, c.name, {}});
+  }
+  WriteBytes(dir.File("game.vem"), Project(scenes));
+  for (const bool lossy : {false, true}) {
+    SCOPED_TRACE(lossy ? "--lossy" : "exact");
+    const std::string site = lossy ? "lossy" : "site";
+    Outcome run =
+        vemoc(std::string("publish ") + (lossy ? "--lossy " : "") + "game.vem -o " + site);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, std::string> published_of;
+    for (const auto& [published, original] : MaterialLines(run.out))
+      published_of[fs::path(original).filename().string()] = published;
+    std::string script;
+    for (const auto& [name, bytes] : Published(dir.File(site)))
+      if (name.rfind("scenario-", 0) == 0) script = bytes;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string& published = published_of[c.name];
+      std::string ending = lossy ? c.lossy : c.exact;
+      const bool exact = !lossy || ending != ".webp";
+      if (ending.back() == '=') ending.pop_back();
+      EXPECT_TRUE(IsHashedName(published, "pictures", ending)) << published;
+      int w = 0, h = 0;
+      bool lossless = false;
+      const std::vector<uint32_t> pixels =
+          PixelsOf(ReadBytes(dir.File(site + "/" + published)), &w, &h, &lossless);
+      ASSERT_EQ(pixels.size(), static_cast<std::size_t>(c.w * c.h));
+      EXPECT_EQ(lossless, exact);
+      EXPECT_EQ(w, c.w);
+      EXPECT_EQ(h, c.h);
+      long long off = 0;
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+          const uint32_t want = c.rgb(x, y), got = pixels[static_cast<std::size_t>(y * c.w + x)];
+          if (exact) {
+            ASSERT_EQ(got, want) << x << "," << y;
+          }
+          for (int shift : {0, 8, 16})
+            off += std::abs(static_cast<int>(got >> shift & 255) -
+                            static_cast<int>(want >> shift & 255));
+        }
+      EXPECT_LT(static_cast<double>(off) / (3.0 * c.w * c.h), 8.0) << "lossy, yet the picture";
+      EXPECT_NE(script.find("\"picture\": \"" + published + "\", \"width\": " +
+                            std::to_string(c.w) + ", \"height\": " + std::to_string(c.h)),
+                std::string::npos)
+          << script;
+    }
+  }
+}
+
+// --lossy publishes a WAVE longer than 10 s as MP3 of the same length, and leaves a shorter one
+// as it is.
+TEST_F(VemocPublish, LossyMakesAWaveLongerThanTenSecondsAnMp3) {
+  struct Case {
+    const char* name;
+    double seconds;
+    bool lossy;
+    const char* ending;
+  } cases[] = {
+      {"12 s, lossy", 12, true, ".mp3"},
+      {"5 s, lossy", 5, true, ".wav"},
+      {"10 s, lossy", 10, true, ".wav"},
+      {"12 s, exact", 12, false, ".wav"},
+  };
+  WriteBytes(dir.File("one.bmp"), Bitmap(8, 8));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int frames = static_cast<int>(c.seconds * 8000);
+    WriteBytes(dir.File("w.wav"), PcmWave(frames));
+    WriteBytes(dir.File("game.vem"), Project({{1, "one.bmp", {{0, 3, "w.wav"}}}}));
+    fs::remove_all(dir.File("site"));
+    Outcome run = vemoc(std::string("publish ") + (c.lossy ? "--lossy " : "") + "game.vem -o site");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string published = PublishedOf(run.out, c.ending);
+    ASSERT_TRUE(IsHashedName(published, "sounds", c.ending)) << run.out;
+    if (std::string(c.ending) == ".wav") {
+      EXPECT_EQ(ReadBytes(dir.File("site/" + published)), ReadBytes(dir.File("w.wav")));
+      continue;
+    }
+    Heard heard = Hear(dir.File("site/" + published));
+    EXPECT_EQ(heard.format & SF_FORMAT_TYPEMASK, SF_FORMAT_MPEG);
+    ASSERT_EQ(heard.rate, 8000);
+    EXPECT_NEAR(static_cast<double>(heard.frames) / heard.rate, c.seconds, 0.1);
+    EXPECT_GT(heard.peak, 0.15) << "the saw tooth is heard";
+    // Named apart from the WAVE it came from.
+    EXPECT_EQ(run.out.find(vemo::Sha256Hex(ReadBytes(dir.File("w.wav"))).substr(0, 16)),
+              std::string::npos);
   }
 }
 

@@ -1,4 +1,5 @@
-// The Qt-free side of publishing: content names, the scenes as data, the page's title.
+// The Qt-free side of publishing: content names, the scenes as data, the page's title, which
+// conversion the cache and the folder keep.
 #include "publish/publish.h"
 
 #include <fcntl.h>
@@ -7,11 +8,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "base/sha256.h"
 #include "model/scenario.h"
 #include "publish/cache.h"
+#include "support/media.h"
 #include "support/tempdir.h"
 
 namespace vemo {
@@ -112,6 +116,115 @@ TEST(PublishCache, KeepsItsBoundByDroppingTheEntriesUsedLongestAgo) {
     EXPECT_EQ(ReadCacheEntry(folder, key, 1 << 20, &read), kept) << key;
   TrimCache(folder, 0);
   for (const std::string& key : keys) EXPECT_FALSE(ReadCacheEntry(folder, key, 1 << 20, &read));
+}
+
+// Gives what BrowserMedia's forms start with, so that publishing names and sizes them as it
+// would, and counts what it was asked to convert.
+class FormsMedia : public MediaConverter {
+ public:
+  bool Picture(const std::string&, bool lossy, std::string* out, std::string*) override {
+    Count(lossy ? "lossy picture" : "picture");
+    // A PNG of 4 x 3 for the exact picture; WebP of 5 x 2 of its lossy key frame for the other.
+    *out = lossy ? std::string("RIFF\0\0\0\0WEBPVP8 \0\0\0\0\0\0\0\x9d\x01\x2a\x05\0\x02\0", 30)
+                 : std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x03", 24);
+    return true;
+  }
+  bool Wave(int, int out, bool lossy, bool* converted, std::string*) override {
+    Count(lossy ? "lossy wave" : "wave");
+    *converted = lossy;
+    return !lossy || ::write(out, "\xff\xfb\x90\x00", 4) == 4;
+  }
+  bool Midi(const std::string&, int, const std::atomic<bool>*, std::string*) override {
+    return false;
+  }
+  std::string Identity(Material) override { return "forms 1"; }
+  std::map<std::string, int> Asked() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(asked_, {});
+  }
+
+ private:
+  void Count(const std::string& what) {
+    std::lock_guard lock(mutex_);
+    ++asked_[what];
+  }
+  std::mutex mutex_;
+  std::map<std::string, int> asked_;
+};
+
+// The lossy choice is part of what the cache keeps: each choice is converted once, then taken
+// from the cache into any folder, and a folder republished with the other choice ends up holding
+// only that choice's files, a lossy one under a name of its own.
+TEST(Publish, ConvertsEachLossyChoiceOnceAndNamesTheLossyFilesApart) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("a.bmp"), testing::Bitmap(4, 3));
+  testing::WriteBytes(dir.File("w.wav"), testing::PcmWave(800));
+  FormsMedia media;
+  PublishRequest request;
+  request.scenes = OneScene();
+  request.scenes[1].Picture = {dir.path(), "a.bmp"};
+  request.scenes[1].Zones[1].Material = {dir.path(), "w.wav"};
+  request.scenes[1].Zones[ZONE_TIMER] = {};
+  request.converter = &media;
+  request.cache_folder = dir.File("cache");
+  struct Step {
+    const char* folder;
+    bool lossy;
+    std::map<std::string, int> asked;
+    int converted, cached;
+    std::vector<std::string> endings;  // of what pictures/ and then sounds/ hold
+    const char* width;
+  } steps[] = {
+      {"a", false, {{"picture", 1}, {"wave", 1}}, 1, 0, {".png", ".wav"}, "\"width\": 4"},
+      // The WAVE is copied as it is: nothing of it is kept to take.
+      {"b", false, {{"wave", 1}}, 0, 1, {".png", ".wav"}, "\"width\": 4"},
+      {"b",
+       true,
+       {{"lossy picture", 1}, {"lossy wave", 1}},
+       2,
+       0,
+       {".webp", ".mp3"},
+       "\"width\": 5"},
+      {"c", true, {}, 0, 2, {".webp", ".mp3"}, "\"width\": 5"},
+      // What folder b held before, its memo and the cache give back without a conversion.
+      {"b", false, {{"wave", 1}}, 0, 1, {".png", ".wav"}, "\"width\": 4"},
+  };
+  std::map<bool, std::vector<std::string>> names_of;  // by the lossy choice
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.folder) + (step.lossy ? " lossy" : ""));
+    request.folder = dir.File(step.folder);
+    request.lossy = step.lossy;
+    const PublishReport report = Publish(request);
+    ASSERT_TRUE(report.ok);
+    EXPECT_EQ(media.Asked(), step.asked);
+    EXPECT_EQ(report.converted, step.converted);
+    EXPECT_EQ(report.cached, step.cached);
+    std::vector<std::string> names, endings;
+    for (const char* sub : {"pictures", "sounds"})
+      for (const auto& e : std::filesystem::directory_iterator(request.folder + "/" + sub)) {
+        names.push_back(std::string(sub) + "/" + e.path().filename().string());
+        endings.push_back(e.path().extension().string());
+      }
+    EXPECT_EQ(endings, step.endings);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> listed;
+    for (const PublishedMaterial& m : report.materials) listed.push_back(m.published);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(names, listed);
+    if (names_of.count(step.lossy)) {
+      EXPECT_EQ(names_of[step.lossy], names);
+    }
+    names_of[step.lossy] = names;
+    std::string script;
+    for (const auto& e : std::filesystem::directory_iterator(request.folder))
+      if (e.path().filename().string().rfind("scenario-", 0) == 0)
+        script = testing::ReadBytes(e.path().string());
+    EXPECT_NE(script.find(step.width), std::string::npos) << script;
+  }
+  // The stem of a lossy file is not the exact one's.
+  for (const std::string& lossy : names_of[true])
+    for (const std::string& exact : names_of[false])
+      EXPECT_NE(lossy.substr(0, lossy.rfind('.')), exact.substr(0, exact.rfind('.')));
 }
 
 }  // namespace

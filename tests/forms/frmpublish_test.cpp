@@ -2,10 +2,12 @@
 #include "forms/frmpublish.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -195,6 +197,50 @@ TEST_F(Publishing, TheFormChosenDecidesWhatIsWritten) {
   EXPECT_EQ(frmPublish::Current(), nullptr);
   EXPECT_EQ(chosen, 0);
   EXPECT_TRUE(prompts.messages.empty());
+}
+
+// The check box below the forms makes the page smaller: a photograph is published as lossy WebP,
+// and without it as lossless WebP. The next publishing starts with the choice made last.
+TEST_F(Publishing, TheLossyChoiceMakesAPhotographLossyAndIsKeptForTheNext) {
+  WriteBytes(dir.File("photo.bmp"), BitmapOf(64, 48, [](int x, int y) {
+               const auto wave = [](double at) {
+                 return static_cast<uint32_t>(128 + static_cast<int>(100 * std::sin(at)));
+               };
+               return wave(x / 5.0 + y / 9.0) << 16 | wave(y / 7.0 - x / 11.0) << 8 |
+                      wave((x + y) / 6.0);
+             }));
+  gScenes[1].Picture = {dir.path(), "photo.bmp"};
+  struct Case {
+    bool checked;
+    const char* chunk;  // of the WebP written
+  } cases[] = {{true, "VP8 "}, {false, "VP8L"}};
+  const Case* now = nullptr;
+  bool started = true;
+  frmPublish::SetFormDialogRunnerForTesting([&](PublishFormDialog* dialog) {
+    dialog->show();
+    auto* box = dialog->findChild<QCheckBox*>("chkLossy");
+    EXPECT_NE(box, nullptr);
+    if (box == nullptr) return 0;
+    EXPECT_EQ(box->text(), QString::fromUtf8("画質・音質を落として小さくする（写真と長い音）(&L)"));
+    started = box->isChecked();
+    if (box->isChecked() != now->checked) box->click();
+    QTest::keyClick(dialog, Qt::Key_Return);
+    return dialog->result();
+  });
+  bool before = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.checked);
+    now = &c;
+    window->mnPublish->trigger();
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(started, before);
+    before = c.checked;
+    std::vector<std::string> pictures;
+    for (const auto& e : std::filesystem::directory_iterator(folder + "/pictures"))
+      pictures.push_back(ReadBytes(e.path().string()));
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].substr(8, 8), std::string("WEBP") + c.chunk);
+  }
 }
 
 // The file dialog of the one file and the zip gives a name typed without its ending the form's.

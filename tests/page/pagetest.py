@@ -178,9 +178,11 @@ def write_project(path, scenes, title="", zone_sound="", out_sound=""):
 
 # ---- vemoc -------------------------------------------------------------------------------------
 
-def publish(vemoc, project, out, twips=None, env=None):
-    """Publishes; answers the pairs (published, original) that vemoc prints."""
-    args = [vemoc, "publish"] + (["--twips", str(twips)] if twips else []) + [project, "-o", out]
+def publish(vemoc, project, out, twips=None, env=None, options=()):
+    """Publishes (with vemoc publish's options); answers the pairs (published, original) that
+    vemoc prints."""
+    args = [vemoc, "publish"] + (["--twips", str(twips)] if twips else []) + list(options) + \
+        [project, "-o", out]
     run = subprocess.run(args, capture_output=True, env=env)
     if run.returncode != 0:
         raise AssertionError("vemoc publish failed (%d): %s" % (run.returncode,
@@ -195,15 +197,17 @@ def publish(vemoc, project, out, twips=None, env=None):
 
 
 @contextlib.contextmanager
-def published_page(vemoc, name, make_project):
+def published_page(vemoc, name, make_project, options=()):
     """A work folder of a test's own, removed at the end, where make_project(work) writes
-    NAME.vem; vemoc publishes it into work/page with a cache of its own. Yields (out, pairs)."""
+    NAME.vem; vemoc publishes it (with its options) into work/page with a cache of its own.
+    Yields (out, pairs)."""
     work = tempfile.mkdtemp(prefix="vemo-%s-" % name)
     try:
         make_project(work)
         env = dict(os.environ, XDG_CACHE_HOME=os.path.join(work, "cache"))
         out = os.path.join(work, "page")
-        yield out, publish(vemoc, os.path.join(work, name + ".vem"), out, env=env)
+        yield out, publish(vemoc, os.path.join(work, name + ".vem"), out, env=env,
+                           options=options)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -18,6 +18,37 @@ inline void Put32Be(std::string& s, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 255);
 }
 
+// A 24-bit bitmap whose pixel at x, y (from the top left) is rgb(x, y), as 0xRRGGBB.
+template <typename Rgb>
+inline std::string BitmapOf(int w, int h, Rgb rgb) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  std::string s = "BM";
+  Put32(s, 54 + row * h);
+  Put32(s, 0);
+  Put32(s, 54);
+  Put32(s, 40);
+  Put32(s, w);
+  Put32(s, h);
+  Put16(s, 1);
+  Put16(s, 24);
+  Put32(s, 0);
+  Put32(s, row * h);
+  Put32(s, 2835);
+  Put32(s, 2835);
+  Put32(s, 0);
+  Put32(s, 0);
+  for (int y = h - 1; y >= 0; --y) {  // bottom up
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = rgb(x, y);
+      s += static_cast<char>(c & 255);
+      s += static_cast<char>((c >> 8) & 255);
+      s += static_cast<char>((c >> 16) & 255);
+    }
+    s.append(row - w * 3, '\0');
+  }
+  return s;
+}
+
 // A 24-bit bitmap of one colour.
 inline std::string Bitmap(int w, int h, uint32_t rgb = 0x336699) {
   const int row = (w * 3 + 3) / 4 * 4;
