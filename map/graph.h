@@ -20,10 +20,14 @@ struct DrawnEdge {
   std::vector<std::size_t> Jumps;  // indexes into SceneMap::Edges
   std::string Label;               // UTF-8, one line per jump
   std::string Fault;               // the generator's message of a stub
+  bool Unplayed = false;           // coverage is marked and no play ran any of its jumps
   bool operator==(const DrawnEdge&) const = default;
 };
 
 std::vector<DrawnEdge> DrawnEdges(const SceneMap& map);
+
+// The mark of a scene or a line that no test play reached (UTF-8).
+inline constexpr char UNPLAYED_MARK[] = "未再生";
 
 // The second line of a scene's box (UTF-8): 開始, 到達できない, 終了, MIDI, WAVE as they apply.
 std::string SceneMarks(const MapScene& scene);
