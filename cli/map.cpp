@@ -10,6 +10,7 @@
 #include "map/scenemap.h"
 #include "model/project.h"
 #include "model/scenario.h"
+#include "play/coverage.h"
 
 namespace vemo::cli {
 
@@ -22,13 +23,20 @@ bool EndsWith(std::string s, const std::string& tail) {
 }
 
 const char kMapHelp[] = VEMO_TR_NOOP(
-    "usage: vemoc map [--twips N] FILE.vem [-o OUT]\n"
+    "usage: vemoc map [--twips N] [--played TRACE]... FILE.vem [-o OUT]\n"
     "Draws the scene map of FILE.vem: every scene with a picture and every jump, marked as\n"
     "start, end, unreachable or faulty. Graphviz DOT text on stdout (also with -o -), or OUT by\n"
     "its extension: .dot, .svg or .png. No display is needed.\n"
-    "exit status: 0 written, 2 the file cannot be read or the map not written\n");
+    "--played TRACE, once for each trace that vemoc play printed (- for standard input): every\n"
+    "scene and jump gets the class played or unplayed (in the SVG too), what no play reached\n"
+    "is drawn grey and dotted, with a mark.\n"
+    "exit status: 0 written, 2 the file or a trace cannot be read, a trace is not of this\n"
+    "scenario or the map is not written\n");
 
-int WriteMap(const std::string& file, std::string out_arg) {
+// A trace of a million events, its lines included, is well below this.
+constexpr long long kMaxTraceBytes = 1LL << 30;
+
+int WriteMap(const std::string& file, std::string out_arg, const std::vector<std::string>& traces) {
   if (out_arg == "-") out_arg.clear();  // standard output, as without -o
   MapFormat format = MapFormat::Dot;
   if (!out_arg.empty()) {
@@ -50,8 +58,19 @@ int WriteMap(const std::string& file, std::string out_arg) {
     Complain(Tr("%1: is the project file itself; the map is not written there", {out_arg}));
     return kFailed;
   }
-  const SceneMap map = BuildSceneMap(gScenes, gSettings);
+  SceneMap map = BuildSceneMap(gScenes, gSettings);
   std::string bytes, error;
+  if (!traces.empty()) {
+    PlayCoverage coverage;
+    for (const std::string& trace : traces) {
+      if (!ReadArgumentFile(trace, true, kMaxTraceBytes, &bytes)) return kFailed;
+      if (!TakeTrace(bytes, gScenes, gSettings, &coverage, &error)) {
+        Complain(Given(trace) + ": " + error);
+        return kFailed;
+      }
+    }
+    MarkCoverage(map, coverage);
+  }
   if (!RenderSceneMap(map, Cp932ToUtf8Lossy(gSettings.Title), format, &bytes, &error)) {
     Complain(error);
     return kFailed;
@@ -71,12 +90,18 @@ int WriteMap(const std::string& file, std::string out_arg) {
 
 int Map(const std::vector<std::string>& args) {
   Arguments a;
-  if (int status = ParseArguments(args, {{"-o", nullptr, true}}, {"FILE.vem"}, kMapHelp, &a);
+  if (int status = ParseArguments(args, {{"-o", nullptr, true}, {"--played", nullptr, true}},
+                                  {"FILE.vem"}, kMapHelp, &a);
       status != kGoOn)
     return status;
   std::string out;
-  for (const auto& [option, value] : a.options) out = value;
-  return WriteMap(a.operands[0], out);
+  std::vector<std::string> traces;
+  for (const auto& [option, value] : a.options)
+    if (option == "--played")
+      traces.push_back(value);
+    else
+      out = value;
+  return WriteMap(a.operands[0], out, traces);
 }
 
 }  // namespace vemo::cli

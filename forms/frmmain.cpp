@@ -58,6 +58,7 @@
 #include "platform/texts.h"
 #include "platform/twips.h"
 #include "platform/wheelguard.h"
+#include "play/coverage.h"
 #include "recovery/recovery.h"
 #include "script/generator.h"
 
@@ -200,6 +201,10 @@ frmMain::frmMain()
   move(TwipsRect(135, 915, 0, 0).topLeft());
   frmPicture::SetCaptionSource([this] { return cmbScene->currentText(); });
   listener_ = AddModelListener([this](const ModelChange& change) { ModelChanged(change); });
+  coverage_listener_ = TestPlayCoverage().AddListener([this] {
+    if (!coverage_chosen_) mnCoverage->setChecked(TestPlayCoverage().AnyPlay());
+  });
+  mnCoverage->setChecked(TestPlayCoverage().AnyPlay());
   UpdateEditMenu();
   frmPicture::SetKeyTarget([this] { return focusWidget(); });
   // What the picture window cannot do (a zone drawn with every slot taken) is said at the foot.
@@ -208,6 +213,7 @@ frmMain::frmMain()
 
 frmMain::~frmMain() {
   RemoveModelListener(listener_);
+  TestPlayCoverage().RemoveListener(coverage_listener_);
   frmPicture::SetCaptionSource({});
   delete picture_.data();
   frmPicture::SetKeyTarget({});
@@ -433,6 +439,10 @@ void frmMain::BuildMenus() {
   // A key held down starts one play, not a new one at every repeat of the keyboard.
   mnPlay->setAutoRepeat(false);
   mnPlayHere->setAutoRepeat(false);
+  // What the test plays of this run reached, shown on the scene map: on once a play has run,
+  // unless the author chose otherwise.
+  mnCoverage = item(mnView, "mnCoverage", VEMO_TR_NOOP("カバレッジの表示"));
+  mnCoverage->setCheckable(true);
   // Added after the menu's own items: the windows of the scenario.
   mnView->addSeparator()->setObjectName("mn03");
   mnPicture = item(mnView, "mnPicture", VEMO_TR_NOOP("ピクチャーウィンドウ(&W)"));
@@ -467,6 +477,7 @@ void frmMain::BuildMenus() {
   connect(mnUndo, &QAction::triggered, this, &frmMain::UndoStep);
   connect(mnPlay, &QAction::triggered, this, [this] { TestPlay(1); });
   connect(mnPlayHere, &QAction::triggered, this, [this] { TestPlay(gCurScene); });
+  connect(mnCoverage, &QAction::triggered, this, [this] { coverage_chosen_ = true; });
   connect(mnRedo, &QAction::triggered, this, &frmMain::RedoStep);
   connect(mnCopyZone, &QAction::triggered, this, &frmMain::CopyZone);
   connect(mnPasteZone, &QAction::triggered, this, &frmMain::PasteZone);

@@ -147,6 +147,7 @@ class frmMain : public QMainWindow {
   QAction *mnNew, *mnOpen, *mnSave, *mnSaveAs, *mnMiral, *mnExit, *mnSozai, *mnSetting, *mnAbout;
   QAction *mnUndo, *mnRedo;
   QAction *mnPlay, *mnPlayHere;
+  QAction* mnCoverage;  // checked: the scene map shows what the test plays reached
   QAction* mnMap;
   QAction* mnProblems;
   QAction* mnPublish;
@@ -245,6 +246,8 @@ class frmMain : public QMainWindow {
   // The file a recovered copy's record named (CP932), until Save, New or Open.
   std::string recovered_file_;
   int listener_ = 0;
+  int coverage_listener_ = 0;
+  bool coverage_chosen_ = false;  // the author checked or cleared カバレッジの表示
   int time_group_ = 0;
   std::array<FilePath, 2> set_aside_;  // MIDI, WAVE
   int16_t set_aside_scene_ = 0;

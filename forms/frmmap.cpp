@@ -46,6 +46,7 @@
 #include "platform/recentfiles.h"
 #include "platform/texts.h"
 #include "platform/thumbnails.h"
+#include "play/coverage.h"
 
 namespace vemo {
 
@@ -61,6 +62,8 @@ const QColor kEntry(0x1b, 0x7a, 0x3a);
 const QColor kTimer(0x1f, 0x4f, 0xbf);
 const QColor kZone(0x30, 0x30, 0x30);
 const QColor kBackground(0xf4, 0xf4, 0xf0);
+// What no test play reached, when the coverage is shown.
+const QColor kUnplayed(0xa8, 0xa8, 0xa8);
 constexpr int kSceneKey = 0;
 // The longest slice of the user-interface thread that drawing a new layout takes before it lets
 // other events in: well under what an edit of the scenario itself takes.
@@ -79,16 +82,24 @@ QString NativeFile(const FilePath& p) {
 }
 
 QPen EdgePen(const DrawnEdge& edge) {
+  // A faulty jump stays red: its fault matters more than whether it was played.
   if (!edge.Valid) return QPen(kFault, 1.5);
+  QPen pen(kZone, 1.3);
   switch (edge.Kind) {
     case EdgeKind::Entry:
-      return QPen(kEntry, 2.4);
+      pen = QPen(kEntry, 2.4);
+      break;
     case EdgeKind::Timer:
-      return QPen(kTimer, 1.5, Qt::DashLine);
+      pen = QPen(kTimer, 1.5, Qt::DashLine);
+      break;
     case EdgeKind::Zone:
       break;
   }
-  return QPen(kZone, 1.3);
+  if (edge.Unplayed) {
+    pen.setColor(kUnplayed);
+    pen.setStyle(Qt::DotLine);
+  }
+  return pen;
 }
 
 QString EdgeTip(const DrawnEdge& edge) { return Utf8Text(edge.Valid ? edge.Label : edge.Fault); }
@@ -177,6 +188,10 @@ class SceneItem : public QGraphicsItem {
     p->setRenderHint(QPainter::Antialiasing);
     QPen pen(scene_.Start ? kStart : QColor(0x40, 0x40, 0x40), scene_.Start ? 3 : 1.2);
     if (!scene_.Reachable) pen.setStyle(Qt::DashLine);
+    if (scene_.Unplayed) {
+      pen.setColor(kUnplayed);
+      if (scene_.Reachable) pen.setStyle(Qt::DotLine);
+    }
     p->setPen(pen);
     p->setBrush(scene_.Reachable ? QColor(Qt::white) : QColor(0xe4, 0xe4, 0xe4));
     p->drawRoundedRect(box, 6, 6);
@@ -190,7 +205,7 @@ class SceneItem : public QGraphicsItem {
     if (!picture_.isNull()) {
       QSizeF shown = QSizeF(picture_.size()).scaled(thumb.size(), Qt::KeepAspectRatio);
       QRectF at(thumb.center() - QPointF(shown.width() / 2, shown.height() / 2), shown);
-      if (!scene_.Reachable) p->setOpacity(0.5);
+      if (!scene_.Reachable || scene_.Unplayed) p->setOpacity(0.5);
       p->drawPixmap(at, picture_, picture_.rect());
       p->setOpacity(1);
     } else {
@@ -199,12 +214,28 @@ class SceneItem : public QGraphicsItem {
       p->drawRect(thumb.adjusted(8, 4, -8, -4));
     }
     p->setFont(Font(12));
-    p->setPen(scene_.Reachable ? QColor(Qt::black) : QColor(0x60, 0x60, 0x60));
+    p->setPen(scene_.Reachable && !scene_.Unplayed ? QColor(Qt::black) : QColor(0x60, 0x60, 0x60));
     QRectF name(box.left(), thumb.bottom() + 1, box.width(), 15);
     DrawCentred(p, name_, name);
     p->setFont(Font(10));
     p->setPen(scene_.Start ? kStart : QColor(0x50, 0x50, 0x50));
     DrawCentred(p, marks_, QRectF(box.left(), name.bottom(), box.width(), 13));
+    if (scene_.Unplayed) {
+      // A tag over the picture's corner: the marks' line has no room left for it.
+      static const QStaticText tag = [] {
+        QStaticText text(Text(UNPLAYED_MARK));
+        text.prepare(QTransform(), Font(10));
+        return text;
+      }();
+      const QSizeF size = tag.size() + QSizeF(6, 2);
+      const QRectF at(thumb.right() - size.width() + 2, thumb.top() - 2, size.width(),
+                      size.height());
+      p->setPen(Qt::NoPen);
+      p->setBrush(QColor(0x80, 0x80, 0x80));
+      p->drawRoundedRect(at, 3, 3);
+      p->setPen(Qt::white);
+      DrawCentred(p, tag, at);
+    }
   }
 
  private:
@@ -345,7 +376,8 @@ class LabelItem : public QGraphicsItem {
  public:
   LabelItem() { setZValue(2); }
   bool Set(const DrawnEdge& edge, const LaidEdge& line) {
-    const QString text = Utf8Text(edge.Label).split('\n').join(", ");
+    QString text = Utf8Text(edge.Label).split('\n').join(", ");
+    if (edge.Unplayed) text += Text("（未再生）");
     // Beside the line, on its right as it runs, so that the labels of a jump there and one back
     // do not cover each other. The labels of the kinds of jump on one line stand in a column
     // there, a row each, as high as the text.
@@ -887,17 +919,31 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const 
   connect(viewMap, &MapView::frameProgress, this, &frmMap::DrawAgain);
   // Every edit shows as soon as it is laid out while the window is on the screen; a hidden
   // window catches up when it is shown.
-  listener_ = AddModelListener([this](const ModelChange&) {
-    if (!isVisible() || refresh_due_) return;
-    refresh_due_ = true;
-    QTimer::singleShot(0, this, [this] {
-      if (refresh_due_) Refresh();
-    });
+  listener_ = AddModelListener([this](const ModelChange&) { RefreshSoon(); });
+  // What the test plays reach shows as it is reached, and so does turning it on or off.
+  coverage_listener_ = TestPlayCoverage().AddListener([this] {
+    if (CoverageShown()) RefreshSoon();
   });
+  if (frmMain* main = MainWindow())
+    connect(main->mnCoverage, &QAction::toggled, this, &frmMap::RefreshSoon);
+}
+
+void frmMap::RefreshSoon() {
+  if (!isVisible() || refresh_due_) return;
+  refresh_due_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (refresh_due_) Refresh();
+  });
+}
+
+bool frmMap::CoverageShown() {
+  const frmMain* main = MainWindow();
+  return main != nullptr && main->mnCoverage->isChecked();
 }
 
 frmMap::~frmMap() {
   RemoveModelListener(listener_);
+  TestPlayCoverage().RemoveListener(coverage_listener_);
   if (gMap == this) gMap = nullptr;
 }
 
@@ -910,17 +956,43 @@ void frmMap::showEvent(QShowEvent* event) {
 void frmMap::Refresh() {
   refresh_due_ = false;
   SceneMap map = BuildSceneMap(gScenes, gSettings);
+  if (CoverageShown()) MarkCoverage(map, TestPlayCoverage());
   // A zone drag or a sound changes nothing on the map: no new layout for it.
   if (built_ && map == map_) return;
+  // What the plays reached moves nothing: the layout drawn is drawn again in the new style.
+  const bool restyle = built_ && waiting_ == 0 && step_ == Step::Idle &&
+                       WithoutCoverage(map) == WithoutCoverage(map_);
   map_ = std::move(map);
   built_ = true;
   ShowBanner();
-  waiting_ = MapLayouter::Instance()->Request(map_);
+  ShowTitle();
+  if (!restyle) {
+    waiting_ = MapLayouter::Instance()->Request(map_);
+    return;
+  }
+  auto layout = std::make_shared<MapLayout>(*layout_);
+  layout->Edges = DrawnEdges(map_);
+  Apply(0, std::move(layout));
+}
+
+void frmMap::ShowTitle() {
+  QString title = Text("シナリオマップ");
+  if (map_.Covered) {
+    const CoverageCount count = CountCoverage(map_);
+    title += Text(" - %1 / %2 シーン, %3 / %4 ジャンプ",
+                  {QString::number(count.ScenesPlayed), QString::number(count.Scenes),
+                   QString::number(count.JumpsPlayed), QString::number(count.Jumps)});
+  }
+  setWindowTitle(title);
 }
 
 void frmMap::LayoutReady(std::uint64_t number, std::shared_ptr<const MapLayout> layout) {
   // A layout of a map that has changed since is drawn no more: the newest one follows.
   if (number != waiting_) return MapLayouter::Instance()->Discard(std::move(layout));
+  Apply(number, std::move(layout));
+}
+
+void frmMap::Apply(std::uint64_t number, std::shared_ptr<const MapLayout> layout) {
   viewMap->CancelFrame();
   if (step_ == Step::Items) {
     // A newer layout while one is being drawn: the items done so far are simply updated again.

@@ -151,6 +151,9 @@ class frmMap : public QWidget {
   // layout arrives, and then keeps the zoom and the place shown. An edit asks for it in an
   // event of its own, after the edit's.
   void Refresh();
+  // カバレッジの表示 of the main window's view menu is checked: the map marks what the test plays
+  // of this run reached.
+  static bool CoverageShown();
   // The map of the model as it is now.
   const SceneMap& Map() {
     if (refresh_due_) Refresh();
@@ -214,6 +217,12 @@ class frmMap : public QWidget {
   enum class Layer { Lines, Scenes, Labels };
 
   void LayoutReady(std::uint64_t number, std::shared_ptr<const MapLayout> layout);
+  // Draws `layout`, of request `number` (0 for the drawn one in a new style), a slice at a time.
+  void Apply(std::uint64_t number, std::shared_ptr<const MapLayout> layout);
+  // Refresh in an event of its own, while the window is on the screen.
+  void RefreshSoon();
+  // The title, with the counts of what the plays reached when the coverage is shown.
+  void ShowTitle();
   ViewPlace RememberPlace() const;
   void RestorePlace(const ViewPlace& place);
   void DrawSome();
@@ -270,6 +279,7 @@ class frmMap : public QWidget {
     std::map<std::size_t, MapPoint> stubs;
   } applying_;
   int listener_ = 0;
+  int coverage_listener_ = 0;
 };
 
 }  // namespace vemo

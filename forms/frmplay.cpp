@@ -26,6 +26,7 @@
 #include "platform/soundmodule.h"
 #include "platform/texts.h"
 #include "platform/twips.h"
+#include "play/coverage.h"
 
 namespace vemo {
 
@@ -134,6 +135,7 @@ frmPlay::frmPlay(int16_t from, QWidget* owner)
     : QWidget(owner, Qt::Window),
       engine_(gScenes, gSettings, gTwipsPerPixelX, gTwipsPerPixelY),
       from_(from) {
+  FollowReaches();
   setObjectName("frmPlay");
   setFocusPolicy(Qt::StrongFocus);
   lblNotice = new QLabel(this);
@@ -155,8 +157,16 @@ frmPlay::frmPlay(int16_t from, QWidget* owner)
 
 frmPlay::~frmPlay() { StopSound(); }
 
+void frmPlay::FollowReaches() {
+  // What the play reaches is of the copy it plays: an edit made meanwhile was not played.
+  played_scenes_ = gScenes;
+  engine_.SetReachListener(
+      [this](const Reach& reach) { TestPlayCoverage().Take(reach, played_scenes_, gScenes); });
+}
+
 void frmPlay::Begin(int16_t from) {
   engine_ = PlayEngine(gScenes, gSettings, gTwipsPerPixelX, gTwipsPerPixelY);
+  FollowReaches();
   from_ = from;
   asked_.clear();
   told_.clear();

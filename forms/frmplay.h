@@ -66,6 +66,8 @@ class frmPlay : public QWidget {
   frmPlay(int16_t from, QWidget* owner);
   // A new play in this window: the scenario as it is now, from scene `from`.
   void Begin(int16_t from);
+  // Tells the editor's coverage what the engine's play reaches.
+  void FollowReaches();
   void Restart();
   // Brings the play's clock up to the real one: the timers due by now fire first.
   void CatchUp();
@@ -88,7 +90,8 @@ class frmPlay : public QWidget {
   void PaintZones(QPainter* painter, const SceneDescription& scene);
 
   PlayEngine engine_;
-  uint64_t session_ = 0;  // of the player's outcomes for this play; 0 before the first sound
+  SceneArray played_scenes_;  // the copy the engine plays
+  uint64_t session_ = 0;      // of the player's outcomes for this play; 0 before the first sound
   std::map<std::string, std::string> asked_;  // the CP932 path of each native path played
   int16_t from_;
   QElapsedTimer clock_;

@@ -21,6 +21,12 @@ const char kFont[] = "Noto Sans CJK JP";
 const char kStartColour[] = "#1a4f9c";
 const char kFaultColour[] = "#d01010";
 
+// Graphviz's class attribute, which the SVG carries into the class of the element.
+std::string PlayedClass(const SceneMap& map, bool unplayed) {
+  if (!map.Covered) return {};
+  return unplayed ? ", class=\"unplayed\"" : ", class=\"played\"";
+}
+
 // Text as Graphviz shows it literally, whatever a name holds: every '&' starts an entity for
 // it, so it becomes "&amp;" (an entity typed in a name stays text); a byte that is not part of
 // valid UTF-8, a lone surrogate and a control character become U+FFFD, which no SVG reader
@@ -96,7 +102,12 @@ std::string Quoted(const std::string& text, Shown as = Shown::Label) {
 }
 
 const char* EdgeStyle(const DrawnEdge& edge) {
+  // A faulty jump stays red: its fault matters more than whether it was played.
   if (!edge.Valid) return "color=\"#d01010\", fontcolor=\"#d01010\", arrowhead=tee";
+  if (edge.Unplayed)
+    return edge.Kind == EdgeKind::Entry
+               ? "style=\"bold,dotted\", color=\"#a8a8a8\", fontcolor=\"#909090\""
+               : "style=dotted, color=\"#a8a8a8\", fontcolor=\"#909090\"";
   switch (edge.Kind) {
     case EdgeKind::Entry:
       return "style=bold, color=\"#1b7a3a\", fontcolor=\"#1b7a3a\"";
@@ -178,14 +189,16 @@ std::vector<DrawnEdge> DrawnEdges(const SceneMap& map, MapWords words) {
     if (jump.Valid) {
       auto [it, added] = bundles.try_emplace({jump.From, jump.Target, jump.Kind}, edges.size());
       if (added) {
-        edges.push_back({jump.From, jump.Target, jump.Kind, true, {i}, label, {}});
+        edges.push_back({jump.From, jump.Target, jump.Kind, true, {i}, label, {}, jump.Unplayed});
       } else {
         DrawnEdge& bundle = edges[it->second];
         bundle.Jumps.push_back(i);
         bundle.Label += "\n" + label;
+        bundle.Unplayed = bundle.Unplayed && jump.Unplayed;
       }
     } else {
-      edges.push_back({jump.From, 0, jump.Kind, false, {i}, label, EdgeFault(jump, words)});
+      edges.push_back(
+          {jump.From, 0, jump.Kind, false, {i}, label, EdgeFault(jump, words), jump.Unplayed});
     }
   }
   return edges;
@@ -219,13 +232,23 @@ std::string MapDotText(const SceneMap& map, const std::string& title) {
     std::string label = SceneLabel(scene.Number, MapWords::File);
     std::string marks = SceneMarks(scene, MapWords::File);
     if (!marks.empty()) label += "\n" + marks;
+    // A line of its own: beside the other marks it would not fit the box.
+    if (scene.Unplayed) label.append("\n").append(UNPLAYED_MARK);
     dot += "label=" + Quoted(label) +
            ", tooltip=" + Quoted(Cp932ToUtf8Lossy(scene.Picture.Name), Shown::Tooltip) + ", ";
     dot += "id=" + NodeId(scene.Number);
-    if (scene.Start) dot += std::string(", penwidth=3, color=\"") + kStartColour + "\"";
+    // What no test play showed is grey and dotted (dashed when no jump reaches it either).
+    if (scene.Start) dot += ", penwidth=3";
+    if (scene.Unplayed)
+      dot += ", color=\"#a0a0a0\"";
+    else if (scene.Start)
+      dot += std::string(", color=\"") + kStartColour + "\"";
     if (scene.Ends) dot += ", peripheries=2";
     if (!scene.Reachable)
       dot += ", style=\"rounded,filled,dashed\", fillcolor=\"#e4e4e4\", fontcolor=\"#606060\"";
+    else if (scene.Unplayed)
+      dot += ", style=\"rounded,filled,dotted\", fontcolor=\"#808080\"";
+    dot += PlayedClass(map, scene.Unplayed);
     dot += "];\n";
   }
   const std::vector<bool> ranking = RankingEdges(map, edges);
@@ -239,9 +262,12 @@ std::string MapDotText(const SceneMap& map, const std::string& title) {
              kFaultColour + "\", id=" + to + "];\n";
     }
     dot += "  " + NodeId(edge.From) + " -> " + to + " [id=e" + std::to_string(i);
-    dot += ", label=" + Quoted(edge.Label);
+    std::string label = edge.Label;
+    if (edge.Unplayed) label.append("\n").append(UNPLAYED_MARK);
+    dot += ", label=" + Quoted(label);
     if (!edge.Valid) dot += ", tooltip=" + Quoted(edge.Fault, Shown::Tooltip);
     dot += std::string(", ") + EdgeStyle(edge);
+    dot += PlayedClass(map, edge.Unplayed);
     if (!ranking[i]) dot += ", constraint=false";
     dot += "];\n";
   }

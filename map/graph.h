@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tr.h"
 #include "map/scenemap.h"
 
 namespace vemo {
@@ -20,10 +21,14 @@ struct DrawnEdge {
   std::vector<std::size_t> Jumps;  // indexes into SceneMap::Edges
   std::string Label;               // UTF-8, one line per jump
   std::string Fault;               // the generator's message of a stub
+  bool Unplayed = false;           // coverage is marked and no play ran any of its jumps
   bool operator==(const DrawnEdge&) const = default;
 };
 
 std::vector<DrawnEdge> DrawnEdges(const SceneMap& map, MapWords words = MapWords::User);
+
+// The mark of a scene or a line that no test play reached (UTF-8).
+inline constexpr char UNPLAYED_MARK[] = VEMO_TR_NOOP("未再生");
 
 // The second line of a scene's box (UTF-8): 開始, 到達できない, 終了, MIDI, WAVE as they apply.
 std::string SceneMarks(const MapScene& scene, MapWords words = MapWords::User);

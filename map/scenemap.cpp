@@ -66,6 +66,28 @@ SceneMap BuildSceneMap(const SceneArray& scenes, const ScenarioSettings& setting
   return map;
 }
 
+void MarkCoverage(SceneMap& map, const PlayCoverage& coverage) {
+  map.Covered = true;
+  for (MapScene& scene : map.Scenes) scene.Unplayed = !coverage.SceneReached(scene.Number);
+  for (MapEdge& edge : map.Edges) edge.Unplayed = !coverage.SlotReached(edge.From, edge.Slot);
+}
+
+SceneMap WithoutCoverage(SceneMap map) {
+  map.Covered = false;
+  for (MapScene& scene : map.Scenes) scene.Unplayed = false;
+  for (MapEdge& edge : map.Edges) edge.Unplayed = false;
+  return map;
+}
+
+CoverageCount CountCoverage(const SceneMap& map) {
+  CoverageCount count;
+  count.Scenes = static_cast<int>(map.Scenes.size());
+  count.Jumps = static_cast<int>(map.Edges.size());
+  for (const MapScene& scene : map.Scenes) count.ScenesPlayed += scene.Unplayed ? 0 : 1;
+  for (const MapEdge& edge : map.Edges) count.JumpsPlayed += edge.Unplayed ? 0 : 1;
+  return count;
+}
+
 std::string EdgeLabel(const MapEdge& edge, MapWords words) {
   const bool user = words == MapWords::User;
   switch (edge.Kind) {

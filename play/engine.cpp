@@ -76,6 +76,8 @@ void PlayEngine::Enter(int16_t n) {
     timer_due_.reset();
     Emit(HappeningKind::Scene);
     if (stopped_) return;
+    Reached(n, Reach::kShown);
+    Reached(n, ZONE_ON_ENTRY);
     const SceneDescription& scene = *scenes_[n];
     if (scene.Entry.Kind == ActionKind::Jump) {
       n = scene.Entry.Target;
@@ -140,6 +142,7 @@ void PlayEngine::Release(double x, double y, const HappeningSink& sink) {
   for (const ClickZone& zone : scene.Zones) {
     if (!(zone.Left <= x && x < zone.Right && zone.Top <= y && y < zone.Bottom)) continue;
     in_zone = true;
+    Reached(current_, zone.Slot);
     if (!zone.Sound.Name.empty()) Emit(HappeningKind::Wave, zone.Sound);
     if (stopped_ || Run(zone.Act)) break;
   }
@@ -154,6 +157,7 @@ void PlayEngine::Pass(int64_t ms, const HappeningSink& sink) {
   while (!stopped_ && timer_due_ && *timer_due_ <= end) {
     MoveClockTo(*timer_due_);
     timer_due_.reset();
+    Reached(current_, ZONE_TIMER);
     Run(scenes_[current_]->Timer);
   }
   MoveClockTo(end);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/scenario.h"
@@ -34,6 +35,16 @@ struct Happening {
 
 // Takes each happening as it happens; false stops the play there (the reader went away).
 using HappeningSink = std::function<bool(const Happening&)>;
+
+// What a play reached: a scene shown (Slot kShown) or a slot of it whose command ran (the entry
+// command on every entry, a click zone that a click hit, the timer when it fired).
+struct Reach {
+  static constexpr int16_t kShown = -1;
+  int16_t Scene = 0;
+  int16_t Slot = kShown;
+  bool operator==(const Reach&) const = default;
+};
+using ReachListener = std::function<void(const Reach&)>;
 
 class PlayEngine {
  public:
@@ -75,6 +86,8 @@ class PlayEngine {
   const SceneDescription* Describe(int n) const;
   // When the timer of the scene shown fires, if it has one pending.
   std::optional<int64_t> TimerDue() const { return timer_due_; }
+  // Told of every scene and slot the play reaches, as it reaches them (for coverage).
+  void SetReachListener(ReachListener listener) { reach_ = std::move(listener); }
 
  private:
   void Enter(int16_t n);
@@ -84,6 +97,9 @@ class PlayEngine {
   void Deliver(const Happening& h);
   void StopInLoop(int16_t next);
   void MoveClockTo(int64_t t);
+  void Reached(int16_t scene, int16_t slot) {
+    if (reach_) reach_({scene, slot});
+  }
 
   std::array<std::optional<SceneDescription>, MAX_SCENE + 1> scenes_;
   int16_t current_ = 0;
@@ -93,6 +109,7 @@ class PlayEngine {
   std::optional<int64_t> timer_due_;
   std::vector<int16_t> entered_now_;  // the scenes entered in a row at this instant, in order
   const HappeningSink* out_ = nullptr;
+  ReachListener reach_;
 };
 
 }  // namespace vemo

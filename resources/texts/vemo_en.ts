@@ -495,6 +495,11 @@ Check the file name and the path.</translation>
     </message>
     <message>
       <location filename="../../forms/frmmain.cpp" />
+      <source>カバレッジの表示</source>
+      <translation>Show Coverage</translation>
+    </message>
+    <message>
+      <location filename="../../forms/frmmain.cpp" />
       <source>ピクチャーウィンドウ(&amp;W)</source>
       <translation>Picture &amp;Window</translation>
     </message>
@@ -711,6 +716,11 @@ Time: %2</translation>
     </message>
     <message>
       <location filename="../../forms/frmmap.cpp" />
+      <source>（未再生）</source>
+      <translation> (not played)</translation>
+    </message>
+    <message>
+      <location filename="../../forms/frmmap.cpp" />
       <source>シナリオマップ</source>
       <translation>Scenario Map</translation>
     </message>
@@ -723,6 +733,11 @@ Time: %2</translation>
       <location filename="../../forms/frmmap.cpp" />
       <source>ジャンプを削除</source>
       <translation>Delete Jump</translation>
+    </message>
+    <message>
+      <location filename="../../forms/frmmap.cpp" />
+      <source> - %1 / %2 シーン, %3 / %4 ジャンプ</source>
+      <translation> - %1 / %2 scenes, %3 / %4 jumps</translation>
     </message>
     <message>
       <location filename="../../forms/frmmap.cpp" />
@@ -1061,6 +1076,11 @@ Its picture and all its zones will be removed.</translation>
       <location filename="../../map/graph.cpp" />
       <source>終了</source>
       <translation>end</translation>
+    </message>
+    <message>
+      <location filename="../../map/graph.h" />
+      <source>未再生</source>
+      <translation>Not played</translation>
     </message>
     <message>
       <location filename="../../map/layout.cpp" />

@@ -131,7 +131,9 @@ commands:
   export FILE.vem|-            print FILE.vem as JSON
   import IN.json|- OUT.vem     write a project file from such JSON
   play [--from N] --events EVENTS|@FILE|@- FILE.vem   play FILE.vem, one line per happening
-  map FILE.vem [-o OUT]        draw the scene map (DOT, or OUT.dot, OUT.svg, OUT.png)
+  map [--played TRACE]... FILE.vem [-o OUT]
+                               draw the scene map (DOT, or OUT.dot, OUT.svg, OUT.png),
+                               what the traces of vemoc play reached marked
   publish FILE.vem -o DIR      write the scenario as a web page into DIR
 
 A FILE of "-" is standard input. "--" ends the options.
@@ -149,7 +151,9 @@ options:
   export FILE.vem|-            FILE.vem を JSON で出力する
   import IN.json|- OUT.vem     その JSON からプロジェクトファイルを書き出す
   play [--from N] --events EVENTS|@FILE|@- FILE.vem   FILE.vem を再生し、起きたことを1行ずつ出力する
-  map FILE.vem [-o OUT]        シーンマップを描く (DOT、または OUT.dot、OUT.svg、OUT.png)
+  map [--played TRACE]... FILE.vem [-o OUT]
+                               シーンマップを描く (DOT、または OUT.dot、OUT.svg、OUT.png)。
+                               vemoc play のトレースが届いたところに印を付ける
   publish FILE.vem -o DIR      シナリオを Web ページとして DIR に書き出す
 
 FILE が "-" なら標準入力です。"--" でオプションが終わります。
@@ -200,17 +204,25 @@ FILE.vem のスクリプトを、既定ではその隣にスクリプトの名�
     </message>
     <message>
       <location filename="../../cli/map.cpp" />
-      <source>usage: vemoc map [--twips N] FILE.vem [-o OUT]
+      <source>usage: vemoc map [--twips N] [--played TRACE]... FILE.vem [-o OUT]
 Draws the scene map of FILE.vem: every scene with a picture and every jump, marked as
 start, end, unreachable or faulty. Graphviz DOT text on stdout (also with -o -), or OUT by
 its extension: .dot, .svg or .png. No display is needed.
-exit status: 0 written, 2 the file cannot be read or the map not written
+--played TRACE, once for each trace that vemoc play printed (- for standard input): every
+scene and jump gets the class played or unplayed (in the SVG too), what no play reached
+is drawn grey and dotted, with a mark.
+exit status: 0 written, 2 the file or a trace cannot be read, a trace is not of this
+scenario or the map is not written
 </source>
-      <translation>使い方: vemoc map [--twips N] FILE.vem [-o OUT]
+      <translation>使い方: vemoc map [--twips N] [--played TRACE]... FILE.vem [-o OUT]
 FILE.vem のシーンマップを描きます: 画像のあるすべてのシーンとすべてのジャンプに、開始、
 終了、到達できない、誤りの印を付けます。Graphviz の DOT テキストを標準出力に (-o - でも)、
 または OUT に拡張子どおりに書き出します: .dot、.svg、.png。画面は要りません。
-終了ステータス: 0 書き出した、2 ファイルを読めないかマップを書き出せなかった
+--played TRACE は vemoc play が出力したトレースごとに1回 (- なら標準入力): すべての
+シーンとジャンプに played か unplayed のクラスを付け (SVG でも)、どの再生も届かなかった
+ところを灰色の点線にし、印を付けます。
+終了ステータス: 0 書き出した、2 ファイルかトレースを読めない、トレースがこのシナリオの
+ものでない、またはマップを書き出せなかった
 </translation>
     </message>
     <message>
@@ -386,6 +398,58 @@ N がいくつでも書き出すフォルダは同じです。
       <location filename="../../play/trace.cpp" />
       <source>the waits pass the clock's end (%1 ms) at: %2</source>
       <translation>待ち時間の合計が時計の終わり (%1 ms) を超えます: %2</translation>
+    </message>
+    <message>
+      <source>usage: vemoc [--twips N] COMMAND ...
+
+commands:
+  generate [-o OUT] FILE.vem   write the script of FILE.vem (next to it, or to OUT)
+  check [--json] FILE.vem|-    list the problems of FILE.vem
+  export FILE.vem|-            print FILE.vem as JSON
+  import IN.json|- OUT.vem     write a project file from such JSON
+  play [--from N] --events EVENTS|@FILE|@- FILE.vem   play FILE.vem, one line per happening
+  map FILE.vem [-o OUT]        draw the scene map (DOT, or OUT.dot, OUT.svg, OUT.png)
+  publish FILE.vem -o DIR      write the scenario as a web page into DIR
+
+A FILE of "-" is standard input. "--" ends the options.
+
+options:
+  --twips N    twips per pixel for both directions (default 15)
+  --help       this text, or with a command, that command's text
+  --version    the version
+</source>
+      <translation type="vanished">使い方: vemoc [--twips N] COMMAND ...
+
+コマンド:
+  generate [-o OUT] FILE.vem   FILE.vem のスクリプトを書き出す (隣に、または OUT に)
+  check [--json] FILE.vem|-    FILE.vem の問題を一覧する
+  export FILE.vem|-            FILE.vem を JSON で出力する
+  import IN.json|- OUT.vem     その JSON からプロジェクトファイルを書き出す
+  play [--from N] --events EVENTS|@FILE|@- FILE.vem   FILE.vem を再生し、起きたことを1行ずつ出力する
+  map FILE.vem [-o OUT]        シーンマップを描く (DOT、または OUT.dot、OUT.svg、OUT.png)
+  publish FILE.vem -o DIR      シナリオを Web ページとして DIR に書き出す
+
+FILE が "-" なら標準入力です。"--" でオプションが終わります。
+
+オプション:
+  --twips N    1 ピクセルの twips (縦横とも、既定は 15)
+  --help       この説明、コマンドを付けるとそのコマンドの説明
+  --version    バージョン
+</translation>
+    </message>
+    <message>
+      <source>usage: vemoc map [--twips N] FILE.vem [-o OUT]
+Draws the scene map of FILE.vem: every scene with a picture and every jump, marked as
+start, end, unreachable or faulty. Graphviz DOT text on stdout (also with -o -), or OUT by
+its extension: .dot, .svg or .png. No display is needed.
+exit status: 0 written, 2 the file cannot be read or the map not written
+</source>
+      <translation type="vanished">使い方: vemoc map [--twips N] FILE.vem [-o OUT]
+FILE.vem のシーンマップを描きます: 画像のあるすべてのシーンとすべてのジャンプに、開始、
+終了、到達できない、誤りの印を付けます。Graphviz の DOT テキストを標準出力に (-o - でも)、
+または OUT に拡張子どおりに書き出します: .dot、.svg、.png。画面は要りません。
+終了ステータス: 0 書き出した、2 ファイルを読めないかマップを書き出せなかった
+</translation>
     </message>
     <message>
       <source>usage: vemoc publish [--twips N] [--jobs N] [--quiet] FILE.vem -o DIR

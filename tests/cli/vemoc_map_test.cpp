@@ -221,4 +221,109 @@ TEST_F(VemocMap, TheSvgIsWellFormedAndShowsEveryNameAsItIs) {
       Holds(texts, QString::fromUtf8("a\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDz")));
 }
 
+// The class that a drawing gives each scene (s1, s2, ...) and each jump (e0, e1, ...): "played"
+// or "unplayed" (none: ""), read from the SVG's elements or from the DOT text's statements.
+std::map<std::string, std::string> SvgClasses(const std::string& svg) {
+  std::map<std::string, std::string> classes;
+  static const QRegularExpression element(R"re(<g id="([se]\d+)" class="(?:node|edge) ?(\w*)")re");
+  auto it = element.globalMatch(QString::fromStdString(svg));
+  while (it.hasNext()) {
+    auto m = it.next();
+    classes[m.captured(1).toStdString()] = m.captured(2).toStdString();
+  }
+  return classes;
+}
+std::map<std::string, std::string> DotClasses(const std::string& dot) {
+  std::map<std::string, std::string> classes;
+  static const QRegularExpression statement(R"re(\[(?:.*, )?id=([se]\d+)[,\]].*;$)re",
+                                            QRegularExpression::MultilineOption);
+  static const QRegularExpression given(R"re(class="(\w+)")re");
+  auto it = statement.globalMatch(QString::fromStdString(dot));
+  while (it.hasNext()) {
+    auto m = it.next();
+    classes[m.captured(1).toStdString()] = given.match(m.captured(0)).captured(1).toStdString();
+  }
+  return classes;
+}
+
+// The sample's jumps: e0 1 to 2 and e1 1 to 5 (zones), e2 2 to 3 and e3 2 to 4 (zones), e4 2 to 1
+// (timer), e5 3 to 2 (zone), e6 3 to 4 (timer), e7 4 to 1 (zone), e8 5 to 1 (timer).
+TEST_F(VemocMap, TheTracesOfPlaysMarkEverySceneAndJumpPlayedOrUnplayed) {
+  struct Play {
+    const char* from;
+    const char* events;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Play> plays;
+    std::vector<std::string> played;  // the rest is unplayed
+  } cases[] = {
+      {"the start alone", {{"1", "wait 1"}}, {"s1"}},
+      {"two clicks", {{"1", "click 20,20; click 30,30"}}, {"s1", "s2", "s3", "e0", "e2"}},
+      {"a click and the timer back", {{"1", "click 20,20; wait 12000"}}, {"s1", "s2", "e0", "e4"}},
+      {"from another scene", {{"3", "wait 6000; click 20,20"}}, {"s1", "s3", "s4", "e6", "e7"}},
+      {"three plays together",
+       {{"1", "click 20,20; click 30,30"},
+        {"3", "wait 6000; click 20,20"},
+        {"1", "click 30,150; wait 3000"}},
+       {"s1", "s2", "s3", "s4", "s5", "e0", "e1", "e2", "e6", "e7", "e8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string traces;
+    for (std::size_t i = 0; i < c.plays.size(); ++i) {
+      const std::string name = "t" + std::to_string(i) + ".txt";
+      Outcome run = vemoc(std::string("play --from ") + c.plays[i].from + " --events '" +
+                          c.plays[i].events + "' '" + kSample + "'");
+      ASSERT_EQ(run.status, 0) << run.err;
+      WriteBytes(dir.File(name), run.out);
+      // The first from standard input, the others as files, the option written both ways.
+      traces += i == 0 ? " --played - <" + name : " --played=" + name;
+    }
+    std::map<std::string, std::string> expected;
+    for (int n = 1; n <= 5; ++n) expected["s" + std::to_string(n)] = "unplayed";
+    for (int e = 0; e <= 8; ++e) expected["e" + std::to_string(e)] = "unplayed";
+    for (const std::string& id : c.played) expected[id] = "played";
+
+    Outcome run = vemoc("map '" + kSample + "' -o map.svg" + traces);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(SvgClasses(ReadBytes(dir.File("map.svg"))), expected);
+    run = vemoc("map '" + kSample + "'" + traces);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(DotClasses(run.out), expected);
+    // Graphviz's own dot takes the text without a word.
+    WriteBytes(dir.File("map.dot"), run.out);
+    const std::string dot = "cd '" + dir.path() + "' && dot -Tsvg map.dot >dot.svg 2>dot.err";
+    ASSERT_EQ(std::system(dot.c_str()), 0) << ReadBytes(dir.File("dot.err"));
+    EXPECT_EQ(ReadBytes(dir.File("dot.err")), "");
+    EXPECT_EQ(SvgClasses(ReadBytes(dir.File("dot.svg"))), expected);
+  }
+  // Without a trace nothing is marked.
+  Outcome run = vemoc("map '" + kSample + "'");
+  for (const auto& [id, given] : DotClasses(run.out)) EXPECT_EQ(given, "") << id;
+}
+
+TEST_F(VemocMap, ATraceThatIsNoneOrNotOfTheScenarioFailsWithTwo) {
+  WriteBytes(dir.File("other.txt"), "0 scene 1\r\n0 scene 4\r\n");
+  WriteBytes(dir.File("words.txt"), "0 scene 1\nclick 20,20\n");
+  struct Case {
+    const char* args;
+    const char* said;
+  } cases[] = {
+      {"--played missing.txt", "missing.txt"},
+      {"--played other.txt",
+       "other.txt: line 2: scene 4 follows scene 1, but no jump of scene 1 leads there"},
+      {"--played words.txt", "words.txt: line 2: not a line of vemoc play"},
+      {"--played", "option '--played' needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome run = vemoc("map '" + kSample + "' -o map.svg " + c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("map.svg")));
+  }
+}
+
 }  // namespace

@@ -749,5 +749,79 @@ TEST_F(MapWindow, SceneCommandsCopyMoveAndEmptyAScene) {
   frmMap::SetNumberChooserForTesting({});
 }
 
+// A test play from scene 1 clicks zone 1 to scene 2, whose timer goes back: the map marks
+// scene 4 and its faulty jump as never reached, counts what was in its title, forgets a slot
+// edited since, and turns the marks on and off from the view menu without a new layout.
+TEST_F(MapWindow, ATestPlayMarksWhatItReachedAndTheTitleCountsIt) {
+  StartOnScenario();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Edit("time", EditScope::Scene(2), [] { gScenes[2].Zones[ZONE_TIMER].X1 = 1; });  // 0.1 s
+  frmMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  QList<QAction*> items = window->mnView->actions();
+  EXPECT_EQ(items.indexOf(window->mnCoverage), items.indexOf(window->mnPlayHere) + 1);
+  EXPECT_EQ(window->mnCoverage->text(), QString::fromUtf8("カバレッジの表示"));
+  EXPECT_TRUE(window->mnCoverage->isCheckable());
+  EXPECT_FALSE(window->mnCoverage->isChecked()) << "off until a play has run";
+  EXPECT_EQ(map->windowTitle(), QString::fromUtf8("シナリオマップ"));
+  auto settled = [map] {
+    return QTest::qWaitFor(
+        [map] { return !map->LayoutPending() && ThumbnailLoader::Instance()->idle(); }, 10000);
+  };
+  ASSERT_TRUE(settled());
+  auto box = [map](int16_t n) {
+    const QRect at = map->viewMap->mapFromScene(map->NodeRect(n)).boundingRect();
+    return map->viewMap->viewport()->grab(at).toImage();
+  };
+  const QImage one = box(1), four = box(4);
+
+  frmPlay* play = frmPlay::Play(1, window.get());
+  ASSERT_NE(play, nullptr);
+  QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_EQ(play->SceneShown(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([play] { return play->SceneShown() == 1; }, 5000));
+  delete play;
+  EXPECT_TRUE(window->mnCoverage->isChecked()) << "on once a play has run";
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(map->windowTitle(), QString::fromUtf8("シナリオマップ - 2 / 3 シーン, 2 / 3 ジャンプ"));
+  const SceneMap& shown = map->Map();
+  ASSERT_TRUE(shown.Covered);
+  for (const MapScene& scene : shown.Scenes)
+    EXPECT_EQ(scene.Unplayed, scene.Number == 4) << scene.Number;
+  for (const MapEdge& jump : shown.Edges) EXPECT_EQ(jump.Unplayed, jump.From == 4) << jump.From;
+  EXPECT_EQ(map->Layout().Edges, DrawnEdges(shown)) << "the lines drawn are marked as well";
+  EXPECT_EQ(box(1), one) << "a scene reached is drawn as before";
+  EXPECT_NE(box(4), four) << "one never reached is drawn muted";
+
+  // An edit of a slot reached forgets it: the line of zone 1 is unplayed now.
+  const int layouts = MapLayouter::Instance()->LayoutsStartedForTesting();
+  Edit("move", EditScope::Scene(1), [] { gScenes[1].Zones[1].X2 = 450; });
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(map->windowTitle(), QString::fromUtf8("シナリオマップ - 2 / 3 シーン, 1 / 3 ジャンプ"));
+  ASSERT_NE(map->Map().Find(1), nullptr);
+  EXPECT_TRUE(map->Map().Edges.front().Unplayed);
+  EXPECT_EQ(map->Layout().Edges, DrawnEdges(map->Map()));
+
+  // The author turns the marks off: the map is drawn as without them, and they stay off after
+  // the next play.
+  window->mnCoverage->trigger();
+  EXPECT_FALSE(window->mnCoverage->isChecked());
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(map->windowTitle(), QString::fromUtf8("シナリオマップ"));
+  EXPECT_FALSE(map->Map().Covered);
+  EXPECT_EQ(box(4), four);
+  EXPECT_EQ(MapLayouter::Instance()->LayoutsStartedForTesting(), layouts)
+      << "what was reached moves nothing: no new layout";
+  play = frmPlay::Play(1, window.get());
+  QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(10, 10));
+  delete play;
+  EXPECT_FALSE(window->mnCoverage->isChecked());
+  window->mnCoverage->trigger();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(map->windowTitle(), QString::fromUtf8("シナリオマップ - 2 / 3 シーン, 2 / 3 ジャンプ"))
+      << "the new play ran zone 1 of scene 1 again";
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
 }  // namespace vemo::testing
