@@ -9,8 +9,6 @@
 # rows are skipped where it is absent, the variants made here always run.
 # Usage: hostile_test.sh VEMOC VEMO SOURCE_DIR
 set -u
-# The reasons it looks for are the English ones.
-export VEMO_LANG=en
 vemoc=$(realpath "$1")
 vemo=$(realpath "$2")
 source=$(realpath "$3")
@@ -102,7 +100,7 @@ vemoc_row() {
   wanted "vemoc $name" || return 0
   local before after status ok=1 why=""
   before=$(snapshot | grep -v "^$output " || true)
-  (cd "$W" && run_limited 512 timeout 30 "$vemoc" "$@" >"$tmp/out" 2>"$tmp/err")
+  (cd "$W" && run_limited 512 timeout 30 env VEMO_LANG=en "$vemoc" "$@" >"$tmp/out" 2>"$tmp/err")
   status=$?
   after=$(snapshot | grep -v "^$output " || true)
   if ! [[ $status =~ ^($statuses)$ ]]; then
@@ -138,7 +136,7 @@ if [ $have_repro = 1 ]; then
   }
   # A timer loop over a long wait: the trace streams within the memory limit, to its reader's end.
   if wanted "vemoc play pingpong.vem streams"; then
-    (cd "$W" && run_limited 512 timeout 60 "$vemoc" --twips 1 play --events 'wait 99999999999' \
+    (cd "$W" && run_limited 512 timeout 60 env VEMO_LANG=en "$vemoc" --twips 1 play --events 'wait 99999999999' \
       pingpong.vem 2>"$tmp/err" | head -n 200000 >"$tmp/out")
     check "vemoc play pingpong.vem streams a timer loop over a long wait" "" \
       "$(wc -l <"$tmp/out") lines; $(head -c 200 "$tmp/err")" \
@@ -340,7 +338,7 @@ PY
     local name="vemoc publish $1" status before after ok=1 why=""
     wanted "$name" || return 0
     before=$(snapshot)
-    (cd "$W" && XDG_CACHE_HOME=$tmp/cache run_limited 1024 timeout 60 "$vemoc" publish "$2" -o page \
+    (cd "$W" && XDG_CACHE_HOME=$tmp/cache run_limited 1024 timeout 60 env VEMO_LANG=en "$vemoc" publish "$2" -o page \
       >"$tmp/out" 2>"$tmp/err")
     status=$?
     after=$(snapshot | grep -v '^page[ /]' || true)

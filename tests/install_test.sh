@@ -109,6 +109,8 @@ shot=$(sed -n 's|.*<image>.*/\(docs/[^<]*\)</image>.*|\1|p' "$usr/$metainfo")
 # every command and option of vemoc's usage texts, every command of the README and the manual and
 # the files a script is written to.
 vemoc=$usr/bin/vemoc
+# The usage texts read in English, as the English pages have them.
+export VEMO_LANG=en
 vemo_page=$(MANWIDTH=100 man -l "$usr/share/man/man1/vemo.1.gz")
 vemoc_page=$(MANWIDTH=100 man -l "$usr/share/man/man1/vemoc.1.gz")
 vemoc_commands=$(sed -n '/^COMMANDS/,/^[A-Z]/p' <<<"$vemoc_page")
