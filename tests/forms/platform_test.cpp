@@ -572,7 +572,8 @@ TEST(Picture, DecodesALargeBitmapAndSaysWhyItRefuses) {
       {"too many pixels", Png(mono),
        "9000 x 10000 ピクセルで、画像の上限の 89478485 ピクセルを超えています"},
       {"a damaged chunk", damaged, "PNGのデータのチャンクが壊れています (IDAT: CRCエラー)"},
-      {"cut inside a chunk", small.left(small.size() - 20), "PNGのデータがチャンクの途中で終わっています"},
+      {"cut inside a chunk", small.left(small.size() - 20),
+       "PNGのデータがチャンクの途中で終わっています"},
       {"cut after a chunk", small.left(small.indexOf("IEND") - 4),
        "PNGのデータが最後のチャンクの前で終わっています"},
   };
