@@ -293,7 +293,7 @@ void frmPublish::Start(QWidget* parent) {
     return;
   }
   if (gScenes[1].Picture.Name.empty()) {
-    Tell(NO_START_PICTURE_TEXT, GENERATOR_TITLE);
+    Tell(Tr(NO_START_PICTURE_TEXT), GENERATOR_TITLE);
     return;
   }
   PublishRequest request;

@@ -5,6 +5,7 @@
 #include "base/cp932.h"
 #include "base/prompts.h"
 #include "base/textfile.h"
+#include "base/tr.h"
 #include "model/numtext.h"
 #include "model/paths.h"
 #include "model/project.h"
@@ -15,9 +16,6 @@ namespace vemo {
 namespace {
 
 const char kCrLf[] = "\r\n";
-const std::string kLinksBroken =
-    "書き込んだファイルには別の名前（ハードリンク）がありました。その名前では古い内容のままです。"
-    "\n";
 
 // Fixed Japanese texts of the script, in CP932.
 std::string Cp932(const char* utf8) {
@@ -80,8 +78,9 @@ std::string ActionText(const Action& action, const Where& where) {
       return SceneFunctionName(action.Target) + ";  DelPic(pic);  del_us;  del_me;";
     case ActionKind::FaultyJump:
       if (where.messages)
-        where.messages->push_back({FaultyJumpText(where.scene, where.zone), JUMP_ERROR_TITLE,
-                                   Icon::Exclamation, Buttons::Ok});
+        where.messages->push_back({Tr("シーン%1のゾーン%2のジャンプ先がありません。",
+                                      {NumberText(where.scene), NumberText(where.zone)}),
+                                   JUMP_ERROR_TITLE, Icon::Exclamation, Buttons::Ok});
       return {};
     case ActionKind::Midi:
       return "PlayMIDI(" + ScriptPath(action.File) + ");";
@@ -178,7 +177,7 @@ namespace {
 bool CanGenerate(ScriptReport& report) {
   report.ok = false;
   if (gScenes[1].Picture.Name.empty()) {
-    report.Say(NO_START_PICTURE_TEXT, GENERATOR_TITLE);
+    report.Say(Tr(NO_START_PICTURE_TEXT), GENERATOR_TITLE);
     return false;
   }
   return true;
@@ -209,8 +208,9 @@ ScriptReport GenerateScript(const std::optional<std::string>& output) {
   // A project named like its script (game.MRL), or an output that is the project file under any
   // name: writing would replace the scenario with its script.
   if (IsProjectFile(path)) {
-    report.Say("Miralファイルの書き込み先がプロジェクトファイルそのものなので、書き込みません。\n" +
-                   Cp932ToShown(path) + "\n" + Cp932ToShown(project),
+    report.Say(Tr("Miralファイルの書き込み先がプロジェクトファイルそのものなので、書き込みません。"
+                  "\n%1\n%2",
+                  {Cp932ToShown(path), Cp932ToShown(project)}),
                GENERATOR_TITLE);
     return report;
   }
@@ -220,12 +220,16 @@ ScriptReport GenerateScript(const std::optional<std::string>& output) {
   if (!ReplaceFile(path, text, &error, &links_broken)) {
     report.ok = false;
     report.result = GenerateResult::NotWritten;
-    report.Say("Miralファイルを書き込めませんでした。\n" + Cp932ToShown(path) + "\n" + error,
+    report.Say(Tr("Miralファイルを書き込めませんでした。\n%1\n%2", {Cp932ToShown(path), error}),
                GENERATOR_TITLE);
     return report;
   }
   if (links_broken)
-    report.Say(kLinksBroken + Cp932ToShown(path), GENERATOR_TITLE, Icon::Information);
+    report.Say(
+        Tr("書き込んだファイルには別の名前（ハードリンク）がありました。その名前では古い内容のま"
+           "まです。\n%1",
+           {Cp932ToShown(path)}),
+        GENERATOR_TITLE, Icon::Information);
   return report;
 }
 

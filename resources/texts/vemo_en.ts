@@ -1110,6 +1110,7 @@ Its picture and all its zones will be removed.</translation>
     <message>
       <location filename="../../map/scenemap.cpp" />
       <location filename="../../publish/publish.cpp" />
+      <location filename="../../script/generator.cpp" />
       <source>シーン%1のゾーン%2のジャンプ先がありません。</source>
       <translation>Scene%1 zone%2 jumps to no scene.</translation>
     </message>
@@ -1697,6 +1698,31 @@ Double quotes ("), line breaks and characters that CP932 (Shift JIS) lacks are n
       <location filename="../../recovery/recovery.cpp" />
       <source>記録の形式が正しくありません</source>
       <translation>the record is not in its form</translation>
+    </message>
+    <message>
+      <location filename="../../script/generator.cpp" />
+      <source>Miralファイルの書き込み先がプロジェクトファイルそのものなので、書き込みません。
+%1
+%2</source>
+      <translation>The script would be written over the project file itself, so it is not written.
+%1
+%2</translation>
+    </message>
+    <message>
+      <location filename="../../script/generator.cpp" />
+      <source>Miralファイルを書き込めませんでした。
+%1
+%2</source>
+      <translation>The script could not be written.
+%1
+%2</translation>
+    </message>
+    <message>
+      <location filename="../../script/generator.cpp" />
+      <source>書き込んだファイルには別の名前（ハードリンク）がありました。その名前では古い内容のままです。
+%1</source>
+      <translation>The file written had another name (a hard link), which still holds the old contents.
+%1</translation>
     </message>
     <message>
       <location filename="../../sound/soundfile.cpp" />

@@ -608,7 +608,7 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        [](const TempDir& d) { WriteBytes(d.File("game.MRL"), Project()); },
        {"generate", "game.MRL"},
        2,
-       "プロジェクトファイルそのもの",
+       "over the project file itself",
        ""},
       {"-o naming the project through a hard link",
        [](const TempDir& d) {
@@ -646,7 +646,7 @@ TEST(VemocHostileInput, RefusesOrWritesOnlyTheIntendedFile) {
        },
        {"generate", "p.vem"},
        2,
-       "プロジェクトファイルそのもの",
+       "over the project file itself",
        ""},
       {"a folder with a backslash opens",
        [](const TempDir& d) {
@@ -826,7 +826,7 @@ TEST(VemocHostileInput, AsRootKeepsDevicesOwnersAndOtherUsersLinksSafe) {
     fs::create_hard_link(d.File("p.MRL"), d.File("other.MRL"));
     Outcome run = RunIn(d.path(), {"generate", "p.vem"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("ハードリンク"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(a hard link)"), std::string::npos) << run.err;
     struct stat st;
     ASSERT_EQ(::stat(d.File("p.MRL").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 12345u);
