@@ -52,14 +52,24 @@ class ProgressLine {
  public:
   explicit ProgressLine(bool shown) : shown_(shown) {}
   bool shown() const { return shown_; }
-  void Tell(int done, int total) {
-    Put("vemoc: " + Tr("publishing: %1 of %2", {std::to_string(done), std::to_string(total)}));
+  void Tell(int done, int total, std::string converting) {
+    // A long name would wrap the line, which the next step could no longer write over.
+    if (converting.size() > kNameBytes) {
+      std::size_t cut = kNameBytes;
+      while (cut > 0 && (static_cast<unsigned char>(converting[cut]) & 0xC0) == 0x80) --cut;
+      converting = converting.substr(0, cut) + "...";
+    }
+    const std::string d = std::to_string(done), t = std::to_string(total);
+    Put("vemoc: " + (converting.empty()
+                         ? Tr("publishing: %1 of %2", {d, t})
+                         : Tr("publishing: %1 of %2, converting %3", {d, t, converting})));
   }
   void Clear() {
     if (width_ > 0) Put("");
   }
 
  private:
+  static constexpr std::size_t kNameBytes = 40;
   void Put(const std::string& text) {
     std::string line = "\r" + text;
     if (text.size() < width_) line += std::string(width_ - text.size(), ' ') + "\r" + text;
@@ -137,7 +147,10 @@ int Publish(const std::vector<std::string>& args) {
   request.zip = ZipFolder;
   request.lossy = a.Has("--lossy");
   ProgressLine progress(!a.Has("--quiet") && ::isatty(STDERR_FILENO));
-  if (progress.shown()) request.progress = [&](int done, int total) { progress.Tell(done, total); };
+  if (progress.shown())
+    request.progress = [&](int done, int total, const std::string& converting) {
+      progress.Tell(done, total, converting);
+    };
   PublishReport report = vemo::Publish(request);
   progress.Clear();
   Show(report);

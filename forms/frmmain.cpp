@@ -1506,9 +1506,10 @@ bool frmMain::OfferRecovery(const std::string& file, bool only_file) {
             {shown_file, ShownTime(copy.Record.Time)}) +
              (not_project.empty()
                   ? std::string()
-                  : "\n" + Tr("注意: このファイルはｖＥｍｏのプロジェクトとして開けません（%1）。"
-                              "保存するときは上書きする前に確かめます。",
-                              {not_project})),
+                  : std::string("\n").append(
+                        Tr("注意: このファイルはｖＥｍｏのプロジェクトとして開けません（%1）。"
+                           "保存するときは上書きする前に確かめます。",
+                           {not_project}))),
          VEMO_TITLE, Icon::Question, Buttons::YesNo});
     if (answer == Answer::Yes) {
       if (LoadLeftCopy(copy)) return true;

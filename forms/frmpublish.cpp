@@ -333,7 +333,7 @@ frmPublish::frmPublish(QWidget* parent, PublishRequest request, QString shown_ou
   show();
   request.cancel = &cancel_;
   QPointer<frmPublish> self(this);
-  request.progress = [self, this](int done, int total) {
+  request.progress = [self, this](int done, int total, const std::string&) {
     QMetaObject::invokeMethod(
         this,
         [self, done, total] {

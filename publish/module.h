@@ -8,7 +8,7 @@ namespace vemo {
 
 struct PublishModule {
   // Raised whenever the interface or the structures it passes change.
-  static constexpr int kVersion = 3;
+  static constexpr int kVersion = 4;
   static constexpr const char* kName = "vemo-publish";
   // A converter for one publishing, on one thread, rendering MIDI with the sound font `font`
   // (the test play's, looked up on the user-interface thread: the sound library keeps state

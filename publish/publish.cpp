@@ -624,6 +624,8 @@ bool WriteAll(const PublishRequest& r, const OutFolder* subs, FileMemo* memo, Co
   std::mutex mutex;
   std::condition_variable changed;
   int done = 0;
+  // In the work order: which materials a job is converting now.
+  std::vector<char> busy(order.size(), 0);
   const std::size_t count = std::min(converters.size(), std::max<std::size_t>(order.size(), 1));
   std::size_t running = count;
   auto job = [&](MediaConverter* converter) {
@@ -631,11 +633,17 @@ bool WriteAll(const PublishRequest& r, const OutFolder* subs, FileMemo* memo, Co
       const std::size_t at = next++;
       if (at >= order.size() || stop) break;
       Source& s = c->sources[order[at]];
+      {
+        std::lock_guard lock(mutex);
+        busy[at] = 1;
+        changed.notify_all();
+      }
       Written w =
           WriteSource(r, converter, &stop, memo, subs[s.kind == Material::Bitmap ? 0 : 1], &s);
       if (!w.ok) stop = true;
       std::lock_guard lock(mutex);
       results[order[at]] = std::move(w);
+      busy[at] = 0;
       ++done;
       changed.notify_all();
     }
@@ -650,13 +658,23 @@ bool WriteAll(const PublishRequest& r, const OutFolder* subs, FileMemo* memo, Co
   {
     std::unique_lock lock(mutex);
     int told = 0;
+    std::size_t told_busy = order.size();
     while (running > 0) {
       changed.wait_for(lock, std::chrono::milliseconds(50));
       if (r.cancel && r.cancel->load()) stop = true;
-      if (done != told && r.progress) {
+      const std::size_t first_busy =
+          static_cast<std::size_t>(std::find(busy.begin(), busy.end(), 1) - busy.begin());
+      if ((done != told || first_busy != told_busy) && r.progress) {
         told = done;
+        told_busy = first_busy;
+        std::string converting;
+        if (first_busy < order.size()) {
+          // A CP932 trail byte is never '/': the last one parts the name from its folder.
+          const std::string& path = c->sources[order[first_busy]].path;
+          converting = Cp932ToShown(std::string_view(path).substr(path.rfind('/') + 1));
+        }
         lock.unlock();
-        r.progress(told, static_cast<int>(c->sources.size()) + 1);
+        r.progress(told, static_cast<int>(c->sources.size()) + 1, converting);
         lock.lock();
       }
     }
@@ -1084,7 +1102,7 @@ PublishReport PublishUnguarded(const PublishRequest& r) {
   for (const Source& s : c.sources) report.materials.push_back({s.published, s.path});
   report.messages.insert(report.messages.begin(), c.faulty_jumps.begin(), c.faulty_jumps.end());
   report.ok = true;
-  if (r.progress) r.progress(total, total);
+  if (r.progress) r.progress(total, total, {});
   return report;
 }
 

@@ -67,8 +67,10 @@ struct PublishRequest {
   // one thread); the folder written is the same whatever their number.
   std::vector<MediaConverter*> more_converters;
   const std::atomic<bool>* cancel = nullptr;
-  // Called after each material and at the end (done == total); from the publishing thread.
-  std::function<void(int done, int total)> progress;
+  // Called after each material, when the one being converted changes (converting: the file name
+  // of the one that has waited longest, UTF-8; empty when none) and at the end (done == total);
+  // from the publishing thread.
+  std::function<void(int done, int total, const std::string& converting)> progress;
   // The folder of converted materials kept by content; empty for none.
   std::string cache_folder;
   long long cache_limit = 1LL << 30;

@@ -341,6 +341,11 @@ N がいくつでも書き出すフォルダは同じです。
     </message>
     <message>
       <location filename="../../cli/publish.cpp" />
+      <source>publishing: %1 of %2, converting %3</source>
+      <translation>書き出し中: %1 / %2、%3 を変換中</translation>
+    </message>
+    <message>
+      <location filename="../../cli/publish.cpp" />
       <source>--jobs needs a whole number from 1 to 256</source>
       <translation>--jobs には 1 から 256 の整数を指定してください</translation>
     </message>

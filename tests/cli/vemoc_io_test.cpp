@@ -272,6 +272,8 @@ TEST_F(VemocStreams, PublishShowsOneLineOfProgressOnATerminalOnly) {
   EXPECT_EQ(run.err.find('\n'), std::string::npos) << run.err;
   const std::string last = run.err.substr(run.err.rfind("publishing: "));
   EXPECT_TRUE(last.starts_with("publishing: 11 of 11\r")) << last;
+  // A song renders for long enough to be named while it is converted.
+  EXPECT_NE(run.err.find(", converting theme.mid"), std::string::npos) << run.err;
   EXPECT_EQ(last.find_first_not_of(' ', last.find('\r') + 1), last.size() - 1) << last;
   EXPECT_TRUE(run.err.ends_with('\r'));
   EXPECT_NE(run.out.find("material \""), std::string::npos) << "the list still goes to stdout";

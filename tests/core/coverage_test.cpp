@@ -115,8 +115,8 @@ TEST_F(EditorCoverage, AnEditForgetsWhatItChangedAndNothingElse) {
        "1 1:1 2 2:0"},
       {"an edit that changes nothing",
        [] { Edit("same", EditScope::Scene(1), [] { gScenes[1].Zones[1].Jump = 2; }); }, kAll},
-      {"the settings", [] { Edit("title", EditScope::Settings(), [] { gSettings.Title = "t"; }); },
-       kAll},
+      {"the settings",
+       [] { Edit("title", EditScope::Settings(), [] { gSettings.Title.assign(1, 't'); }); }, kAll},
       {"another scenario", [] { StartFreshScenario(); }, ""},
   };
   for (const Case& c : cases) {

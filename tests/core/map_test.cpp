@@ -58,7 +58,12 @@ const char* MapWordsInEnglish(const char* source) {
 // language.
 TEST(SceneMap, SpeaksTheUsersLanguageInTheWindowAndTheFilesWordsInItsText) {
   SceneArray scenes;
-  for (int16_t n : {1, 2, 3}) scenes[n].Picture = {"d", "p" + std::to_string(n) + ".bmp"};
+  for (int16_t n : {1, 2, 3}) {
+    // Appended, not joined with +, which GCC 12 takes for an overlapping copy at -O3.
+    std::string name = "p";
+    name.append(std::to_string(n)).append(".bmp");
+    scenes[n].Picture = {"d", name};
+  }
   scenes[1].Zones[ZONE_ON_ENTRY] = Jump(2);
   scenes[1].Zones[4] = Jump(9);
   scenes[2].Zones[1] = {CMD_END, {}, 0, 0, 10, 10, 0};
