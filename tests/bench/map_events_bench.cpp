@@ -4,6 +4,7 @@
 // Usage: map_events_bench [--smoke]   (--smoke: a few runs, for the test suite)
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -25,6 +26,7 @@ namespace vemo {
 namespace {
 
 bool gTimedOut = false;
+bool gMissedTheBox = false;
 
 // Runs the loop until the map (when open) shows the layout of the model and every thumbnail has
 // come, then lets the last paint through.
@@ -55,8 +57,31 @@ void EditAJump() {
   Edit("ジャンプ先", EditScope::Scene(1), [target] { gScenes[1].Zones[1].Jump = target; });
 }
 
+// A jump drawn from scene 1's box across the map and back onto it, as the mouse moves: each
+// move is an event of its own, its paint another. Let go on the box it started from, the drag
+// offers nothing.
+void DragALine() {
+  frmMap* map = frmMap::Current();
+  if (!map) return;
+  QWidget* area = map->viewMap->viewport();
+  const QPoint from = map->viewMap->mapFromScene(map->NodeRect(1).center());
+  if (map->viewMap->SceneAt(from) != 1) gMissedTheBox = true;
+  const QPoint far(area->width() - 10, area->height() - 10);
+  auto post = [area](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QCoreApplication::postEvent(
+        area, new QMouseEvent(type, at, area->mapToGlobal(at), Qt::LeftButton, buttons, {}));
+  };
+  post(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  constexpr int kSteps = 40;
+  for (int i = 1; i <= kSteps; ++i) {
+    const int k = i <= kSteps / 2 ? i : kSteps - i;
+    post(QEvent::MouseMove, from + (far - from) * k / (kSteps / 2), Qt::LeftButton);
+  }
+  post(QEvent::MouseButtonRelease, from, Qt::NoButton);
+}
+
 struct Figures {
-  double open = 0, edit_with_map = 0, edit_without = 0;
+  double open = 0, edit_with_map = 0, edit_without = 0, drag = 0;
 };
 
 Figures Measure(const testing::TempDir& dir, bool scattered, int runs) {
@@ -69,9 +94,10 @@ Figures Measure(const testing::TempDir& dir, bool scattered, int runs) {
   Longest(OpenMap);
   CloseMap();
   Figures f;
-  std::vector<double> open, with_map, without;
+  std::vector<double> open, with_map, without, drag;
   for (int i = 0; i < runs; ++i) {
     open.push_back(Longest(OpenMap));
+    drag.push_back(Longest(DragALine));
     with_map.push_back(Longest(EditAJump));
     CloseMap();
     without.push_back(Longest(EditAJump));
@@ -79,6 +105,7 @@ Figures Measure(const testing::TempDir& dir, bool scattered, int runs) {
   f.open = Median(open);
   f.edit_with_map = Median(with_map);
   f.edit_without = Median(without);
+  f.drag = Median(drag);
   return f;
 }
 
@@ -104,18 +131,25 @@ int main(int argc, char** argv) {
   const Figures scattered = Measure(dir, true, runs);
 
   std::printf("\nscene map of the full scenario, every slot a jump: longest single event, ms\n");
-  std::printf("%-12s %10s %16s %16s\n", "jumps", "opening", "edit, map open", "edit, no map");
+  std::printf("%-12s %10s %16s %16s %14s\n", "jumps", "opening", "edit, map open", "edit, no map",
+              "drawing a jump");
   for (const auto& [what, f] : {std::pair{"chained", chained}, std::pair{"scattered", scattered}})
-    std::printf("%-12s %10.2f %16.2f %16.2f\n", what, f.open, f.edit_with_map, f.edit_without);
+    std::printf("%-12s %10.2f %16.2f %16.2f %14.2f\n", what, f.open, f.edit_with_map,
+                f.edit_without, f.drag);
   std::printf("\n");
   Target("an edit with the scattered map open against one with no map open",
          scattered.edit_with_map / scattered.edit_without, 1.5);
   Target("opening the map on the scattered scenario against the chained one",
          scattered.open / chained.open, 1.5);
+  Target("the longest event of drawing a jump across the scattered map", scattered.drag, 16, "ms");
 
   CloseMap();
   window.reset();
   frmSetting::DestroyInstance();
+  if (gMissedTheBox) {
+    std::fprintf(stderr, "the drag did not start on scene 1's box\n");
+    return 1;
+  }
   if (gTimedOut) {
     std::fprintf(stderr, "the map never settled\n");
     return 1;
