@@ -104,20 +104,25 @@ def main():
         threading.Thread(target=server.serve_forever, daemon=True).start()
         origins = [("file://", pagetest.page_url(out)[:-len("index.html")]),
                    ("http", "http://127.0.0.1:%d/" % server.server_address[1])]
+        # The single file, beside the folder so that the baseline's picture is found the same way.
+        pagetest.publish(sys.argv[1], os.path.join(work, "full.vem"), os.path.join(out, "one.html"),
+                         env=env)
 
         with browser.Browser(1280, 800) as b:
             b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
             print("%s: %d bytes, 100 scenes of 640 x 480" % (scenes, len(script.encode())))
-            for label, origin in origins:
+            forms = [(label, origin, "index.html") for label, origin in origins]
+            forms.append(("one file", origins[0][1], "one.html"))
+            for label, origin, name_of_page in forms:
                 page, base = [], []
                 for i in range(runs):
-                    pair = [("index.html", page), ("baseline.html", base)]
+                    pair = [(name_of_page, page), ("baseline.html", base)]
                     for name, times in (pair if i % 2 else pair[::-1]):
                         times.append(shown_ms(b, origin + name))
                 p = statistics.median(t[0] for t in page)
                 s = statistics.median(t[1] for t in page)
                 e = statistics.median(t[0] for t in base)
-                print("%-7s the page shows scene 1 in %.1f ms, an empty page its image in %.1f ms:"
+                print("%-8s the page shows scene 1 in %.1f ms, an empty page its image in %.1f ms:"
                       " ratio %.2f (target 1.5; medians of %d loads); the start screen over it in"
                       " %.1f ms (%.2f)" % (label, p, e, p / e, runs, s, s / e))
     finally:
