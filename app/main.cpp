@@ -18,7 +18,6 @@
 #include "model/project.h"
 #include "platform/application.h"
 #include "platform/messagebox.h"
-#include "platform/recentfiles.h"
 #include "platform/recoverykeeper.h"
 #include "platform/startup.h"
 
@@ -107,7 +106,8 @@ int main(int argc, char** argv) {
       idle->start(0);
     }
     status = app.exec();
-    vemo::WaitForRecentWrites();
+    // The recent lists are not waited for: a write cut short by the end leaves the old file whole
+    // (each is replaced by a rename), and the end is not held up by a disk flush.
     recovery.EndNormally();
     delete vemo::frmAbout::Current();
     vemo::frmSetting::DestroyInstance();

@@ -51,6 +51,7 @@
 #include "platform/controls.h"
 #include "platform/dragdata.h"
 #include "platform/folders.h"
+#include "platform/idle.h"
 #include "platform/module.h"
 #include "platform/pictures.h"
 #include "platform/recentfiles.h"
@@ -103,9 +104,9 @@ const int kScriptNoticeMs = 6000;
 const int kSoundPlayerDelayMs = 500;
 // The widest entry of the recent files; a longer path loses its middle.
 const int kRecentWidth = 480;
-// How long after start-up the sound is loaded for the first play, so that start-up and the
-// first steps of the author do not share the processor and the disk with it.
-const int kSoundPreloadDelayMs = 1000;
+// How long the editor is left alone after start-up before the sound is loaded for the first
+// play, so that start-up and the author's work do not share the processor and the disk with it.
+const int kSoundPreloadIdleMs = 1000;
 
 // What a slot keeps when its command becomes `entry`: only a material that suits the command,
 // and a jump target within the scenes.
@@ -717,7 +718,7 @@ void frmMain::StartPictureWindow() {
   // play, which they would hold up for a few tenths of a millisecond; a play asked for sooner
   // starts them itself.
   QTimer::singleShot(kSoundPlayerDelayMs, this, &frmPlay::StartSoundPlayer);
-  QTimer::singleShot(kSoundPreloadDelayMs, this, &frmPlay::PreloadSound);
+  WhenIdle(kSoundPreloadIdleMs, this, &frmPlay::PreloadSound);
 }
 
 bool frmMain::StartupDone() const {

@@ -410,7 +410,7 @@ void AddToDesktopList(const std::string& cp932_path, bool renew) {
 
 // Both files are written to disk and flushed, some milliseconds that the windows do not wait
 // for: one worker writes them, in the order asked. Never destroyed, so that nothing of it runs
-// after the program's end; the editor waits for it before it ends.
+// after the program's end; the editor does not wait for it at its end.
 QThreadPool* Writer() {
   static QThreadPool* pool = [] {
     auto* p = new QThreadPool;

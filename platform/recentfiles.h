@@ -21,7 +21,7 @@ void ForgetProject(const std::string& path);
 // the same file, under the same rules, written by the same worker.
 std::string LastMaterialsFolder();
 void RememberMaterialsFolder(const std::string& folder);
-// Until every change asked for is written; the editor waits so before it ends.
+// Until every change asked for is written (tests; the editor does not wait at its end).
 void WaitForRecentWrites();
 
 }  // namespace vemo

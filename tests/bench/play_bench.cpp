@@ -4,8 +4,8 @@
 // sounds load and play, and closed with Esc, all through the event loop.
 // The first play is one event of one run, which one preemption makes: it is taken in several runs
 // of this program, and their median is the figure.
-// Then the time from F5 to the music's start: the first play of a run that was left idle for a
-// second with the sound preloaded, as the editor does after its start-up, against a later play.
+// Then the time from F5 to the music's start: the first play of a run whose sound was preloaded
+// as the editor preloads it (once left alone for a second), a second before, against a later play.
 // Usage: play_bench [--smoke]   (--smoke: one round, for the test suite)
 //        play_bench --first     (one run's first play with a MIDI only, in ms)
 //        play_bench --idle      (one run's F5 to the music, after an idle second, in ms)
@@ -26,6 +26,7 @@
 #include "forms/frmplay.h"
 #include "model/scenario.h"
 #include "platform/application.h"
+#include "platform/idle.h"
 #include "platform/module.h"
 #include "platform/soundmodule.h"
 #include "support/tempdir.h"
@@ -196,9 +197,10 @@ int main(int argc, char** argv) {
   OnePlay(&owner);  // the play's window, fonts and styles are made at the first play
   scenario(true);
   if (idle_only) {
-    // What the editor does once left alone for a second after its start-up.
-    frmPlay::PreloadSound();
-    RunFor(1000);
+    // As the editor after its start-up: the sound preloaded once it is left alone for a second,
+    // and the play a second after that.
+    WhenIdle(1000, &owner, &frmPlay::PreloadSound);
+    RunFor(2000);
     Listener listener(dir.File("heard.raw"));
     std::vector<double> heard, started;
     for (int play = 0; play < 1 + kLaterPlays; ++play) {

@@ -56,7 +56,10 @@ def main():
     base_r, base_e = statistics.median(ready[0]), statistics.median(ended[0])
     for i, argv in enumerate(commands):
         r, e = statistics.median(ready[i]), statistics.median(ended[i])
-        line = f"  {os.path.basename(argv[0])} {' '.join(argv[1:])}".ljust(40)
+        # Programs by their names (env's variables kept), so that the lines stay short.
+        words = argv[1:] if os.path.basename(argv[0]) == "env" else argv
+        named = [os.path.basename(w) if w.startswith("/") else w for w in words]
+        line = f"  {' '.join(named)}".ljust(40)
         line += f"{r:7.1f} / {e:7.1f}"
         if i > 0:
             line += f"   ratio {r / base_r:.2f} / {e / base_e:.2f}"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -466,6 +467,71 @@ TEST_F(HeldPlay, APlayRunsAndEscClosesWhileItsSoundIsStillLoading) {
   sound.HoldLoads(false);
   EXPECT_TRUE(sound.WaitIdle(20000));
   EXPECT_EQ(sound.FileLoads(), 0) << "the load of a closed play is dropped";
+}
+
+// The editor as it starts, with a player of the test's own from the start, so that the load the
+// editor asks for once it is left alone comes to that player and is counted.
+class IdlePreload : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    frmPlay::UseSoundPlayer(&sound);
+    clock.start();
+    Start();
+    std::filesystem::copy_file(VEMO_SOURCE_DIR "/examples/theme.mid", dir.File("theme.mid"));
+    gScenes[1].Picture = {dir.path(), "a.bmp"};
+    gScenes[1].Zones[ZONE_ON_ENTRY] = {CMD_MIDI, {dir.path(), "theme.mid"}, 0, 0, 0, 0, 1};
+  }
+  void TearDown() override {
+    frmPlay::UseSoundPlayer(nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+    MainWindowTest::TearDown();
+  }
+  SoundPlayer sound{RealEngine};
+  QElapsedTimer clock;  // from before the start
+};
+
+TEST_F(IdlePreload, InputWithinTheSecondPostponesTheLoadUntilASecondWithout) {
+  // Keys and mouse moves, each well within a second of the one before, for longer than the
+  // second after the start: nothing is loaded meanwhile.
+  QWindow* main_window = window->windowHandle();
+  ASSERT_NE(main_window, nullptr);
+  QElapsedTimer since_input;
+  for (int i = 0; clock.elapsed() < 1800; ++i) {
+    if (i % 2)
+      QTest::mouseMove(main_window, QPoint(20 + i % 7, 20));
+    else
+      QTest::keyClick(window.get(), Qt::Key_Shift);
+    since_input.start();
+    QTest::qWait(150);
+  }
+  EXPECT_TRUE(sound.WaitIdle(5000));
+  EXPECT_EQ(sound.FontLoads(), 0) << "loaded while the author works";
+  // Left alone, the editor loads the sound libraries and, for the scenario's MIDI, the font.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return sound.FontLoads() == 1; }, 20000));
+  EXPECT_GE(since_input.elapsed(), 900);
+  EXPECT_TRUE(sound.WaitIdle(5000));
+  EXPECT_EQ(sound.FileLoads(), 0) << "only the libraries and the font, no file of the scenario";
+}
+
+TEST_F(IdlePreload, AnF5BeforeTheIdleSecondLoadsItsOwnSoundAndNothingIsLoadedTwice) {
+  QTest::keyClick(window.get(), Qt::Key_F5);
+  QPointer<frmPlay> play(frmPlay::Current());
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->SceneShown(), 1);
+  EXPECT_LT(clock.elapsed(), 1000) << "too slow a start-up to play before the second";
+  EXPECT_TRUE(sound.WaitIdle(20000));
+  EXPECT_EQ(sound.FontLoads(), 1);
+  EXPECT_EQ(sound.FileLoads(), 1) << "the play's MIDI";
+  EXPECT_TRUE(play->isVisible());
+  QTest::keyClick(play.data(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !frmPlay::Current(); }, 1000));
+  // The second left alone comes after the play: what it would load is there already.
+  QTest::qWait(1500);
+  EXPECT_TRUE(sound.WaitIdle(5000));
+  EXPECT_EQ(sound.FontLoads(), 1);
+  EXPECT_EQ(sound.FileLoads(), 1);
 }
 
 // Sounds no real scenario holds: the play answers, says why, and Esc gives the editor back.
