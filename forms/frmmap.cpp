@@ -430,7 +430,6 @@ MapView::MapView(QWidget* parent) : QGraphicsView(parent) {
   setBackgroundBrush(kBackground);
   // A new layout moves most items: one repaint of the view costs less than the region of each.
   setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-  worker_.setMaxThreadCount(1);
 }
 
 void MapView::Zoom(double factor) {
@@ -544,11 +543,11 @@ MapView::Progress MapView::PaintSome(const QElapsedTimer& slice, qint64 budget) 
     }
     stage_ = Stage::Worker;
     const QPainter::RenderHints hints = renderHints();
-    worker_.start([image = std::move(next_.image), jobs = std::move(jobs_), layout = frame_layout_,
-                   hints, number = number_, current = current_,
-                   view = QPointer<MapView>(this)]() mutable {
-      if (current->load() != number) return;  // a newer picture is on its way already
-      MakeThreadYield();
+    // A newer picture asked for takes the place of one still waiting.
+    worker_.Request([image = std::move(next_.image), jobs = std::move(jobs_),
+                     layout = frame_layout_, hints, number = number_, current = current_,
+                     view = QPointer<MapView>(this)](std::uint64_t) mutable -> Worker::Deliver {
+      if (current->load() != number) return nullptr;  // a newer picture is on its way already
       PaintLines(&image, jobs, *layout, hints);
       QMetaObject::invokeMethod(
           qApp,
@@ -556,6 +555,7 @@ MapView::Progress MapView::PaintSome(const QElapsedTimer& slice, qint64 budget) 
             if (view) view->LinesPainted(number, std::move(image));
           },
           Qt::QueuedConnection);
+      return nullptr;
     });
     next_.image = QImage();
     jobs_.clear();

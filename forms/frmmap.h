@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QThreadPool>
 #include <QWidget>
 #include <array>
 #include <atomic>
@@ -23,6 +22,7 @@
 #include "edit/scenes.h"
 #include "map/graph.h"
 #include "map/scenemap.h"
+#include "workers/worker.h"
 
 class QGraphicsScene;
 class QLabel;
@@ -121,7 +121,7 @@ class MapView : public QGraphicsView {
   std::uint64_t number_ = 0;  // of the picture being painted; a worker's older one is dropped
   std::shared_ptr<std::atomic<std::uint64_t>> current_ =
       std::make_shared<std::atomic<std::uint64_t>>(0);  // the one the worker is to paint
-  QThreadPool worker_;
+  Worker worker_{"vemo-map-paint"};
   // A jump being dragged from scene drag_from_, pressed at press_ (viewport), now at drag_at_.
   int16_t drag_from_ = 0;
   bool dragging_ = false;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound.h"
 #include "play/engine.h"
+#include "sound/sound.h"
 
 class QLabel;
 class QPainter;

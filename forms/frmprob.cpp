@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QStaticText>
 #include <QStyledItemDelegate>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,8 +19,8 @@
 
 #include "forms/frmmain.h"
 #include "model/scenario.h"
-#include "platform/newest.h"
 #include "platform/texts.h"
+#include "workers/worker.h"
 
 namespace vemo {
 
@@ -32,15 +31,10 @@ frmProblems* gProblems = nullptr;
 QString Utf8Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The workers that look at the files: a file on a disk that hangs holds up one of them, never the
-// window or the program's end.
-QThreadPool* Probers() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(1);
-    p->setExpiryTimeout(5000);
-    return p;
-  }();
-  return pool;
+// window or the program's end (never destroyed, nobody waits for it).
+Worker* Probers() {
+  static auto* worker = new Worker("vemo-probes");
+  return worker;
 }
 
 // What a worker reaches the window through: the window may be closed while it works.
@@ -59,7 +53,7 @@ std::shared_ptr<ProbeLink>& Link() {
 class CheckerHost : public QObject {
  public:
   using QObject::QObject;
-  NewestWorker worker{"vemo-problems"};
+  Worker worker{"vemo-problems"};
 };
 
 CheckerHost* Host() {
@@ -68,7 +62,7 @@ CheckerHost* Host() {
   return host;
 }
 
-NewestWorker& Checker() { return Host()->worker; }
+Worker& Checker() { return Host()->worker; }
 
 // Draws each line from a layout kept for its text, for every list of the run (a finding that
 // comes and goes, or a list opened again, is laid out once). The standard delegate lays out the
@@ -184,7 +178,7 @@ frmProblems* frmProblems::ShowWindow() {
 
 frmProblems* frmProblems::Current() { return gProblems; }
 
-NewestWorker& frmProblems::CheckerForTesting() { return Checker(); }
+Worker& frmProblems::CheckerForTesting() { return Checker(); }
 
 frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
   gProblems = this;
@@ -260,7 +254,7 @@ void frmProblems::Check() {
   const bool recheck = std::exchange(recheck_, false) || recheck_asked_ > shown_;
   asked_for_ = Checker().Request([model = model_, files = files_, recheck, host = Host(),
                                   shown = problems_, window = QPointer<frmProblems>(this)](
-                                     std::uint64_t number) -> NewestWorker::Deliver {
+                                     std::uint64_t number) -> Worker::Deliver {
     // The check reads a whole model: it is put together here, on the worker.
     auto scenes = std::make_unique<SceneArray>();
     for (int16_t n = 1; n <= MAX_SCENE; ++n) (*scenes)[n] = *model.Scenes[n];
@@ -328,9 +322,9 @@ void frmProblems::ShowChecked(std::uint64_t number, const std::shared_ptr<Checke
   const std::size_t was = problems_->size(), now = result->problems->size();
   // The lines of a long list are many small blocks: the old ones are freed on the worker, when
   // it next wakes.
-  Checker().Chore([old = std::exchange(problems_, std::move(result->problems)),
-                   base = std::move(result->base)] {},
-                  false);
+  Checker().Post([old = std::exchange(problems_, std::move(result->problems)),
+                  base = std::move(result->base)] {},
+                 false);
   if (head + tail == was && was == now && shown_once_) return;
   shown_once_ = true;
   const int first = static_cast<int>(head);
@@ -362,7 +356,7 @@ void frmProblems::StartProbes() {
   std::vector<std::string> batch(asked_.begin(), asked_.end());
   asked_.clear();
   probing_ = true;
-  Probers()->start([link = Link(), batch = std::move(batch)] {
+  Probers()->Post([link = Link(), batch = std::move(batch)] {
     auto found = std::make_shared<std::vector<std::pair<std::string, FileState>>>();
     found->reserve(batch.size());
     for (const std::string& path : batch) found->emplace_back(path, ProbeMaterialFile(path));

@@ -24,7 +24,7 @@ class QListWidgetItem;
 
 namespace vemo {
 
-class NewestWorker;
+class Worker;
 
 // The model as a worker checks it: each scene shared on its own, so that an edit of one scene
 // copies that scene alone on the user-interface thread.
@@ -64,7 +64,7 @@ class frmProblems : public QWidget {
   const std::vector<Problem>& Problems() const { return *problems_; }
 
   // Test seam: the worker that checks the model, shared by every window of the run.
-  static NewestWorker& CheckerForTesting();
+  static Worker& CheckerForTesting();
 
   QListWidget* lstProblems;
   QLabel* lblNone;  // shown in the list's place when there is nothing to list

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef Q_OS_WIN
@@ -139,6 +140,8 @@ void OpenInBrowser(const QString& page) {
     std::lock_guard lock(Link().mutex);
     if (Link().home == nullptr) Link().home = new BrowserHome(QCoreApplication::instance());
   }
+  // A thread of its own, not a worker's: it waits for the browser as long as the browser runs,
+  // which would hold up whatever else the worker has to do.
   std::thread([child, page, started = std::chrono::steady_clock::now()] {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -343,7 +346,7 @@ frmPublish::frmPublish(QWidget* parent, PublishRequest request, QString shown_ou
         },
         Qt::QueuedConnection);
   };
-  worker_ = std::thread([this, request = std::move(request), font = FindSoundFont()]() mutable {
+  worker_.Post([this, request = std::move(request), font = FindSoundFont()]() mutable {
     PublishReport report = PublishThroughModule(std::move(request), font);
     // Dropped by Qt when the dialog is gone by then.
     QMetaObject::invokeMethod(
@@ -354,11 +357,11 @@ frmPublish::frmPublish(QWidget* parent, PublishRequest request, QString shown_ou
 
 frmPublish::~frmPublish() {
   cancel_ = true;
-  if (worker_.joinable()) worker_.join();
+  worker_.Stop(-1);
 }
 
 void frmPublish::Finish(PublishReport report) {
-  if (worker_.joinable()) worker_.join();
+  worker_.WaitIdle(-1);
   hide();
   if (!report.cancelled) {
     Show(report.messages);

@@ -11,9 +11,9 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
-#include <thread>
 
 #include "publish/publish.h"
+#include "workers/worker.h"
 
 namespace vemo {
 
@@ -76,7 +76,7 @@ class frmPublish : public QProgressDialog {
   std::atomic<bool> cancel_{false};
   PublishForm form_;
   QString shown_out_;  // the folder, or the file
-  std::thread worker_;
+  Worker worker_{"vemo-publish"};
 };
 
 }  // namespace vemo

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 
@@ -15,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/folders.h"
 #include "platform/texts.h"
+#include "workers/worker.h"
 
 namespace vemo {
 
@@ -193,24 +193,19 @@ struct DirList::Listing {
 };
 
 // The folders of background openings: a folder on a slow disk or a network that hangs holds up
-// one thread of its own, never the program's end.
-static QThreadPool* FolderReaders() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(2);
-    p->setExpiryTimeout(5000);
-    return p;
-  }();
-  return pool;
+// one thread of its own, never the program's end (never destroyed, nobody waits for it).
+static Worker* FolderReaders() {
+  static auto* worker = new Worker("vemo-folders", {.threads = 2});
+  return worker;
 }
 
-bool DirList::ReadersIdle() { return FolderReaders()->activeThreadCount() == 0; }
+bool DirList::ReadersIdle() { return FolderReaders()->WaitIdle(0); }
 
 void DirList::openInBackground(const QString& path, std::function<void(const QString&)> failed) {
   const QString folder = CleanFolder(path);
   const int request = ++request_;
   reading_ = true;
-  FolderReaders()->start([link = link_, folder, request, failed = std::move(failed)] {
+  FolderReaders()->Post([link = link_, folder, request, failed = std::move(failed)] {
     auto listing = std::make_shared<Listing>();
     listing->read = ReadFolder(folder, &listing->subfolders, &listing->files, &listing->error);
     std::lock_guard lock(link->mutex);
@@ -415,7 +410,7 @@ void FolderWatch::refresh() {
 void FolderWatch::Read() {
   const int request = ++request_;
   reading_ = true;
-  FolderReaders()->start([link = link_, folder = folder_, pattern = pattern_, request] {
+  FolderReaders()->Post([link = link_, folder = folder_, pattern = pattern_, request] {
     QStringList files;
     const bool read = ReadFolder(folder, nullptr, &files, nullptr);
     // Matched here too: the window's thread only compares.

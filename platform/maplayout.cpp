@@ -36,7 +36,7 @@ MapLayouter* MapLayouter::Instance() {
 MapLayouter::MapLayouter(QObject* parent) : QObject(parent) {}
 
 std::uint64_t MapLayouter::Request(const SceneMap& map) {
-  return worker_.Request([this, map](std::uint64_t number) -> NewestWorker::Deliver {
+  return worker_.Request([this, map](std::uint64_t number) -> Worker::Deliver {
     auto layout = std::make_shared<const MapLayout>(LayOut(map));
     return [this, number, layout] {
       QMetaObject::invokeMethod(
@@ -46,7 +46,7 @@ std::uint64_t MapLayouter::Request(const SceneMap& map) {
 }
 
 void MapLayouter::Discard(std::shared_ptr<const MapLayout> layout) {
-  if (layout) worker_.Chore([layout = std::move(layout)] {});
+  if (layout) worker_.Post([layout = std::move(layout)] {});
 }
 
 }  // namespace vemo

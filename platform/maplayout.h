@@ -9,7 +9,7 @@
 
 #include "map/graph.h"
 #include "map/scenemap.h"
-#include "platform/newest.h"
+#include "workers/worker.h"
 
 namespace vemo {
 
@@ -39,7 +39,7 @@ class MapLayouter : public QObject {
   explicit MapLayouter(QObject* parent);
 
   // Joined before the object goes: a layout takes milliseconds, the exit waits no longer.
-  NewestWorker worker_{"vemo-map"};
+  Worker worker_{"vemo-map"};
 };
 
 }  // namespace vemo

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 
 #include "base/textfile.h"
 #include "platform/folders.h"
@@ -89,7 +88,7 @@ void PictureCache::Request(const QString& file) {
   job->file = file;
   jobs_.insert(file, job);
   ++in_flight_;
-  ThumbnailLoader::Instance()->pool()->start([this, job, link = link_] {
+  ThumbnailLoader::Instance()->worker().Post([this, job, link = link_] {
     {
       std::unique_lock lock(link->gate_mutex);
       link->gate.wait(lock, [&link, &job] { return !link->held || job->cancelled; });

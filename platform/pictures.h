@@ -1,4 +1,4 @@
-// Scene pictures decoded on the thumbnails' thread pool and kept for a while, so that choosing a
+// Scene pictures decoded on the thumbnails' workers and kept for a while, so that choosing a
 // scene never decodes on the user-interface thread and coming back to a scene (or undoing a step
 // on it) does not decode again. The picture window, the test play and the thumbnails read the
 // pictures from here.

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QList>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -18,6 +17,7 @@
 
 #include "base/textfile.h"
 #include "platform/folders.h"
+#include "workers/worker.h"
 
 namespace vemo {
 
@@ -411,18 +411,14 @@ void AddToDesktopList(const std::string& cp932_path, bool renew) {
 // Both files are written to disk and flushed, some milliseconds that the windows do not wait
 // for: one worker writes them, in the order asked. Never destroyed, so that nothing of it runs
 // after the program's end; the editor does not wait for it at its end.
-QThreadPool* Writer() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(1);
-    return p;
-  }();
-  return pool;
+Worker* Writer() {
+  static auto* worker = new Worker("vemo-recent");
+  return worker;
 }
 
 }  // namespace
 
-void WaitForRecentWrites() { Writer()->waitForDone(); }
+void WaitForRecentWrites() { Writer()->WaitIdle(-1); }
 
 std::vector<std::string> RecentProjects() {
   WaitForRecentWrites();
@@ -431,7 +427,7 @@ std::vector<std::string> RecentProjects() {
 
 void RememberProject(const std::string& path) {
   if (path.empty()) return;
-  Writer()->start([path] {
+  Writer()->Post([path] {
     SettingsFile settings = ReadSettings();
     // The desktop's entry is renewed when the project comes to the top of ours; already there, it
     // is only put back if the desktop's list lost it.
@@ -451,7 +447,7 @@ std::string LastMaterialsFolder() {
 
 void RememberMaterialsFolder(const std::string& folder) {
   if (folder.empty()) return;
-  Writer()->start([folder] {
+  Writer()->Post([folder] {
     SettingsFile settings = ReadSettings();
     // Every showing of the window names its folder; the file is rewritten only for a new one.
     if (settings.materials == folder) return;
@@ -461,7 +457,7 @@ void RememberMaterialsFolder(const std::string& folder) {
 }
 
 void ForgetProject(const std::string& path) {
-  Writer()->start([path] {
+  Writer()->Post([path] {
     SettingsFile settings = ReadSettings();
     std::erase(settings.paths, path);
     WriteSettings(settings);

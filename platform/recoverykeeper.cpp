@@ -27,7 +27,6 @@ void WakeOnSignal(int sig) {
 
 RecoveryKeeper::RecoveryKeeper(std::string folder, ProcessIdentity self)
     : folder_(std::move(folder)), self_(std::move(self)), files_(folder_, self_) {
-  pool_.setMaxThreadCount(1);
   for (QTimer* timer : {&idle_, &longest_}) {
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &RecoveryKeeper::Flush);
@@ -118,46 +117,34 @@ bool RecoveryKeeper::WriteNow() {
   return ok;
 }
 
-void RecoveryKeeper::WaitForWorker() { pool_.waitForDone(); }
+void RecoveryKeeper::WaitForWorker() { worker_.WaitIdle(-1); }
 
 void RecoveryKeeper::Post(std::optional<ModelSnapshot> write) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  next_ = std::move(write);
-  if (running_) return;
-  running_ = true;
-  pool_.start([this] { Work(); });
+  worker_.Request([this, write = std::make_shared<const std::optional<ModelSnapshot>>(
+                             std::move(write))](std::uint64_t) -> Worker::Deliver {
+    Work(*write);
+    return nullptr;
+  });
 }
 
-void RecoveryKeeper::Work() {
-  while (true) {
-    std::optional<ModelSnapshot> write;
+void RecoveryKeeper::Work(const std::optional<ModelSnapshot>& write) {
+  bool ok = true;
+  RecoveryFault fault;
+  if (write)
+    ok = files_.Write(*write, &fault);
+  else
+    files_.Remove();
+  if (ok) {
+    std::vector<LeftCopy> adopted;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!next_) {
-        running_ = false;
-        return;
-      }
-      write = std::move(*next_);
-      next_.reset();
+      adopted.swap(adopted_);
     }
-    bool ok = true;
-    RecoveryFault fault;
-    if (write)
-      ok = files_.Write(*write, &fault);
-    else
-      files_.Remove();
-    if (ok) {
-      std::vector<LeftCopy> adopted;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        adopted.swap(adopted_);
-      }
-      for (const LeftCopy& left : adopted) RemoveLeftCopy(left);
-    }
-    if (write)
-      QMetaObject::invokeMethod(
-          this, [this, ok, fault] { Written(ok, fault); }, Qt::QueuedConnection);
+    for (const LeftCopy& left : adopted) RemoveLeftCopy(left);
   }
+  if (write)
+    QMetaObject::invokeMethod(
+        this, [this, ok, fault] { Written(ok, fault); }, Qt::QueuedConnection);
 }
 
 void RecoveryKeeper::Written(bool ok, const RecoveryFault& fault) {

@@ -1,10 +1,10 @@
 // Keeps the recovery copy of the running editor up to date: after each change, once the author
 // paused (and at the latest after a while of steady editing), the model is copied on this thread
-// and written by a worker, so that the user-interface thread never waits on the disk.
+// and written by a worker, so that the user-interface thread never waits on the disk. It stays in
+// platform/: its pauses are Qt timers, its signals come through the event loop.
 #pragma once
 
 #include <QObject>
-#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "recovery/recovery.h"
+#include "workers/worker.h"
 
 class QSocketNotifier;
 
@@ -64,7 +65,7 @@ class RecoveryKeeper : public QObject {
   void ModelChanged();
   void Flush();
   void Post(std::optional<ModelSnapshot> write);
-  void Work();
+  void Work(const std::optional<ModelSnapshot>& write);
   void Written(bool ok, const RecoveryFault& fault);
   void EndBySignal();
 
@@ -77,15 +78,13 @@ class RecoveryKeeper : public QObject {
   bool on_disk_ = false;  // a copy of this process may be on disk
   bool failed_ = false;
   std::function<void(const RecoveryFault&)> notice_;
-  QThreadPool pool_;
   std::mutex mutex_;
-  // The next thing to do, the newest replacing one not yet done: a copy to write, or (an empty
-  // snapshot) the files to remove.
-  std::optional<std::optional<ModelSnapshot>> next_;  // under mutex_
   // Left copies the scenario was loaded from, removed once a copy or a save stands for them.
   std::vector<LeftCopy> adopted_;  // under mutex_
-  bool running_ = false;           // under mutex_
   QSocketNotifier* signals_ = nullptr;
+  // Its jobs: a copy to write, or (an empty snapshot) the files to remove; the newest replaces
+  // one not yet done. Last, so that it ends before what its job uses goes.
+  Worker worker_{"vemo-recovery"};
 };
 
 }  // namespace vemo

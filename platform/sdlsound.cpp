@@ -12,7 +12,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/soundengine.h"
+#include "sound/soundengine.h"
 #include "sound/soundfile.h"
 
 namespace vemo {
@@ -80,6 +80,8 @@ class SdlSoundEngine final : public SoundEngine {
       return false;
     }
     open_ = true;
+    // Render runs on SDL's audio thread, which SDL starts and owns, not on one of the player's
+    // workers: the device asks for each buffer when it needs it.
     Mix_HookMusic(&SdlSoundEngine::Render, this);
     return true;
   }

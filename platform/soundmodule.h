@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/soundengine.h"
+#include "sound/soundengine.h"
 
 namespace vemo {
 

@@ -31,6 +31,11 @@ namespace vemo {
 
 namespace {
 
+// Each worker decodes into a buffer of its own: a large bitmap is then not mapped and unmapped
+// again for every file, which stalls the program's other threads, the user-interface thread
+// among them, on the memory map.
+thread_local QImage tBuffer;
+
 struct Flavour {
   const char* name;
   int pixels;
@@ -257,10 +262,7 @@ QImage MakeThumbnail(const QString& file, QSize size, bool* decoded, bool shared
       reader.setScaledSize(QSize(std::max(1, qCeil(original.width() * factor)),
                                  std::max(1, qCeil(original.height() * factor))));
   }
-  // Each worker decodes into a buffer of its own: a large bitmap is then not mapped and unmapped
-  // again for every file, which stalls the program's other threads, the user-interface thread
-  // among them, on the memory map.
-  thread_local QImage buffer;
+  QImage& buffer = tBuffer;
   if (decoded) *decoded = true;
   if (!reader.read(&buffer)) {
     buffer = QImage();
@@ -285,12 +287,14 @@ ThumbnailLoader* ThumbnailLoader::Instance() {
 }
 
 ThumbnailLoader::ThumbnailLoader(QObject* parent)
-    : QObject(parent), state_(std::make_shared<State>()), pool_(new QThreadPool) {
+    : QObject(parent),
+      state_(std::make_shared<State>()),
+      // A few threads: a large bitmap takes tens of megabytes while it is decoded. Idle ones
+      // soon free their decoding buffers.
+      worker_("vemo-thumbnails", {.threads = std::clamp(QThread::idealThreadCount() / 2, 2, 4),
+                                  .at_idle = [] { tBuffer = QImage(); },
+                                  .idle_ms = 2000}) {
   state_->loader = this;
-  // A few threads: a large bitmap takes tens of megabytes while it is decoded.
-  // Idle workers end soon, and with them their decoding buffers.
-  pool_->setExpiryTimeout(2000);
-  pool_->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
 }
 
 ThumbnailLoader::~ThumbnailLoader() {
@@ -301,17 +305,10 @@ ThumbnailLoader::~ThumbnailLoader() {
     state_->loader = nullptr;
   }
   SetPaused(false);
-  pool_->clear();
   // A worker that is still reading (a slow disk, a network folder that hangs) must not hold up
   // the program's end: after a short wait its thread is left to end with the process. It holds
   // only what it shares with this object through state_ and its job.
-  if (pool_->waitForDone(kExitWaitMs)) {
-    delete pool_;
-  } else {
-    // Kept where the leak checker sees it: it is left on purpose.
-    static auto* left = new std::vector<QThreadPool*>;
-    left->push_back(pool_);
-  }
+  worker_.Stop(kExitWaitMs);
 }
 
 void ThumbnailLoader::SetPaused(bool paused) {
@@ -354,7 +351,7 @@ void ThumbnailLoader::Request(const QString& file, QSize size) {
   job->size = size;
   job->waiters = 1;
   ++in_flight_;
-  pool_->start([state = state_, job] {
+  worker_.Post([state = state_, job] {
     std::function<void()> hook;
     {
       std::unique_lock lock(state->gate_mutex);

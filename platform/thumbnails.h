@@ -1,4 +1,4 @@
-// Bitmaps scaled down to one picture size, made on a thread pool so that the user-interface thread
+// Bitmaps scaled down to one picture size, made on a few workers so that the user-interface thread
 // never decodes, and kept twice: in memory for this run and in the desktop's shared thumbnail
 // cache for the next one.
 #pragma once
@@ -11,13 +11,14 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+
+#include "workers/worker.h"
 
 namespace vemo {
 
@@ -73,7 +74,7 @@ class ThumbnailLoader : public QObject {
   // No picture is being made or waited for.
   bool idle() const { return in_flight_ == 0; }
   // The workers, which the scene pictures share.
-  QThreadPool* pool() { return pool_; }
+  Worker& worker() { return worker_; }
 
  signals:
   // picture is null when the file cannot be read as a picture.
@@ -101,7 +102,7 @@ class ThumbnailLoader : public QObject {
   QHash<QString, std::shared_ptr<Job>> jobs_;
   // Files whose picture in memory is of an older state of the file.
   QSet<QString> changed_;
-  // Jobs handed to the pool whose end has not come back yet, cancelled ones included.
+  // Jobs handed to the workers whose end has not come back yet, cancelled ones included.
   int in_flight_ = 0;
   // What the workers share with the loader; it outlives the loader while a worker runs.
   struct State {
@@ -114,8 +115,8 @@ class ThumbnailLoader : public QObject {
     std::function<void()> hook;
   };
   std::shared_ptr<State> state_;
-  // Deleted with the loader unless a worker is still busy then.
-  QThreadPool* pool_;
+  // Stopped with the loader; a thread still busy then is left to end with the process.
+  Worker worker_;
 };
 
 }  // namespace vemo

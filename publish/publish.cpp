@@ -651,6 +651,8 @@ bool WriteAll(const PublishRequest& r, const OutFolder* subs, FileMemo* memo, Co
     --running;
     changed.notify_all();
   };
+  // Threads of their own, one per converter, not a worker's: each keeps its converter (a
+  // synthesizer, an encoder) to itself, and they live for this one publishing, in vemoc too.
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < count; ++i) threads.emplace_back(job, converters[i]);
   // This thread tells the progress and passes a cancel on to the jobs, whose long renders watch

@@ -36,6 +36,7 @@ model/project.cpp|#include <forms/frmmain.h>|model/project.cpp:1 includes forms/
 publish/publish.cpp|#include "map/scenemap.h"|publish/publish.cpp:1 includes map/scenemap.h: vemo_core links none of vemo_map
 forms/frmabout.cpp|#include "forms/frmplay.h"|one window reaches another only through VEMO_FORM_SEAMS
 sound/soundfile.cpp|#include "model/scenario.h"|sound/soundfile.cpp:1 includes model/scenario.h: sound/ lies below model/
-platform/picture.cpp|#include "platform/sound.h"|vemo_picture links none of
+platform/picture.cpp|#include "sound/sound.h"|vemo_picture links none of
+workers/worker.cpp|#include "sound/soundfile.h"|workers/worker.cpp:1 includes sound/soundfile.h: workers/ lies below sound/
 CASES
 [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }

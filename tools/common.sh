@@ -56,7 +56,7 @@ vemo_jobs() { echo "${VEMO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # The folders of the program, bottom up: a folder's includes may reach only the folders before
 # it (and itself). A new folder takes its place here, or the check names it.
-VEMO_LAYERS=(base sound model rules problems edit recovery script play map platform publish forms cli app)
+VEMO_LAYERS=(base workers sound model rules problems edit recovery script play map platform publish forms cli app)
 # The windows that may include another window's header, each with why: the main window starts
 # and shows every other window; the folder chooser writes the materials window's folder label and
 # the materials window opens the chooser; the materials window gives a material from the keyboard

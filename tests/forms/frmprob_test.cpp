@@ -13,10 +13,10 @@
 #include "edit/edit.h"
 #include "forms/frmsetti.h"
 #include "model/project.h"
-#include "platform/newest.h"
 #include "support/problemscenarios.h"
 #include "support/vemocrun.h"
 #include "tests/forms/maintest.h"
+#include "workers/worker.h"
 
 namespace vemo::testing {
 namespace {
@@ -277,7 +277,7 @@ TEST_F(ProblemsWindow, EditsDuringACheckEndInTheLinesOfTheNewestModel) {
   frmProblems* list = OpenList();
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(Lines(list), std::vector<std::string>{});
-  NewestWorker& checker = frmProblems::CheckerForTesting();
+  Worker& checker = frmProblems::CheckerForTesting();
   for (const Case& c : cases) {
     const int started = checker.StartedForTesting();
     const int done = checker.DoneForTesting();
@@ -316,7 +316,7 @@ TEST_F(ProblemsWindow, ClosingTheListDuringACheck) {
   ModelReplaced();
   frmProblems* list = OpenList();
   ASSERT_NE(list, nullptr);
-  NewestWorker& checker = frmProblems::CheckerForTesting();
+  Worker& checker = frmProblems::CheckerForTesting();
   const int started = checker.StartedForTesting();
   const int done = checker.DoneForTesting();
   checker.HoldForTesting(true);

@@ -1,6 +1,6 @@
 // The test play's sound player, through SDL's disk audio driver, which writes what would be
 // heard, and on hostile files.
-#include "platform/sound.h"
+#include "sound/sound.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

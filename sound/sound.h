@@ -1,13 +1,12 @@
 // The sound of the test play: one music (MIDI, through the General MIDI sound font) and one
 // sound effect (WAVE) at a time, as the script's run time plays them. One player serves the
-// editor's whole run. Its calls only post work and return at once: a loader thread opens the
+// editor's whole run. Its calls only post work and return at once: a loader worker opens the
 // sound libraries, loads the sound font (once) and reads, checks and decodes the files (and keeps
-// them); a control thread opens the device, starts and halts. So neither the disk, the
+// them); a control worker opens the device, starts and halts. So neither the disk, the
 // synthesizer, the audio lock nor a decoder that hangs can hold up the caller. No Qt.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,10 +14,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
-#include "platform/soundengine.h"
+#include "sound/soundengine.h"
 #include "sound/soundfile.h"
+#include "workers/worker.h"
 
 namespace vemo {
 
@@ -86,10 +85,12 @@ class SoundPlayer {
   };
 
   static Job MakeJob(Job::Kind what, bool music, std::string path, uint64_t session);
-  void Post(std::deque<Job>* queue, Job job);
-  void LoaderLoop();
-  void ControlLoop();
+  void PostLoad(Job job);
+  void PostControl(Job job);
   void Load(const Job& job);
+  void Control(const Job& job);
+  // On each worker's thread as it ends: what the libraries keep for the thread goes.
+  void ThreadEnds(bool loader);
   // On the loader thread: the engine made and, with `font`, the font loaded (once each).
   void LoadEngine(bool font);
   bool ReadAndCheck(const Job& job, Kept* kept, SoundOutcome* outcome);
@@ -103,11 +104,8 @@ class SoundPlayer {
   std::atomic<int> font_loads_{0}, file_loads_{0};
 
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> loads_, controls_;
+  std::deque<Job> held_;  // loads posted while held
   bool hold_ = false, quit_ = false;
-  int busy_ = 0;
-  int running_ = 2;  // threads not yet ended
   bool engine_ready_ = false;
   bool font_tried_ = false;
   SoundFault font_fault_ = SoundFault::None;
@@ -119,7 +117,8 @@ class SoundPlayer {
   // On the control thread only.
   bool device_tried_ = false, device_open_ = false;
 
-  std::thread loader_, control_;
+  // Last, so that they end before what their tasks use goes.
+  Worker loader_, control_;
 };
 
 }  // namespace vemo

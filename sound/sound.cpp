@@ -1,4 +1,4 @@
-#include "platform/sound.h"
+#include "sound/sound.h"
 
 #include <linux/capability.h>
 #include <sys/resource.h>
@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -69,9 +70,16 @@ long long SoundPlayer::Kept::Bytes() const {
          (Wave ? static_cast<long long>(Wave->size() * sizeof(int16_t)) : 0);
 }
 
-SoundPlayer::SoundPlayer(EngineMaker make_engine) : make_engine_(std::move(make_engine)) {
-  loader_ = std::thread([this] { LoaderLoop(); });
-  control_ = std::thread([this] { ControlLoop(); });
+SoundPlayer::SoundPlayer(EngineMaker make_engine)
+    : make_engine_(std::move(make_engine)),
+      // Neither yields: a sound asked for is heard late enough as it is.
+      loader_("vemo-sound-load", {.yield = false, .at_end = [this] { ThreadEnds(true); }}),
+      control_("vemo-sound-play", {.yield = false, .at_end = [this] { ThreadEnds(false); }}) {}
+
+void SoundPlayer::ThreadEnds(bool loader) {
+  // The engine is the loader's own; the control worker sees it once it is ready.
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (engine_ && (loader || engine_ready_)) engine_->ThreadEnds();
 }
 
 SoundPlayer::~SoundPlayer() {
@@ -81,25 +89,18 @@ SoundPlayer::~SoundPlayer() {
 }
 
 void SoundPlayer::Quit(int ms) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  quit_ = true;
-  listener_ = nullptr;
-  ++session_;
-  wake_.notify_all();
-  auto ended = [this] { return running_ == 0; };
-  if (ms < 0)
-    wake_.wait(lock, ended);
-  else
-    wake_.wait_for(lock, std::chrono::milliseconds(ms), ended);
-  const bool joinable = running_ == 0;
-  lock.unlock();
-  for (std::thread* t : {&loader_, &control_}) {
-    if (!t->joinable()) continue;
-    if (joinable)
-      t->join();
-    else
-      t->detach();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+    listener_ = nullptr;
+    held_.clear();
   }
+  ++session_;  // what the control worker still has in hand starts nothing
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  loader_.Stop(ms);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  control_.Stop(ms < 0 ? -1 : static_cast<int>(std::max<long long>(left.count(), 0)));
 }
 
 void SoundPlayer::SetListener(std::function<void(const SoundOutcome&)> listener) {
@@ -117,41 +118,53 @@ SoundPlayer::Job SoundPlayer::MakeJob(Job::Kind what, bool music, std::string pa
   return job;
 }
 
-void SoundPlayer::Post(std::deque<Job>* queue, Job job) {
+void SoundPlayer::PostLoad(Job job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue->push_back(std::move(job));
+    if (quit_) return;
+    if (hold_) {
+      held_.push_back(std::move(job));
+      return;
+    }
   }
-  wake_.notify_all();
+  loader_.Post([this, job = std::move(job)] { Load(job); });
+}
+
+void SoundPlayer::PostControl(Job job) {
+  control_.Post([this, job = std::move(job)] { Control(job); });
 }
 
 void SoundPlayer::PlayMusic(const std::string& native_path) {
-  Post(&loads_, MakeJob(Job::Load, true, native_path, session_.load()));
+  PostLoad(MakeJob(Job::Load, true, native_path, session_.load()));
 }
 
 void SoundPlayer::PlayEffect(const std::string& native_path) {
-  Post(&loads_, MakeJob(Job::Load, false, native_path, session_.load()));
+  PostLoad(MakeJob(Job::Load, false, native_path, session_.load()));
 }
 
 uint64_t SoundPlayer::StopAll() {
   const uint64_t session = ++session_;
-  Post(&controls_, MakeJob(Job::Halt, false, {}, session));
+  PostControl(MakeJob(Job::Halt, false, {}, session));
   return session;
 }
 
 void SoundPlayer::HoldLoads(bool hold) {
+  std::deque<Job> held;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     hold_ = hold;
+    if (!hold) held.swap(held_);
   }
-  wake_.notify_all();
+  for (Job& job : held) loader_.Post([this, job = std::move(job)] { Load(job); });
 }
 
 bool SoundPlayer::WaitIdle(int ms) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] {
-    return busy_ == 0 && controls_.empty() && (loads_.empty() || hold_);
-  });
+  // The loader first: what it loads posts the start before it counts as idle.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  if (!loader_.WaitIdle(ms)) return false;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return control_.WaitIdle(ms < 0 ? -1 : static_cast<int>(std::max<long long>(left.count(), 0)));
 }
 
 long long SoundPlayer::LogLinesDropped() {
@@ -168,53 +181,19 @@ void SoundPlayer::Tell(const SoundOutcome& outcome) {
   if (listener) listener(outcome);
 }
 
-void SoundPlayer::LoaderLoop() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (true) {
-    wake_.wait(lock, [this] { return quit_ || (!hold_ && !loads_.empty()); });
-    if (quit_) {
-      if (engine_) engine_->ThreadEnds();
-      --running_;
-      wake_.notify_all();
-      return;
-    }
-    Job job = std::move(loads_.front());
-    loads_.pop_front();
-    ++busy_;
-    lock.unlock();
-    Load(job);
-    lock.lock();
-    --busy_;
-    wake_.notify_all();
+void SoundPlayer::Control(const Job& job) {
+  bool ready;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ready = engine_ready_;
   }
+  if (job.What == Job::Start)
+    Start(job);
+  else if (ready && device_open_)
+    engine_->HaltAll();
 }
 
-void SoundPlayer::ControlLoop() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (true) {
-    wake_.wait(lock, [this] { return quit_ || !controls_.empty(); });
-    if (quit_) {
-      if (engine_ready_ && engine_) engine_->ThreadEnds();
-      --running_;
-      wake_.notify_all();
-      return;
-    }
-    Job job = std::move(controls_.front());
-    controls_.pop_front();
-    ++busy_;
-    const bool ready = engine_ready_;
-    lock.unlock();
-    if (job.What == Job::Start)
-      Start(job);
-    else if (ready && device_open_)
-      engine_->HaltAll();
-    lock.lock();
-    --busy_;
-    wake_.notify_all();
-  }
-}
-
-void SoundPlayer::Preload(bool font) { Post(&loads_, MakeJob(Job::Preload, font, {}, 0)); }
+void SoundPlayer::Preload(bool font) { PostLoad(MakeJob(Job::Preload, font, {}, 0)); }
 
 void SoundPlayer::LoadEngine(bool font) {
   if (!engine_) {
@@ -273,7 +252,7 @@ void SoundPlayer::Load(const Job& job) {
   // Faults go the way of the sounds, so that without a device every sound says only that.
   start.Fault = fault.Fault;
   start.Detail = std::move(fault.Detail);
-  Post(&controls_, std::move(start));
+  PostControl(std::move(start));
 }
 
 bool SoundPlayer::ReadAndCheck(const Job& job, Kept* kept, SoundOutcome* outcome) {
