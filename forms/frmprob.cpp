@@ -21,13 +21,14 @@
 #include "forms/frmmain.h"
 #include "model/scenario.h"
 #include "platform/newest.h"
+#include "platform/singlewindow.h"
 #include "platform/texts.h"
 
 namespace vemo {
 
 namespace {
 
-frmProblems* gProblems = nullptr;
+SingleWindow<frmProblems> gProblems;
 
 QString Utf8Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -175,19 +176,15 @@ struct frmProblems::Checked {
 };
 
 frmProblems* frmProblems::ShowWindow() {
-  if (!gProblems) gProblems = new frmProblems;
-  gProblems->show();
-  gProblems->raise();
-  gProblems->activateWindow();
-  return gProblems;
+  return gProblems.Show([] { return new frmProblems; });
 }
 
-frmProblems* frmProblems::Current() { return gProblems; }
+frmProblems* frmProblems::Current() { return gProblems.Get(); }
 
 NewestWorker& frmProblems::CheckerForTesting() { return Checker(); }
 
 frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
-  gProblems = this;
+  gProblems.Adopt(this);
   {
     std::lock_guard lock(Link()->mutex);
     Link()->window = this;
@@ -234,7 +231,7 @@ frmProblems::~frmProblems() {
     std::lock_guard lock(Link()->mutex);
     Link()->window = nullptr;
   }
-  if (gProblems == this) gProblems = nullptr;
+  gProblems.Forget(this);
 }
 
 bool frmProblems::Pending() const {

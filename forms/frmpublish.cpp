@@ -32,6 +32,7 @@ extern char** environ;
 #include "model/scenario.h"
 #include "platform/folders.h"
 #include "platform/module.h"
+#include "platform/singlewindow.h"
 #include "platform/texts.h"
 #include "publish/module.h"
 #include "script/generator.h"
@@ -41,7 +42,7 @@ namespace vemo {
 
 namespace {
 
-QPointer<frmPublish> gCurrent;
+SingleWindow<frmPublish> gCurrent;
 std::function<QString()> gChooser;
 std::function<int(PublishFolderDialog*)> gDialogRunner;
 std::function<int(QFileDialog*)> gFileDialogRunner;
@@ -284,12 +285,11 @@ QString PublishFolderDialog::Chosen() const {
   return chosen.isEmpty() ? QString() : QDir::cleanPath(chosen.front());
 }
 
-frmPublish* frmPublish::Current() { return gCurrent.data(); }
+frmPublish* frmPublish::Current() { return gCurrent.Get(); }
 
 void frmPublish::Start(QWidget* parent) {
-  if (gCurrent) {
-    gCurrent->raise();
-    gCurrent->activateWindow();
+  if (gCurrent.Get()) {
+    gCurrent.BringToFrontIfShown();
     return;
   }
   if (gScenes[1].Picture.Name.empty()) {
@@ -312,7 +312,7 @@ void frmPublish::Start(QWidget* parent) {
   request.twips_x = gTwipsPerPixelX;
   request.twips_y = gTwipsPerPixelY;
   request.cache_folder = PublishCacheFolder();
-  gCurrent = new frmPublish(parent, std::move(request), shown);
+  gCurrent.Adopt(new frmPublish(parent, std::move(request), shown));
 }
 
 frmPublish::frmPublish(QWidget* parent, PublishRequest request, QString shown_out)
@@ -359,6 +359,7 @@ frmPublish::~frmPublish() {
 
 void frmPublish::Finish(PublishReport report) {
   if (worker_.joinable()) worker_.join();
+  // Out of the way of the messages; the close at the end destroys the dialog.
   hide();
   if (!report.cancelled) {
     Show(report.messages);
@@ -376,7 +377,8 @@ void frmPublish::Finish(PublishReport report) {
         OpenInBrowser(QFileInfo(page).absoluteFilePath());
     }
   }
-  deleteLater();
+  setAttribute(Qt::WA_DeleteOnClose);
+  close();
 }
 
 }  // namespace vemo
