@@ -1,7 +1,7 @@
 // The one scenario being edited, with everything that belongs to it: its scenes and settings,
 // its file, the history of its steps, who listens to its changes and the point it was saved at.
-// gScenes, gSettings, gCurFile and gDirty are references into it, so that every reader of the
-// documented globals reads the document.
+// gScenes, gSettings, gCurFile and gDirty are references into it, so that every reader of those
+// globals reads the document.
 #pragma once
 
 #include <cstddef>
@@ -84,7 +84,7 @@ class Document {
 };
 
 // The document, for reading. The one writable name of it is edit.cpp's own; the loaders write
-// it through the documented globals.
+// it through the globals.
 const Document& TheDocument();
 
 }  // namespace vemo

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPointer>
 
 #include "platform/application.h"
+#include "platform/singlewindow.h"
 #include "platform/texts.h"
 #include "platform/twips.h"
 
@@ -12,7 +12,7 @@ namespace vemo {
 
 namespace {
 
-QPointer<frmAbout> gAbout;
+SingleWindow<frmAbout> gAbout;
 
 QLabel* CentredLabel(QWidget* parent, const char* name, const QString& text) {
   QLabel* label = MakeLabel(parent, name, text);
@@ -23,14 +23,10 @@ QLabel* CentredLabel(QWidget* parent, const char* name, const QString& text) {
 }  // namespace
 
 frmAbout* frmAbout::ShowBox(QWidget* main_window) {
-  if (!gAbout) gAbout = new frmAbout(main_window);
-  gAbout->show();
-  gAbout->raise();
-  gAbout->activateWindow();
-  return gAbout;
+  return gAbout.Show([main_window] { return new frmAbout(main_window); });
 }
 
-frmAbout* frmAbout::Current() { return gAbout; }
+frmAbout* frmAbout::Current() { return gAbout.Get(); }
 
 frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -50,7 +46,7 @@ frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
   // Element 7 of the array does not exist.
   const struct {
     int index;
-    EdgeLine spec;
+    EdgeLine edge;
   } lines[8] = {
       {0, {0, 2280, 5040, 2280, EdgeGrey(), 3}},   {1, {0, 0, 5040, 0, Qt::white, 3}},
       {2, {360, 240, 4680, 240, EdgeGrey(), 2}},   {3, {360, 1200, 360, 2040, EdgeGrey(), 2}},
@@ -58,7 +54,7 @@ frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
       {6, {360, 1200, 4680, 1200, EdgeGrey(), 2}}, {8, {360, 240, 360, 1080, EdgeGrey(), 2}},
   };
   for (const auto& l : lines)
-    Line2[l.index] = MakeLine(this, QString("Line2(%1)").arg(l.index), l.spec);
+    Line2[l.index] = MakeLine(this, QString("Line2(%1)").arg(l.index), l.edge);
 
   Image1 = Place(new ImageControl(this), "Image1", 600, 480, 480, 480);
   const QIcon icon = main_window ? main_window->windowIcon() : QApplication::windowIcon();

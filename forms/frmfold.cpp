@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/folders.h"
 #include "platform/recentfiles.h"
+#include "platform/singlewindow.h"
 #include "platform/textinput.h"
 #include "platform/texts.h"
 #include "platform/twips.h"
@@ -20,7 +21,7 @@ namespace vemo {
 
 namespace {
 
-frmFolder* gFolder = nullptr;
+SingleWindow<frmFolder> gFolder;
 
 // Where the lists start: the open project's folder, or a folder inside it that the materials
 // window showed last; without a project the folder it showed last, also in an earlier run. Empty
@@ -38,14 +39,10 @@ QString StartingFolder() {
 }  // namespace
 
 frmFolder* frmFolder::Instance() {
-  if (!gFolder) gFolder = new frmFolder;
-  return gFolder;
+  return gFolder.GetOrMake([] { return new frmFolder; });
 }
 
-void frmFolder::DestroyInstance() {
-  delete gFolder;
-  gFolder = nullptr;
-}
+void frmFolder::DestroyInstance() { delete gFolder.Get(); }
 
 frmFolder::frmFolder() : QDialog(nullptr) {
   SetUpFixedDialog(this, "frmFolder", Text("素材フォルダ指定"), 1125, 1620, 7260, 4800);
@@ -132,9 +129,18 @@ void frmFolder::OnOk() {
   if (mSozai) mSozai->SetFolder(folder);
 }
 
+QStringList frmFolder::ListedFiles() const { return filFolder->entries(); }
+
+QString frmFolder::ListPattern() const { return filFolder->pattern(); }
+
+void frmFolder::TakeListing(const QString& folder, const QStringList& files) {
+  if (!isVisible() && filFolder->path() == QDir::cleanPath(folder) && filFolder->entries() != files)
+    filFolder->setEntries(filFolder->path(), files);
+}
+
 void frmFolder::reject() {
   dirFolder->cancelReading();
-  if (mSozai) filFolder->setPath(mSozai->lblFolder->text());
+  if (mSozai) filFolder->setPath(mSozai->Folder());
   QDialog::reject();
 }
 

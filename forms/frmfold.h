@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 
 #include "forms/frmsozai.h"
@@ -27,6 +28,13 @@ class frmFolder : public QDialog {
   // Points the file list, which the materials window reads, at the browsed folder, and returns
   // that folder.
   QString TakeBrowsedFolder();
+  // The files of the shared file list now, and the pattern it lists them by.
+  QStringList ListedFiles() const;
+  QString ListPattern() const;
+  // A fresh listing of folder by the materials window: the shared list takes it while the
+  // chooser is closed and lists that folder, so that it holds the materials folder's files
+  // whenever the chooser is not open.
+  void TakeListing(const QString& folder, const QStringList& files);
 
   // Cancel, Esc and the close box all end here.
   void reject() override;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -479,6 +481,7 @@ void frmMain::BuildMenus() {
   connect(mnPlay, &QAction::triggered, this, [this] { TestPlay(1); });
   connect(mnPlayHere, &QAction::triggered, this, [this] { TestPlay(gCurScene); });
   connect(mnCoverage, &QAction::triggered, this, [this] { coverage_chosen_ = true; });
+  connect(mnCoverage, &QAction::toggled, this, &frmMain::coverageShownChanged);
   connect(mnRedo, &QAction::triggered, this, &frmMain::RedoStep);
   connect(mnCopyZone, &QAction::triggered, this, &frmMain::CopyZone);
   connect(mnPasteZone, &QAction::triggered, this, &frmMain::PasteZone);
@@ -789,6 +792,29 @@ void frmMain::ChooseScene(int index) {
   MarkChanged();
   gCurScene = static_cast<int16_t>(index + 1);
   ShowScene();
+}
+
+void frmMain::ChooseSceneInList(int16_t n) {
+  if (n < 1 || n > MAX_SCENE) return;
+  cmbScene->setCurrentIndex(n - 1);
+  ChooseScene(n - 1);
+}
+
+bool frmMain::CoverageShown() const { return mnCoverage->isChecked(); }
+
+bool frmMain::TakeMaterial(const MaterialDrag& material) {
+  QWidget* target = nullptr;
+  if (material.kind == KIND_BITMAP) target = fraPicture;
+  if (material.kind == KIND_MIDI || material.kind == KIND_WAVE) target = fraObject;
+  if (!target || !target->isVisibleTo(this)) return false;
+  const std::unique_ptr<QMimeData> mime(BuildMaterialMime(material));
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+  return true;
 }
 
 void frmMain::ShowScene() {
@@ -1132,7 +1158,7 @@ void frmMain::DropMaterial(const MaterialDrag& material) {
 void frmMain::SetFileChooserForTesting(FileChooser chooser) { Chooser() = std::move(chooser); }
 
 QString frmMain::MaterialsFolder() const {
-  if (frmSozai* sozai = frmSozai::Current()) return sozai->lblFolder->text();
+  if (frmSozai* sozai = frmSozai::Current()) return sozai->Folder();
   std::string native;
   // A Windows-style folder of a project made there names nothing here.
   if (!gCurFile.Dir.empty() && NativePath(gCurFile.Dir, &native) &&

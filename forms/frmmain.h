@@ -48,6 +48,9 @@ class frmMain : public QMainWindow {
   void RefreshSceneLists();
   // What choosing entry `index` of cmbScene does.
   void ChooseScene(int index);
+  // Scene n (1 to MAX_SCENE) chosen in cmbScene as the author chooses it there, gDirty included;
+  // for the windows that show a scene through this one.
+  void ChooseSceneInList(int16_t n);
   void ShowSceneControls(bool visible);
   void ChooseCondition(int option);
   void ChooseZone();
@@ -103,6 +106,12 @@ class frmMain : public QMainWindow {
   static void SetManualFileForTesting(const std::string& path);
   // The test play of the scenario as it is now, from scene `from`.
   void TestPlay(int16_t from);
+  // mnCoverage is checked: the scene map shows what the test plays reached (and
+  // coverageShownChanged tells when that changes).
+  bool CoverageShown() const;
+  // Gives a material to the frame that takes its kind, fraPicture a bitmap and fraObject a
+  // sound, as a drop there would; false when that frame is not shown or refuses it.
+  bool TakeMaterial(const MaterialDrag& material);
 
   // The picture window; made afresh after its close box destroyed it.
   frmPicture* PictureWindow();
@@ -154,7 +163,7 @@ class frmMain : public QMainWindow {
   QAction* mnPicture;
   // In the edit menu and the labels' context menus: a file for the picture or the material frame.
   QAction *mnChoosePicture, *mnChooseMaterial;
-  // In no menu, beside the documented keys: F1 opens the manual.
+  // In no menu, beside the menus' keys: F1 opens the manual.
   QAction* actManual;
   // Added under the undo items: a click zone copied, and pasted into a free slot.
   QAction *mnCopyZone, *mnPasteZone;
@@ -162,6 +171,9 @@ class frmMain : public QMainWindow {
   QLabel* lblNotice;
   // The typed waiting time, over lblSec; hidden unless OpenTimeBox shows it.
   QDoubleSpinBox* txtSec;
+
+ signals:
+  void coverageShownChanged(bool shown);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -44,6 +44,7 @@
 #include "platform/dragdata.h"
 #include "platform/maplayout.h"
 #include "platform/recentfiles.h"
+#include "platform/singlewindow.h"
 #include "platform/texts.h"
 #include "platform/thumbnails.h"
 #include "play/coverage.h"
@@ -52,7 +53,7 @@ namespace vemo {
 
 namespace {
 
-frmMap* gMap = nullptr;
+SingleWindow<frmMap> gMap;
 
 QString Utf8Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -829,17 +830,13 @@ void MapView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 frmMap* frmMap::ShowWindow() {
-  if (!gMap) gMap = new frmMap;
-  gMap->show();
-  gMap->raise();
-  gMap->activateWindow();
-  return gMap;
+  return gMap.Show([] { return new frmMap; });
 }
 
-frmMap* frmMap::Current() { return gMap; }
+frmMap* frmMap::Current() { return gMap.Get(); }
 
 frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const MapLayout>()) {
-  gMap = this;
+  gMap.Adopt(this);
   setObjectName("frmMap");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Text("シナリオマップ"));
@@ -925,7 +922,7 @@ frmMap::frmMap() : QWidget(nullptr, Qt::Window), layout_(std::make_shared<const 
     if (CoverageShown()) RefreshSoon();
   });
   if (frmMain* main = MainWindow())
-    connect(main->mnCoverage, &QAction::toggled, this, &frmMap::RefreshSoon);
+    connect(main, &frmMain::coverageShownChanged, this, &frmMap::RefreshSoon);
 }
 
 void frmMap::RefreshSoon() {
@@ -938,13 +935,13 @@ void frmMap::RefreshSoon() {
 
 bool frmMap::CoverageShown() {
   const frmMain* main = MainWindow();
-  return main != nullptr && main->mnCoverage->isChecked();
+  return main != nullptr && main->CoverageShown();
 }
 
 frmMap::~frmMap() {
   RemoveModelListener(listener_);
   TestPlayCoverage().RemoveListener(coverage_listener_);
-  if (gMap == this) gMap = nullptr;
+  gMap.Forget(this);
 }
 
 void frmMap::showEvent(QShowEvent* event) {
@@ -1298,10 +1295,7 @@ void frmMap::PictureReady(const QString& file, QSize size, const QPixmap& pictur
 
 void frmMap::ChooseScene(int16_t n) {
   frmMain* main = MainWindow();
-  if (main == nullptr || n < 1 || n > MAX_SCENE) return;
-  // Exactly what choosing the scene in the scene list does, gDirty included.
-  main->cmbScene->setCurrentIndex(n - 1);
-  main->ChooseScene(n - 1);
+  if (main != nullptr) main->ChooseSceneInList(n);
 }
 
 }  // namespace vemo

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +22,7 @@
 #include "platform/folders.h"
 #include "platform/module.h"
 #include "platform/pictures.h"
+#include "platform/singlewindow.h"
 #include "platform/soundmodule.h"
 #include "platform/texts.h"
 #include "platform/twips.h"
@@ -32,8 +32,8 @@ namespace vemo {
 
 namespace {
 
-QPointer<frmPlay>& CurrentPlay() {
-  static QPointer<frmPlay> play;
+SingleWindow<frmPlay>& CurrentPlay() {
+  static SingleWindow<frmPlay> play;
   return play;
 }
 
@@ -85,7 +85,7 @@ SoundPlayer& Sound() {
 }  // namespace
 
 frmPlay* frmPlay::Current() {
-  frmPlay* play = CurrentPlay().data();
+  frmPlay* play = CurrentPlay().Get();
   return play && play->isVisible() ? play : nullptr;
 }
 
@@ -115,18 +115,14 @@ void frmPlay::UseSoundPlayer(SoundPlayer* player) {
 frmPlay* frmPlay::Play(int16_t from, QWidget* owner, QPoint at) {
   // One window serves the plays of an owner: a new play keeps its native window and backing
   // store, which a new window would have to make and fault in afresh.
-  frmPlay* play = CurrentPlay().data();
-  if (play && play->parentWidget() == owner) {
+  frmPlay* play = CurrentPlay().Get();
+  if (play && play->parentWidget() == owner)
     play->Begin(from);
-  } else {
+  else
     delete play;
-    play = new frmPlay(from, owner);
-    CurrentPlay() = play;
-  }
+  play = CurrentPlay().GetOrMake([from, owner] { return new frmPlay(from, owner); });
   if (owner) MoveFrame(play, at);
-  play->show();
-  play->raise();
-  play->activateWindow();
+  ShowInFront(play);
   play->Restart();
   return play;
 }
@@ -455,8 +451,8 @@ void frmPlay::closeEvent(QCloseEvent* event) {
   picture_ = QImage();
   const QSize screen = this->screen()->size();
   if (width() > screen.width() || height() > screen.height()) {
-    if (CurrentPlay() == this) CurrentPlay() = nullptr;
-    deleteLater();
+    CurrentPlay().Forget(this);
+    setAttribute(Qt::WA_DeleteOnClose);
   }
   QWidget::closeEvent(event);
 }

@@ -19,6 +19,7 @@
 
 #include "forms/frmmain.h"
 #include "model/scenario.h"
+#include "platform/singlewindow.h"
 #include "platform/texts.h"
 #include "workers/worker.h"
 
@@ -26,7 +27,7 @@ namespace vemo {
 
 namespace {
 
-frmProblems* gProblems = nullptr;
+SingleWindow<frmProblems> gProblems;
 
 QString Utf8Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -169,19 +170,15 @@ struct frmProblems::Checked {
 };
 
 frmProblems* frmProblems::ShowWindow() {
-  if (!gProblems) gProblems = new frmProblems;
-  gProblems->show();
-  gProblems->raise();
-  gProblems->activateWindow();
-  return gProblems;
+  return gProblems.Show([] { return new frmProblems; });
 }
 
-frmProblems* frmProblems::Current() { return gProblems; }
+frmProblems* frmProblems::Current() { return gProblems.Get(); }
 
 Worker& frmProblems::CheckerForTesting() { return Checker(); }
 
 frmProblems::frmProblems() : QWidget(nullptr, Qt::Window) {
-  gProblems = this;
+  gProblems.Adopt(this);
   {
     std::lock_guard lock(Link()->mutex);
     Link()->window = this;
@@ -228,7 +225,7 @@ frmProblems::~frmProblems() {
     std::lock_guard lock(Link()->mutex);
     Link()->window = nullptr;
   }
-  if (gProblems == this) gProblems = nullptr;
+  gProblems.Forget(this);
 }
 
 bool frmProblems::Pending() const {

@@ -33,6 +33,7 @@ extern char** environ;
 #include "model/scenario.h"
 #include "platform/folders.h"
 #include "platform/module.h"
+#include "platform/singlewindow.h"
 #include "platform/texts.h"
 #include "publish/module.h"
 #include "script/generator.h"
@@ -42,7 +43,7 @@ namespace vemo {
 
 namespace {
 
-QPointer<frmPublish> gCurrent;
+SingleWindow<frmPublish> gCurrent;
 std::function<QString()> gChooser;
 std::function<int(PublishFolderDialog*)> gDialogRunner;
 std::function<int(QFileDialog*)> gFileDialogRunner;
@@ -287,12 +288,11 @@ QString PublishFolderDialog::Chosen() const {
   return chosen.isEmpty() ? QString() : QDir::cleanPath(chosen.front());
 }
 
-frmPublish* frmPublish::Current() { return gCurrent.data(); }
+frmPublish* frmPublish::Current() { return gCurrent.Get(); }
 
 void frmPublish::Start(QWidget* parent) {
-  if (gCurrent) {
-    gCurrent->raise();
-    gCurrent->activateWindow();
+  if (gCurrent.Get()) {
+    gCurrent.BringToFrontIfShown();
     return;
   }
   if (gScenes[1].Picture.Name.empty()) {
@@ -315,7 +315,7 @@ void frmPublish::Start(QWidget* parent) {
   request.twips_x = gTwipsPerPixelX;
   request.twips_y = gTwipsPerPixelY;
   request.cache_folder = PublishCacheFolder();
-  gCurrent = new frmPublish(parent, std::move(request), shown);
+  gCurrent.Adopt(new frmPublish(parent, std::move(request), shown));
 }
 
 frmPublish::frmPublish(QWidget* parent, PublishRequest request, QString shown_out)
@@ -362,6 +362,7 @@ frmPublish::~frmPublish() {
 
 void frmPublish::Finish(PublishReport report) {
   worker_.WaitIdle(-1);
+  // Out of the way of the messages; the close at the end destroys the dialog.
   hide();
   if (!report.cancelled) {
     Show(report.messages);
@@ -379,7 +380,8 @@ void frmPublish::Finish(PublishReport report) {
         OpenInBrowser(QFileInfo(page).absoluteFilePath());
     }
   }
-  deleteLater();
+  setAttribute(Qt::WA_DeleteOnClose);
+  close();
 }
 
 }  // namespace vemo

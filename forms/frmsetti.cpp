@@ -13,6 +13,7 @@
 #include "model/stored.h"
 #include "platform/application.h"
 #include "platform/dragdata.h"
+#include "platform/singlewindow.h"
 #include "platform/textinput.h"
 #include "platform/texts.h"
 #include "platform/twips.h"
@@ -21,7 +22,7 @@ namespace vemo {
 
 namespace {
 
-frmSetting* gSetting = nullptr;
+SingleWindow<frmSetting> gSetting;
 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& field) {
   auto* box = new QLineEdit(parent);
@@ -64,30 +65,20 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) 
 }  // namespace
 
 frmSetting* frmSetting::ShowDialog() {
-  if (!gSetting) gSetting = new frmSetting;
-  if (!gSetting->isVisible()) {
-    gSetting->LoadSettings();
-    gSetting->txtTitle->setFocus();
+  frmSetting* dialog = gSetting.GetOrMake([] { return new frmSetting; });
+  if (!dialog->isVisible()) {
+    dialog->LoadSettings();
+    dialog->txtTitle->setFocus();
   }
-  gSetting->show();
-  gSetting->raise();
-  gSetting->activateWindow();
-  return gSetting;
+  ShowInFront(dialog);
+  return dialog;
 }
 
-frmSetting* frmSetting::Current() { return gSetting; }
+frmSetting* frmSetting::Current() { return gSetting.Get(); }
 
-void frmSetting::DestroyInstance() {
-  delete gSetting;
-  gSetting = nullptr;
-}
+void frmSetting::DestroyInstance() { delete gSetting.Get(); }
 
-bool frmSetting::BringToFrontIfOpen() {
-  if (!gSetting || !gSetting->isVisible()) return false;
-  gSetting->raise();
-  gSetting->activateWindow();
-  return true;
-}
+bool frmSetting::BringToFrontIfOpen() { return gSetting.BringToFrontIfShown(); }
 
 frmSetting::frmSetting() : QDialog(nullptr) {
   SetUpFixedDialog(this, "frmSetting", Text("シナリオの設定"), 2175, 1680, 7275, 5115);

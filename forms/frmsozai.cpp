@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -28,6 +27,7 @@
 #include "platform/folders.h"
 #include "platform/launcher.h"
 #include "platform/recentfiles.h"
+#include "platform/singlewindow.h"
 #include "platform/texts.h"
 #include "platform/twips.h"
 
@@ -35,7 +35,7 @@ namespace vemo {
 
 namespace {
 
-QPointer<frmSozai> gSozai;
+SingleWindow<frmSozai> gSozai;
 
 int16_t KindOf(const QString& name) { return MaterialKind(name.toStdString()); }
 
@@ -73,14 +73,10 @@ constexpr int kFrameMargin = 3;
 }  // namespace
 
 frmSozai* frmSozai::ShowWindow() {
-  if (!gSozai) gSozai = new frmSozai;
-  gSozai->show();
-  gSozai->raise();
-  gSozai->activateWindow();
-  return gSozai;
+  return gSozai.Show([] { return new frmSozai; });
 }
 
-frmSozai* frmSozai::Current() { return gSozai; }
+frmSozai* frmSozai::Current() { return gSozai.Get(); }
 
 frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
   setObjectName("frmSozai");
@@ -158,20 +154,25 @@ frmSozai::frmSozai() : QWidget(nullptr, Qt::Window) {
   chooser->setMaterialsWindow(this);
   // The window starts on the folder last browsed; the file list must hold its files.
   SetFolder(chooser->TakeBrowsedFolder());
-  gSozai = this;
+  gSozai.Adopt(this);
 }
 
-frmSozai::~frmSozai() { CancelThumbnails(mWaitingFor); }
+frmSozai::~frmSozai() {
+  CancelThumbnails(mWaitingFor);
+  gSozai.Forget(this);
+}
 
 int frmSozai::ClientWidth() const { return PixelsToTwipsX(width()); }
 int frmSozai::ClientHeight() const { return PixelsToTwipsY(height()); }
 
+QString frmSozai::Folder() const { return lblFolder->text(); }
+
 void frmSozai::SetFolder(const QString& folder) {
-  FileList* list = frmFolder::Instance()->filFolder;
-  mFiles = list->entries();
+  const frmFolder* chooser = frmFolder::Instance();
+  mFiles = chooser->ListedFiles();
   mCurrent = 0;
   lblFolder->setText(folder);
-  mWatch->setFolder(folder, list->pattern());
+  mWatch->setFolder(folder, chooser->ListPattern());
   LayoutItems();
   // What the list holds was read when the folder was browsed; it may have changed since.
   mWatch->refresh();
@@ -187,11 +188,7 @@ bool frmSozai::event(QEvent* event) {
 }
 
 void frmSozai::OnListed(const QStringList& files) {
-  // The shared list holds the materials folder's files whenever the chooser is not open.
-  FileList* list = frmFolder::Instance()->filFolder;
-  if (!frmFolder::Instance()->isVisible() && list->path() == QDir::cleanPath(lblFolder->text()) &&
-      list->entries() != files)
-    list->setEntries(list->path(), files);
+  frmFolder::Instance()->TakeListing(lblFolder->text(), files);
   if (files != mFiles) {
     const bool focused = CellHasFocus();
     const QString current = mFiles.value(mCurrent);
@@ -468,24 +465,9 @@ void frmSozai::GiveChosen() {
   const QString name = mFiles.value(mCurrent);
   const int16_t kind = KindOf(name);
   frmMain* main = MainWindow();
-  QWidget* target = nullptr;
-  if (main && kind == KIND_BITMAP) target = main->fraPicture;
-  if (main && (kind == KIND_MIDI || kind == KIND_WAVE)) target = main->fraObject;
+  if (main) imgSabo->setTag(QString::fromStdString(NumberText(kind)));
   // What a frame that is not shown cannot take by the mouse it does not take by the keys.
-  bool taken = false;
-  if (target && target->isVisibleTo(main)) {
-    imgSabo->setTag(QString::fromStdString(NumberText(kind)));
-    const std::unique_ptr<QMimeData> mime(
-        BuildMaterialMime(MaterialDrag{lblFolder->text(), name, kind}));
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    if (enter.isAccepted()) {
-      QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(target, &drop);
-      taken = true;
-    }
-  }
+  const bool taken = main && main->TakeMaterial(MaterialDrag{lblFolder->text(), name, kind});
   if (taken) return;
   // The mouse would have shown the no-drop pointer; the keys are told at the main window's foot.
   QApplication::beep();

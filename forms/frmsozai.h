@@ -36,6 +36,8 @@ class frmSozai : public QWidget {
   // chooser's file list holds for it now: the chooser's list shows other folders while it is
   // open, and a resize then must not lay out their files under this folder's label.
   void SetFolder(const QString& folder);
+  // The folder shown, whose materials the window lists (lblFolder's caption).
+  QString Folder() const;
   // The materials of the folder, in the order of the list.
   const QStringList& Files() const { return mFiles; }
   void LayoutItems();

@@ -157,10 +157,10 @@ PathLabel* MakePathLabel(QWidget* parent, const char* name) {
   return label;
 }
 
-LineControl* MakeLine(QWidget* parent, const QString& name, const EdgeLine& spec) {
-  auto* line = new LineControl(parent, spec.colour, spec.width_pixels);
+LineControl* MakeLine(QWidget* parent, const QString& name, const EdgeLine& edge) {
+  auto* line = new LineControl(parent, edge.colour, edge.width_pixels);
   line->setObjectName(name);
-  line->setEnds(spec.x1, spec.y1, spec.x2, spec.y2);
+  line->setEnds(edge.x1, edge.y1, edge.x2, edge.y2);
   return line;
 }
 

@@ -92,23 +92,23 @@ struct EdgeLine {
   QColor colour;
   int width_pixels;
 };
-// Every window draws its 3-D edges with these: one named line, or the lines of specs named
+// Every window draws its 3-D edges with these: one named line, or the lines of edges named
 // name(0), name(1), ... in their order.
-LineControl* MakeLine(QWidget* parent, const QString& name, const EdgeLine& spec);
+LineControl* MakeLine(QWidget* parent, const QString& name, const EdgeLine& edge);
 template <std::size_t N>
 std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
-                                      const EdgeLine (&specs)[N]) {
+                                      const EdgeLine (&edges)[N]) {
   std::array<LineControl*, N> lines;
   for (std::size_t i = 0; i < N; ++i)
-    lines[i] = MakeLine(parent, QString("%1(%2)").arg(name).arg(i), specs[i]);
+    lines[i] = MakeLine(parent, QString("%1(%2)").arg(name).arg(i), edges[i]);
   return lines;
 }
 template <std::size_t N>
 std::array<LineControl*, N> MakeLines(QWidget* parent, const char* name,
-                                      const std::array<EdgeLine, N>& specs) {
+                                      const std::array<EdgeLine, N>& edges) {
   std::array<LineControl*, N> lines;
   for (std::size_t i = 0; i < N; ++i)
-    lines[i] = MakeLine(parent, QString("%1(%2)").arg(name).arg(i), specs[i]);
+    lines[i] = MakeLine(parent, QString("%1(%2)").arg(name).arg(i), edges[i]);
   return lines;
 }
 

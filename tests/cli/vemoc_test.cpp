@@ -391,7 +391,7 @@ TEST_F(Vemoc, ImportRefusesWhatAProjectFileCannotHold) {
        "The cp932 hex digits are wrong."},
       {R"([1, 2])", "The outermost JSON value is not an object."},
       {R"({"settings": )", "not valid JSON"},
-      // Only the documented shape, each fault named by its place.
+      // Only the shape of vemoc export, each fault named by its place.
       {R"({})", R"(in.json: missing key "settings")"},
       {R"({"settings": {}})", R"(in.json: missing key "scenes")"},
       {R"({"settings": {}, "scenes": [], "version": 2})", R"(in.json: unknown key "version")"},

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include "platform/messagebox.h"
 #include "platform/recentfiles.h"
 #include "script/generator.h"
+#include "tests/forms/formtest.h"
 #include "tests/forms/maintest.h"
 #include "tests/support/golden.h"
 #include "tests/support/utf8.h"
@@ -559,6 +561,48 @@ TEST_F(Commands, TheSettingsWindowCountsAsAChangeAndFollowsNewAndOpen) {
   QTRY_VERIFY(settings->isActiveWindow());
 }
 
+using SingleWindows = MainWindowTest;
+
+// Each command shows its one window, and again brings the open one forward. A window that is not
+// kept goes with its close box, only once its events are done, and the command makes a new one;
+// the settings dialog is kept and shown again.
+TEST_F(SingleWindows, OneWindowOfEachCommandAndANewOneAfterItsCloseBox) {
+  struct Case {
+    const char* what;
+    QAction* frmMain::*item;
+    QWidget* (*current)();
+    bool kept;
+  };
+  const Case cases[] = {
+      {"materials", &frmMain::mnSozai, []() -> QWidget* { return frmSozai::Current(); }, false},
+      {"scene map", &frmMain::mnMap, []() -> QWidget* { return frmMap::Current(); }, false},
+      {"problems", &frmMain::mnProblems, []() -> QWidget* { return frmProblems::Current(); },
+       false},
+      {"about", &frmMain::mnAbout, []() -> QWidget* { return frmAbout::Current(); }, false},
+      {"settings", &frmMain::mnSetting, []() -> QWidget* { return frmSetting::Current(); }, true},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QAction* item = (*window).*c.item;
+    item->trigger();
+    const QPointer<QWidget> first = c.current();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    item->trigger();
+    EXPECT_EQ(c.current(), first.data()) << "a second command shows the open window";
+
+    first->close();
+    DeletePendingWindows();
+    EXPECT_EQ(first.isNull(), !c.kept);
+    EXPECT_EQ(c.current(), c.kept ? first.data() : nullptr);
+    item->trigger();
+    ASSERT_NE(c.current(), nullptr);
+    EXPECT_TRUE(c.current()->isVisible());
+    EXPECT_EQ(c.current() == first.data(), c.kept);
+  }
+}
+
 // A typed name with a folder part names a file of that folder, seen from the dialog's folder; the
 // project's "." folders then mean that folder too, and a save keeps them right.
 TEST_F(Commands, ANameWithAFolderPartOpensAndSavesInThatFolder) {
@@ -646,7 +690,7 @@ class RecentFiles : public Commands {
   }
 };
 
-TEST_F(RecentFiles, SitBeforeExitAndKeepTheDocumentedItemsAndKeys) {
+TEST_F(RecentFiles, SitBeforeExitAndKeepTheFileMenusItemsAndKeys) {
   Start();
   QStringList items;
   for (QAction* a : window->mnScinario->actions()) items << (a->isSeparator() ? "-" : a->text());

@@ -55,7 +55,7 @@ class FolderChooser : public WindowTest {
   frmFolder* chooser = nullptr;
 };
 
-TEST_F(FolderChooser, StartsAsDocumented) {
+TEST_F(FolderChooser, StartsWithItsTitleSizePatternAndTheMaterialsFolder) {
   EXPECT_EQ(chooser->windowTitle(), "素材フォルダ指定");
   EXPECT_EQ(chooser->size(), QSize(484, 320));
   EXPECT_EQ(chooser->filFolder->pattern(), "*.bmp;*.mid;*.wav");

@@ -99,7 +99,7 @@ class TestPlay : public MainWindowTest {
   }
 };
 
-TEST_F(TestPlay, TheItemsFollowTheDocumentedOnesOfTheViewMenu) {
+TEST_F(TestPlay, TheItemsFollowTheMaterialsAndSettingsItemsOfTheViewMenu) {
   QList<QAction*> items = window->mnView->actions();
   ASSERT_GE(items.size(), 5);  // the scene map's item follows them
   EXPECT_EQ(items[0], window->mnSozai);

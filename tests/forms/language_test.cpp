@@ -149,11 +149,11 @@ TEST_F(WindowLanguage, EveryWindowSpeaksTheLanguageOfTheRun) {
       walk.Window(BuildMessageBox(m).get());
     }
 
-  // The documented texts of each window, in Japanese and in English.
+  // Fixed texts of each window, in Japanese and in English.
   const struct {
     const char* japanese;
     const char* english;
-  } documented[] = {
+  } fixed[] = {
       {"ｖＥｍｏ (lang.vem)", "Vemo (lang.vem)"},
       {"ファイル(&F)", "&File"},
       {"編集(&E)", "&Edit"},
@@ -193,7 +193,7 @@ TEST_F(WindowLanguage, EveryWindowSpeaksTheLanguageOfTheRun) {
       {"再読み込み", "Reload"},
   };
   const bool english = CurrentLanguage() == Language::English;
-  for (const auto& d : documented)
+  for (const auto& d : fixed)
     EXPECT_TRUE(walk.Has(QString::fromUtf8(english ? d.english : d.japanese)))
         << (english ? d.english : d.japanese);
   if (!english) return;
