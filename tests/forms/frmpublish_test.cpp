@@ -176,7 +176,9 @@ TEST_F(Publishing, TheFormChosenDecidesWhatIsWritten) {
     }
     EXPECT_EQ(prompts.messages[0].text,
               "Webページを書き出しました。ブラウザで開きますか？\n" + dir.File(c.out));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return std::filesystem::exists(opened); }, 10000));
+    // The stand-in browser makes the file, then writes it: wait for what it writes.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return std::filesystem::exists(opened) && !ReadBytes(opened).empty(); }, 10000));
     EXPECT_EQ(ReadBytes(opened),
               QUrl::fromLocalFile(QString::fromStdString(page)).toEncoded().toStdString());
   }
