@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <filesystem>
+#include <string>
 
 #include "platform/application.h"
 #include "platform/singlewindow.h"
 #include "platform/texts.h"
 #include "platform/twips.h"
+#include "sound/soundfile.h"
 
 namespace vemo {
 
@@ -65,6 +68,16 @@ frmAbout::frmAbout(QWidget* main_window) : QWidget(nullptr, Qt::Dialog) {
   PlaceTwips(Label4, 645, 1320, 3645, 270);
   lblRelease = CentredLabel(this, "lblRelease",
                             Text("リリース %1 ・ MIT ライセンス", {QString(VEMO_VERSION)}));
+  // The General MIDI font the test play and publishing use: its own name (a link such as
+  // default-GM.sf2 stands for it), its path in the tip.
+  if (const std::string font = FindSoundFont(); !font.empty()) {
+    std::error_code failed;
+    const std::filesystem::path real = std::filesystem::canonical(font, failed);
+    const QString name =
+        QString::fromStdString((failed ? std::filesystem::path(font) : real).stem());
+    lblRelease->setText(lblRelease->text() + Text(" ・ 音色 %1", {name}));
+    lblRelease->setToolTip(QString::fromStdString(failed ? font : real.string()));
+  }
   QFont small = lblRelease->font();
   small.setPointSizeF(small.pointSizeF() * 0.8);
   lblRelease->setFont(small);

@@ -133,6 +133,11 @@
       <translation>Release %1 · MIT License</translation>
     </message>
     <message>
+      <location filename="../../forms/frmabout.cpp" />
+      <source> ・ 音色 %1</source>
+      <translation> · sound font %1</translation>
+    </message>
+    <message>
       <location filename="../../forms/frmfile.cpp" />
       <source>Vemoﾌｧｲﾙ (*.vem)</source>
       <translation>Vemo files (*.vem)</translation>
@@ -1324,21 +1329,6 @@ Its picture and all its zones will be removed.</translation>
       <translation>the picture's data cannot be read</translation>
     </message>
     <message>
-      <location filename="../../platform/sound.cpp" />
-      <source>%1 MBまで</source>
-      <translation>up to %1 MB</translation>
-    </message>
-    <message>
-      <location filename="../../platform/sound.cpp" />
-      <source>1秒に%1音符まで</source>
-      <translation>up to %1 notes a second</translation>
-    </message>
-    <message>
-      <location filename="../../platform/sound.cpp" />
-      <source>%1分まで</source>
-      <translation>up to %1 minutes</translation>
-    </message>
-    <message>
       <location filename="../../platform/startup.cpp" />
       <source>このファイル名はシフトJISで表せないため、開けません。
 %1</source>
@@ -1723,6 +1713,21 @@ Double quotes ("), line breaks and characters that CP932 (Shift JIS) lacks are n
 %1</source>
       <translation>The file written had another name (a hard link), which still holds the old contents.
 %1</translation>
+    </message>
+    <message>
+      <location filename="../../sound/sound.cpp" />
+      <source>%1 MBまで</source>
+      <translation>up to %1 MB</translation>
+    </message>
+    <message>
+      <location filename="../../sound/sound.cpp" />
+      <source>1秒に%1音符まで</source>
+      <translation>up to %1 notes a second</translation>
+    </message>
+    <message>
+      <location filename="../../sound/sound.cpp" />
+      <source>%1分まで</source>
+      <translation>up to %1 minutes</translation>
     </message>
     <message>
       <location filename="../../sound/soundfile.cpp" />
