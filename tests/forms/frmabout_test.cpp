@@ -3,9 +3,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <cstdlib>
+#include <filesystem>
 
 #include "tests/forms/formtest.h"
 #include "tests/forms/openedurls.h"
+#include "tests/support/tempdir.h"
 
 namespace vemo::testing {
 namespace {
@@ -40,9 +43,38 @@ TEST_F(AboutBox, ShowsNameVersionAndDescriptionOnItsBars) {
   EXPECT_EQ(box->Line2[0]->geometry(), QRect(0, 150, 337, 3));
   EXPECT_EQ(box->Line2[4]->geometry(), QRect(334, 0, 3, 153));
   // Under the box's own texts, within its lower bars: the release and the licence.
-  EXPECT_EQ(box->lblRelease->text(), QString("リリース %1 ・ MIT ライセンス").arg(VEMO_VERSION));
+  EXPECT_TRUE(box->lblRelease->text().startsWith(
+      QString("リリース %1 ・ MIT ライセンス").arg(VEMO_VERSION)))
+      << box->lblRelease->text().toStdString();
   EXPECT_GE(box->lblRelease->geometry().top(), box->Label4->geometry().bottom());
   EXPECT_LE(box->lblRelease->geometry().bottom(), box->Shape1[3]->geometry().top());
+}
+
+TEST_F(AboutBox, NamesTheSoundFontInUseByItsOwnNameAfterTheRelease) {
+  TempDir fonts;
+  WriteBytes(fonts.File("Piano Set.sf2"), "RIFF");
+  std::filesystem::create_symlink(fonts.File("Piano Set.sf2"), fonts.File("default.sf2"));
+  const std::string release =
+      QString("リリース %1 ・ MIT ライセンス").arg(VEMO_VERSION).toStdString();
+  struct Case {
+    std::string fonts;  // SDL_SOUNDFONTS
+    std::string shown, tip;
+  } cases[] = {
+      {fonts.File("Piano Set.sf2"), release + " ・ 音色 Piano Set", fonts.File("Piano Set.sf2")},
+      // A link stands for the font it leads to.
+      {fonts.File("default.sf2"), release + " ・ 音色 Piano Set", fonts.File("Piano Set.sf2")},
+      {fonts.File("none.sf2"), release, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fonts);
+    setenv("SDL_SOUNDFONTS", c.fonts.c_str(), 1);
+    QWidget main;
+    frmAbout* box = frmAbout::ShowBox(&main);
+    EXPECT_EQ(box->lblRelease->text().toStdString(), c.shown);
+    EXPECT_EQ(box->lblRelease->toolTip().toStdString(), c.tip);
+    delete box;
+  }
+  unsetenv("SDL_SOUNDFONTS");
 }
 
 TEST_F(AboutBox, ShowsTheProjectsAddressAsALinkUnderItsTextsThatOpensInTheBrowser) {
