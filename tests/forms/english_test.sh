@@ -19,14 +19,10 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-until_() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
 active_is() { [[ "$(active_name)" == "$1" ]]; }
 expect_active() {
-  until_ active_is "$1" || fail "active: '$(active_name)', not '$1'"
+  vemo_until active_is "$1" || fail "active: '$(active_name)', not '$1'"
 }
 # The File menu by its access key, then its item by the item's: the dialog that comes shows
 # both were found.
@@ -39,7 +35,7 @@ file_item() {
 (cd "$work" && exec "$vemo") >>"$tmp/vemo.log" 2>&1 &
 pid=$!
 pids+=("$pid")
-until_ eval '[ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^Vemo$" 2>/dev/null)" ]' ||
+vemo_until eval '[ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^Vemo$" 2>/dev/null)" ]' ||
   { echo "FAIL: no main window titled Vemo"; cat "$tmp/vemo.log"; exit 1; }
 expect_active 'Vemo'
 sleep 0.5

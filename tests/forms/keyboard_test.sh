@@ -20,10 +20,6 @@ fail() {
   echo "FAIL [$case]: $*"
   failures=$((failures + 1))
 }
-until_() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
 main_active() { [[ "$(active_name)" == ｖＥｍｏ* ]]; }
 other_active() { ! main_active && [ -n "$(active_name)" ]; }
@@ -31,7 +27,7 @@ keys() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 # The window manager's active window is the main window, and stays it a while.
 expect_main() {
   sleep 0.5
-  until_ main_active || { fail "active: $(active_name), not the main window"; return 1; }
+  vemo_until main_active || { fail "active: $(active_name), not the main window"; return 1; }
   sleep 0.5
   main_active || fail "the main window lost the keyboard to $(active_name)"
 }
@@ -39,10 +35,10 @@ start() {
   (cd "$work" && exec "$vemo" "$@") >>"$tmp/vemo.log" 2>&1 &
   pid=$!
   pids+=("$pid")
-  until_ eval 'main=$(xdotool search --all --onlyvisible --pid "$pid" --name "^ｖＥｍｏ" | head -n 1)
+  vemo_until eval 'main=$(xdotool search --all --onlyvisible --pid "$pid" --name "^ｖＥｍｏ" | head -n 1)
                [ -n "$main" ]' || { fail "the main window did not show"; return 1; }
   # Start-up is over once the picture window stands beside it.
-  until_ eval '[ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^シーン" 2>/dev/null)" ]' ||
+  vemo_until eval '[ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^シーン" 2>/dev/null)" ]' ||
     [ "$#" -eq 0 ] || fail "no picture window"
 }
 stop() {
@@ -90,7 +86,7 @@ grep -q -- '^-4 , 1 ,"","", 0 , 0 , 89 , 49 , 1 ' "$work/sample.vem" ||
 
 case="Ctrl+O and Enter"
 keys ctrl+o
-until_ other_active || fail "no open dialog"
+vemo_until other_active || fail "no open dialog"
 keys End shift+Home
 xdotool type --delay 50 sample.vem
 keys Return
@@ -108,14 +104,14 @@ start
 expect_main
 # A picture from the file dialog of the edit menu, by the keys.
 keys alt+e p
-until_ other_active || fail "no file dialog"
+vemo_until other_active || fail "no file dialog"
 xdotool type --delay 50 title.bmp
 keys Return
 expect_main
-until_ eval '[ -n "$(find "$XDG_STATE_HOME" -name "*.vem" 2>/dev/null)" ]' || fail "no recovery copy"
+vemo_until eval '[ -n "$(find "$XDG_STATE_HOME" -name "*.vem" 2>/dev/null)" ]' || fail "no recovery copy"
 stop
 start
-until_ other_active || fail "no question"
+vemo_until other_active || fail "no question"
 keys Return
 expect_main
 stop

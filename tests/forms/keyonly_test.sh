@@ -28,10 +28,6 @@ fail() {
   echo "FAIL [$step]: $*"
   failures=$((failures + 1))
 }
-until_() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
 active_is() { [[ "$(active_name)" == $1 ]]; }
 keys() {
@@ -45,7 +41,7 @@ each() {
 }
 # The window manager's active window has the title (a glob), within twenty seconds.
 expect_active() {
-  until_ active_is "$1" || fail "active: '$(active_name)', not '$1'"
+  vemo_until active_is "$1" || fail "active: '$(active_name)', not '$1'"
 }
 # The desktop's file dialog of the edit menu, whose caption is $1: the name typed and Enter.
 choose_file() {
@@ -60,7 +56,7 @@ choose_file() {
 pid=$!
 pids+=("$pid")
 step="start-up"
-until_ eval '[ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^ｖＥｍｏ" 2>/dev/null)" ]' ||
+vemo_until eval '[ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^ｖＥｍｏ" 2>/dev/null)" ]' ||
   { echo "FAIL: the editor did not show"; cat "$tmp/vemo.log"; exit 1; }
 expect_active 'ｖＥｍｏ'
 sleep 0.5
@@ -68,7 +64,7 @@ sleep 0.5
 step="scene 1's picture"          # the keyboard is on the scene list
 keys alt+e p                      # 編集 > 背景のピクチャーを選ぶ
 choose_file '背景のピクチャー' title.bmp
-until_ eval '[ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^シーン 1" 2>/dev/null)" ]' ||
+vemo_until eval '[ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^シーン 1" 2>/dev/null)" ]' ||
   fail "no picture window"
 expect_active 'ｖＥｍｏ*'
 
@@ -116,7 +112,7 @@ sleep 0.3
 xdotool type --delay 50 keys.vem
 keys Return
 expect_active 'ｖＥｍｏ (keys.vem)'
-until_ test -s "$work/keys.vem" || fail "nothing saved"
+vemo_until test -s "$work/keys.vem" || fail "nothing saved"
 # The file as Vemo writes it (CP932 with CR LF): the zone in picture pixels, the timer of 15
 # tenths of a second as the twips factor (15) divides it.
 printf '%s\r\n' '(Vemo)*' '""' '""' '""' ' 1 ' '"",""' '"",""' \

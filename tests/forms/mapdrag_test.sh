@@ -23,17 +23,12 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-until_() {
-  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
 saved() { tr -d '\r' <"$work/p.vem"; }
 save() {
   local before
   before=$(stat -c %.9Y "$work/p.vem")
   xdotool key ctrl+s
-  until_ eval '[ "$(stat -c %.9Y "$work/p.vem")" != "$before" ]' || fail "Save wrote nothing"
+  vemo_until eval '[ "$(stat -c %.9Y "$work/p.vem")" != "$before" ]' || fail "Save wrote nothing"
   sleep 0.2
 }
 # The saved lines of scene n: its picture and its slots, up to the next scene.
@@ -78,13 +73,13 @@ undo_to_original() {
 pid=$!
 pids+=("$pid")
 main=
-until_ eval 'main=$(window_of "$pid" "^ｖＥｍｏ"); [ -n "$main" ]' ||
+vemo_until eval 'main=$(vemo_window_of "$pid" "^ｖＥｍｏ"); [ -n "$main" ]' ||
   { echo "FAIL: the editor did not show"; cat "$tmp/vemo.log"; exit 1; }
 sleep 0.5
 xdotool windowactivate --sync "$main" 2>/dev/null
 xdotool key ctrl+m
 map=
-until_ eval 'map=$(window_of "$pid" "^シナリオマップ"); [ -n "$map" ]' ||
+vemo_until eval 'map=$(vemo_window_of "$pid" "^シナリオマップ"); [ -n "$map" ]' ||
   { echo "FAIL: Ctrl+M showed no map"; cat "$tmp/vemo.log"; exit 1; }
 sleep 1
 place
@@ -112,12 +107,12 @@ for up in 1 2; do
   drag "$right" "$cy" "$cx" "$below"
   choose "$up"
   dialog=
-  until_ eval 'dialog=$(window_of "$pid" "^シーン 3の背景のピクチャー"); [ -n "$dialog" ]' ||
+  vemo_until eval 'dialog=$(vemo_window_of "$pid" "^シーン 3の背景のピクチャー"); [ -n "$dialog" ]' ||
     fail "empty space, way $up: no file dialog for scene 3"
   sleep 0.3
   xdotool type --delay 20 "room.bmp"
   xdotool key Return
-  until_ eval '[ -z "$(window_of "$pid" "^シーン 3の背景のピクチャー")" ]' ||
+  vemo_until eval '[ -z "$(vemo_window_of "$pid" "^シーン 3の背景のピクチャー")" ]' ||
     fail "empty space, way $up: the file dialog stayed"
   sleep 0.3
   save

@@ -39,11 +39,6 @@ fail() {
 }
 
 # Waits up to 30 s for a command to succeed.
-until_() {
-  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
 focused_name() { xdotool getwindowfocus getwindowname 2>/dev/null; }
 focus_is() { [ "$(focused_name)" = "$1" ]; }
 copies() { find "$recovery" -name '*.vem' 2>/dev/null; }
@@ -56,7 +51,7 @@ start() {
   pid=$!
   pids+=("$pid")
   main=
-  until_ eval 'main=$(window_of "$pid" "^ｖＥｍｏ")
+  vemo_until eval 'main=$(vemo_window_of "$pid" "^ｖＥｍｏ")
                [ -n "$main" ]' || { fail "the main window did not show"; return 1; }
 }
 # A click at a place of the main window (window pixels: the client area starts below the
@@ -64,7 +59,7 @@ start() {
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 # Waits until the question about a left copy is asked: its box is there and has the keyboard.
 question() {
-  until_ eval 'box=$(window_of "$pid" "^VEMOより$")
+  vemo_until eval 'box=$(vemo_window_of "$pid" "^VEMOより$")
                [ -n "$box" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]' ||
     { fail "no question"; return 1; }
 }
@@ -77,7 +72,7 @@ edit_project() {
   sleep 0.2
   click 194 276                       # ゾーンの設定: zone 1 again, at the top-left corner
   local picture
-  until_ eval 'picture=$(window_of "$pid" "^シーン 1")
+  vemo_until eval 'picture=$(vemo_window_of "$pid" "^シーン 1")
                [ -n "$picture" ]' || { fail "no picture window"; return 1; }
   xdotool mousemove --window "$picture" 20 2 mousedown 1
   for step in 5 10 15 20 25 30; do
@@ -98,7 +93,7 @@ edit_project() {
 }
 edit_untitled() {
   click 140 34                        # ｼﾅﾘｵ
-  until_ focus_is "シナリオの設定" || { fail "no settings dialog"; return 1; }
+  vemo_until focus_is "シナリオの設定" || { fail "no settings dialog"; return 1; }
   xdotool type Draft
   xdotool key Return
 }
@@ -108,19 +103,19 @@ save() {
   before=$(stat -c %.9Y "$work/$file" 2>/dev/null)
   click 84 34                         # 保存
   if [ "${2:-}" = untitled ]; then
-    until_ eval '[ "$(focused_name)" != "ｖＥｍｏ" ] && [ "$(focused_name)" != "シーン 1" ]'
+    vemo_until eval '[ "$(focused_name)" != "ｖＥｍｏ" ] && [ "$(focused_name)" != "シーン 1" ]'
     sleep 0.3
     xdotool type "$file"
     xdotool key Return
   fi
-  until_ eval '[ -f "$work/$file" ] && [ "$(stat -c %.9Y "$work/$file")" != "$before" ]' ||
+  vemo_until eval '[ -f "$work/$file" ] && [ "$(stat -c %.9Y "$work/$file")" != "$before" ]' ||
     { fail "Save wrote nothing"; return 1; }
   sleep 0.3
 }
 # Waits for a copy taken after everything done so far.
 wait_copy() {
   touch "$tmp/marker"
-  until_ eval '[ -n "$(find "$recovery" -name "*.vem" -newer "$tmp/marker" 2>/dev/null)" ]' ||
+  vemo_until eval '[ -n "$(find "$recovery" -name "*.vem" -newer "$tmp/marker" 2>/dev/null)" ]' ||
     { fail "no copy was written"; return 1; }
   sleep 0.2
 }
@@ -128,7 +123,7 @@ wait_copy() {
 # without a title.
 menu() {
   click "$1" 11
-  until_ eval '[ -n "$(window_of "$pid" "^$")" ]' || fail "the menu did not open"
+  vemo_until eval '[ -n "$(vemo_window_of "$pid" "^$")" ]' || fail "the menu did not open"
 }
 quit() {
   menu 20                             # ファイル
@@ -153,7 +148,7 @@ reference() {
   save "$file" "$kind"
   cp "$work/$file" "$tmp/reference-$kind"
   runs "$pid" && quit
-  until_ eval '! runs "$pid"'
+  vemo_until eval '! runs "$pid"'
   fresh
   cmp -s "$tmp/reference-$kind" "$work/$file" && fail "the edits changed nothing"
 }
@@ -169,7 +164,7 @@ recovered() {
     ABRT)
       wait_copy
       menu 20; xdotool key Right Right p  # 表示 > テスト再生
-      until_ eval '[ -n "$(window_of "$pid" "^テスト再生")" ]' || fail "no test play"
+      vemo_until eval '[ -n "$(vemo_window_of "$pid" "^テスト再生")" ]' || fail "no test play"
       kill -ABRT "$pid" ;;
     TERM)
       # Before the pause that writes the copy, once the editor had the time to take the input.
@@ -185,9 +180,9 @@ recovered() {
   question || return
   xdotool key Return                  # はい, the default button
   # The box is gone and the keyboard is the main window's again, where the clicks below go.
-  until_ eval '[ -z "$(window_of "$pid" "^VEMOより$")" ]' ||
+  vemo_until eval '[ -z "$(vemo_window_of "$pid" "^VEMOより$")" ]' ||
     { fail "the question stayed after Return"; return; }
-  until_ eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]' ||
+  vemo_until eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]' ||
     { fail "the main window did not have the keyboard after the question"; return; }
   [ "$kind" = untitled ] && [ "$(xdotool getwindowname "$main")" != "ｖＥｍｏ" ] &&
     fail "the recovered scenario has a name: $(xdotool getwindowname "$main")"
@@ -195,9 +190,9 @@ recovered() {
   cmp -s "$tmp/reference-$kind" "$work/$file" ||
     fail "the recovered Save differs from the reference:
 $(diff -a "$tmp/reference-$kind" "$work/$file" | iconv -f CP932 -t UTF-8)"
-  until_ no_copies || fail "a copy is left after Save"
+  vemo_until no_copies || fail "a copy is left after Save"
   quit
-  until_ eval '! runs "$pid"' || fail "the editor did not end"
+  vemo_until eval '! runs "$pid"' || fail "the editor did not end"
 }
 
 case="titled, SIGKILL"
@@ -218,10 +213,10 @@ kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 start sample.vem
 question && xdotool key Tab space      # いいえ
-until_ no_copies || fail "the copy is still there"
+vemo_until no_copies || fail "the copy is still there"
 cmp -s "$source_dir/examples/sample.vem" "$work/sample.vem" || fail "the project file changed"
 quit
-until_ eval '! runs "$pid"'
+vemo_until eval '! runs "$pid"'
 
 case="a normal end, whatever the answer"
 fresh
@@ -229,9 +224,9 @@ start sample.vem
 edit_project
 wait_copy
 quit
-until_ focus_is "VEMOより" || fail "no exit question"
+vemo_until focus_is "VEMOより" || fail "no exit question"
 xdotool key Tab space                 # いいえ: the author discards the work
-until_ eval '! runs "$pid"' || fail "the editor did not end"
+vemo_until eval '! runs "$pid"' || fail "the editor did not end"
 wait "$pid" 2>/dev/null
 [ $? -eq 0 ] || fail "the exit status is not 0"
 no_copies || fail "a copy is left after a normal end"
@@ -246,7 +241,7 @@ start sample.vem
 sleep 3
 [ "$(focused_name)" = "VEMOより" ] && fail "the copy of a running editor was offered"
 quit
-until_ eval '! runs "$pid"' || fail "the second editor did not end"
+vemo_until eval '! runs "$pid"' || fail "the second editor did not end"
 [ -n "$(copies)" ] || fail "the first editor's copy is gone"
 kill -KILL "$first"
 wait "$first" 2>/dev/null
@@ -254,7 +249,7 @@ start sample.vem
 question || true
 xdotool key Tab space
 quit
-until_ eval '! runs "$pid"'
+vemo_until eval '! runs "$pid"'
 
 # A recovery folder on a full or read-only file system: no box, the editor goes on and saves.
 if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
@@ -266,7 +261,7 @@ if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
       sh "$mount" "$recovery" "$vemo") >>"$tmp/vemo.log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    until_ eval 'main=$(window_of "$pid" "^ｖＥｍｏ")
+    vemo_until eval 'main=$(vemo_window_of "$pid" "^ｖＥｍｏ")
                  [ -n "$main" ]' || { fail "the main window did not show"; continue; }
     edit_project
     sleep 3
@@ -277,7 +272,7 @@ if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
     save sample.vem
     cmp -s "$tmp/reference-titled" "$work/sample.vem" || fail "the save differs from the reference"
     quit
-    until_ eval '! runs "$pid"' || fail "the editor did not end"
+    vemo_until eval '! runs "$pid"' || fail "the editor did not end"
   done
 else
   echo "skipped: the cases of a full and a read-only recovery folder need root and unshare"
@@ -301,7 +296,7 @@ leave_copy() {
 }
 no_question_for() {
   sleep 3
-  for p in "$@"; do [ -n "$(window_of "$p" "^VEMOより$")" ] && return 1; done
+  for p in "$@"; do [ -n "$(vemo_window_of "$p" "^VEMOより$")" ] && return 1; done
   return 0
 }
 
@@ -353,7 +348,7 @@ start sample.vem
 second=$pid
 sleep 3
 asked=0
-for p in "$first" "$second"; do [ -n "$(window_of "$p" "^VEMOより$")" ] && asked=$((asked + 1)); done
+for p in "$first" "$second"; do [ -n "$(vemo_window_of "$p" "^VEMOより$")" ] && asked=$((asked + 1)); done
 [ "$asked" -eq 1 ] || fail "$asked editors asked about the one copy"
 kill -KILL "$first" "$second"
 wait "$first" "$second" 2>/dev/null

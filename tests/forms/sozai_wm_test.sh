@@ -17,11 +17,6 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-until_() {
-  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 # A bitmap of one red pixel, 24 bits.
@@ -38,15 +33,15 @@ cp "$source_dir"/examples/* "$project/"
 pid=$!
 pids+=("$pid")
 main=
-until_ eval 'main=$(window_of "$pid" "^ｖＥｍｏ")
+vemo_until eval 'main=$(vemo_window_of "$pid" "^ｖＥｍｏ")
              [ -n "$main" ]' || { fail "the main window did not show"; cat "$tmp/vemo.log"; exit 1; }
 sleep 0.5
 xdotool mousemove --window "$main" 196 34 click 1   # 素材
 sozai=
-until_ eval 'sozai=$(window_of "$pid" "^そざい$")
+vemo_until eval 'sozai=$(vemo_window_of "$pid" "^そざい$")
              [ -n "$sozai" ]' || { fail "the materials window did not show"; exit 1; }
 xdotool windowactivate --sync "$sozai" 2>/dev/null
-until_ active_is "$sozai" || fail "the materials window is not active"
+vemo_until active_is "$sozai" || fail "the materials window is not active"
 sleep 0.5
 xdotool key Tab                                      # フォルダ指定 -> the chosen cell
 
@@ -59,7 +54,7 @@ sleep 0.5
 
 before=$(stat -c %.9Y "$project/sample.vem")
 xdotool mousemove --window "$main" 84 34 click 1    # 保存
-until_ eval '[ "$(stat -c %.9Y "$project/sample.vem")" != "$before" ]' || fail "Save wrote nothing"
+vemo_until eval '[ "$(stat -c %.9Y "$project/sample.vem")" != "$before" ]' || fail "Save wrote nothing"
 picture_line=$(iconv -f CP932 -t UTF-8 "$project/sample.vem" | tr -d '\r' | sed -n '8p')
 [ "$picture_line" = " 1 ,\"$project\",\"zz.bmp\"" ] ||
   fail "scene 1's picture is not the new bitmap of the project's folder: $picture_line"

@@ -23,11 +23,6 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-until_() {
-  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # The saved line of zone slot n (1 to 9).
 zone_line() { tr -d '\r' <"$work/p.vem" | grep -- "^-$1 ," ; }
@@ -35,7 +30,7 @@ save() {
   local before
   before=$(stat -c %.9Y "$work/p.vem")
   xdotool mousemove --window "$main" 84 34 click 1   # 保存
-  until_ eval '[ "$(stat -c %.9Y "$work/p.vem")" != "$before" ]' || fail "Save wrote nothing"
+  vemo_until eval '[ "$(stat -c %.9Y "$work/p.vem")" != "$before" ]' || fail "Save wrote nothing"
   sleep 0.2
 }
 expect_zone() {
@@ -48,7 +43,7 @@ expect_zone() {
 pid=$!
 pids+=("$pid")
 main= picture=
-until_ eval 'main=$(window_of "$pid" "^ｖＥｍｏ"); picture=$(window_of "$pid" "^シーン 1")
+vemo_until eval 'main=$(vemo_window_of "$pid" "^ｖＥｍｏ"); picture=$(vemo_window_of "$pid" "^シーン 1")
              [ -n "$main" ] && [ -n "$picture" ]' || { echo "FAIL: the editor did not show"; cat "$tmp/vemo.log"; exit 1; }
 sleep 0.5
 xdotool mousemove --window "$main" 30 194 click 1     # クリックしたとき: zone 1
@@ -56,16 +51,16 @@ sleep 0.3
 
 # A click beside the zone gives the picture window the keyboard and moves nothing.
 xdotool mousemove --window "$picture" 200 150 click 1
-until_ active_is "$picture" || fail "a click did not give the picture window the keyboard"
+vemo_until active_is "$picture" || fail "a click did not give the picture window the keyboard"
 xdotool key Right Right shift+Down ctrl+Right ctrl+shift+Down Left
 sleep 0.3
 xdotool key Escape
-until_ active_is "$main" || fail "Esc did not give the keyboard back to the main window"
+vemo_until active_is "$main" || fail "Esc did not give the keyboard back to the main window"
 # F6 there and back.
 xdotool key F6
-until_ active_is "$picture" || fail "F6 did not give the picture window the keyboard"
+vemo_until active_is "$picture" || fail "F6 did not give the picture window the keyboard"
 xdotool key F6
-until_ active_is "$main" || fail "F6 did not give the keyboard back"
+vemo_until active_is "$main" || fail "F6 did not give the keyboard back"
 save
 expect_zone 1 '-1 , 1 ,"","", 21 , 30 , 102 , 80 , 1 ' "after the nudges"
 

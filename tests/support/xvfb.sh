@@ -78,3 +78,12 @@ vemo_end_desktop_session() {
   wait 2>/dev/null
   rm -rf "$tmp"
 }
+
+# vemo_until COMMAND... runs the command every tenth of a second until it succeeds, for at most
+# 30 seconds; vemo_window_of PID NAME gives the first visible window of the process whose name
+# matches. What every test of the real editor waits with and looks for windows with.
+vemo_until() {
+  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+vemo_window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
