@@ -31,9 +31,11 @@ class Publishing : public MainWindowTest {
       ++chosen;
       return QString::fromStdString(folder);
     });
-    // A browser that writes down the page it was given.
-    frmPublish::SetBrowserForTesting(
-        {"/bin/sh", "-c", "printf %s \"$1\" > \"$0\"", QString::fromStdString(opened)});
+    // A browser that writes down the page it was given: whole, or not at all, for the test that
+    // waits for the file.
+    frmPublish::SetBrowserForTesting({"/bin/sh", "-c",
+                                      "printf %s \"$1\" > \"$0.new\" && mv \"$0.new\" \"$0\"",
+                                      QString::fromStdString(opened)});
   }
   void TearDown() override {
     delete frmPublish::Current();
@@ -176,9 +178,7 @@ TEST_F(Publishing, TheFormChosenDecidesWhatIsWritten) {
     }
     EXPECT_EQ(prompts.messages[0].text,
               "Webページを書き出しました。ブラウザで開きますか？\n" + dir.File(c.out));
-    // The stand-in browser makes the file, then writes it: wait for what it writes.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return std::filesystem::exists(opened) && !ReadBytes(opened).empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return std::filesystem::exists(opened); }, 10000));
     EXPECT_EQ(ReadBytes(opened),
               QUrl::fromLocalFile(QString::fromStdString(page)).toEncoded().toStdString());
   }
