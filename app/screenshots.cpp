@@ -39,8 +39,8 @@ namespace {
 // Long enough for the window system to map and draw the windows.
 constexpr int kSettleMs = 700;
 
-void Save(QWidget* window, const QString& dir) {
-  QString path = QDir(dir).filePath(window->objectName() + ".png");
+void Save(QWidget* window, const QString& dir, const QString& name = {}) {
+  QString path = QDir(dir).filePath((name.isEmpty() ? window->objectName() : name) + ".png");
   if (window->grab().save(path))
     std::printf("%s\n", qPrintable(path));
   else
@@ -127,21 +127,28 @@ void SaveDialogs(const QString& dir) {
         Save(play, dir);
         play->close();
       }
-      // The list of problems, after two edits that the sample is spared: scene 3's timer jumps
-      // to the empty scene 9, and scene 5 plays a MIDI file that is not there.
-      Edit("screenshot", EditScope::Scene(3),
-           [](const Editing& e) { Scenes(e)[3].Zones[ZONE_TIMER].Jump = 9; });
-      Edit("screenshot", EditScope::Scene(5),
-           [](const Editing& e) { Scenes(e)[5].Zones[ZONE_ON_ENTRY].Material.Name = "lost.mid"; });
-      frmProblems* problems = frmProblems::ShowWindow();
-      QTimer::singleShot(kSettleMs, [dir, problems] {
-        Save(problems, dir);
-        problems->close();
-        if (frmSozai* sozai = frmSozai::Current())
-          SaveModal(dir, [sozai] { sozai->cmdReference->click(); });
-        gFileMode = FILE_MODE_OPEN;
-        SaveModal(dir, [] { frmFile::ShowModal(); });
-        QCoreApplication::exit(0);  // ends without asking the windows to close
+      // The map again, with what that play reached marked.
+      frmMap* played = frmMap::ShowWindow();
+      QTimer::singleShot(kSettleMs, [dir, played] {
+        Save(played, dir, "frmMapPlayed");
+        played->close();
+        // The list of problems, after two edits that the sample is spared: scene 3's timer jumps
+        // to the empty scene 9, and scene 5 plays a MIDI file that is not there.
+        Edit("screenshot", EditScope::Scene(3),
+             [](const Editing& e) { Scenes(e)[3].Zones[ZONE_TIMER].Jump = 9; });
+        Edit("screenshot", EditScope::Scene(5), [](const Editing& e) {
+          Scenes(e)[5].Zones[ZONE_ON_ENTRY].Material.Name = "lost.mid";
+        });
+        frmProblems* problems = frmProblems::ShowWindow();
+        QTimer::singleShot(kSettleMs, [dir, problems] {
+          Save(problems, dir);
+          problems->close();
+          if (frmSozai* sozai = frmSozai::Current())
+            SaveModal(dir, [sozai] { sozai->cmdReference->click(); });
+          gFileMode = FILE_MODE_OPEN;
+          SaveModal(dir, [] { frmFile::ShowModal(); });
+          QCoreApplication::exit(0);  // ends without asking the windows to close
+        });
       });
     });
   });
