@@ -511,20 +511,24 @@ void frmMain::BuildMenus() {
   // The scene list's own menu holds the map's scene commands, for the scene it shows.
   cmbScene->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(cmbScene, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-    const auto n = static_cast<int16_t>(cmbScene->currentIndex() + 1);
-    QMenu menu(this);
-    menu.setObjectName("mnuSceneList");
-    const std::pair<const char*, frmMap::SceneCommand> items[] = {
-        {VEMO_TR_NOOP("シーンを複製"), frmMap::SceneCommand::Duplicate},
-        {VEMO_TR_NOOP("シーンの番号を変える..."), frmMap::SceneCommand::Renumber},
-        {VEMO_TR_NOOP("シーンを空にする"), frmMap::SceneCommand::Empty}};
-    for (const auto& [text, command] : items)
-      menu.addAction(Text(text), this,
-                     [this, n, command = command] { frmMap::RunSceneCommand(command, n, this); })
-          ->setEnabled(!gScenes[n].Picture.Name.empty() &&
-                       (command != frmMap::SceneCommand::Renumber || n != 1));
-    menu.exec(cmbScene->mapToGlobal(at));
+    std::unique_ptr<QMenu> menu(SceneListMenu(static_cast<int16_t>(cmbScene->currentIndex() + 1)));
+    menu->exec(cmbScene->mapToGlobal(at));
   });
+}
+
+QMenu* frmMain::SceneListMenu(int16_t n) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName("mnuSceneList");
+  const std::pair<const char*, frmMap::SceneCommand> items[] = {
+      {VEMO_TR_NOOP("シーンを複製"), frmMap::SceneCommand::Duplicate},
+      {VEMO_TR_NOOP("シーンの番号を変える..."), frmMap::SceneCommand::Renumber},
+      {VEMO_TR_NOOP("シーンを空にする"), frmMap::SceneCommand::Empty}};
+  for (const auto& [text, command] : items)
+    menu->addAction(Text(text), this,
+                    [this, n, command = command] { frmMap::RunSceneCommand(command, n, this); })
+        ->setEnabled(!gScenes[n].Picture.Name.empty() &&
+                     (command != frmMap::SceneCommand::Renumber || n != 1));
+  return menu;
 }
 
 void frmMain::ModelChanged(const ModelChange& change) {

@@ -51,6 +51,9 @@ class frmMain : public QMainWindow {
   // Scene n (1 to MAX_SCENE) chosen in cmbScene as the author chooses it there, gDirty included;
   // for the windows that show a scene through this one.
   void ChooseSceneInList(int16_t n);
+  // The scene list's own menu for scene n: the map's scene commands, each enabled where it
+  // applies. The caller owns it.
+  QMenu* SceneListMenu(int16_t n);
   void ShowSceneControls(bool visible);
   void ChooseCondition(int option);
   void ChooseZone();

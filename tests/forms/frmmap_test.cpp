@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "edit/edit.h"
@@ -821,6 +822,39 @@ TEST_F(MapWindow, ATestPlayMarksWhatItReachedAndTheTitleCountsIt) {
   EXPECT_EQ(map->windowTitle(), QString::fromUtf8("シナリオマップ - 2 / 3 シーン, 2 / 3 ジャンプ"))
       << "the new play ran zone 1 of scene 1 again";
   unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(MapWindow, TheSceneListsMenuRunsTheMapsSceneCommandsOnTheSceneItShows) {
+  StartOnScenario();
+  const SceneArray before = gScenes;
+  struct Case {
+    int16_t scene;
+    bool enabled[3];  // duplicate, renumber, empty
+  };
+  const Case cases[] = {
+      {1, {true, false, true}},  // scene 1 is the start and keeps its number
+      {2, {true, true, true}},
+      {3, {false, false, false}},  // no picture
+  };
+  const char* texts[] = {"シーンを複製", "シーンの番号を変える...", "シーンを空にする"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    std::unique_ptr<QMenu> menu(window->SceneListMenu(c.scene));
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(items[i]->text(), QString::fromUtf8(texts[i]));
+      EXPECT_EQ(items[i]->isEnabled(), c.enabled[i]) << texts[i];
+    }
+  }
+  // Scene 2 copied from its menu into the first free number, as one step.
+  const std::size_t steps = StepsRecorded();
+  std::unique_ptr<QMenu> menu(window->SceneListMenu(2));
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(gScenes[3], before[2]);
+  EXPECT_EQ(StepsRecorded(), steps + 1);
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(gScenes, before);
 }
 
 }  // namespace
