@@ -47,14 +47,18 @@ std::string Tr(const char* source) {
 }
 
 std::string Tr(const char* source, std::initializer_list<std::string_view> args) {
+  return Tr(source, args.begin(), args.size());
+}
+
+std::string Tr(const char* source, const std::string_view* args, std::size_t count) {
   const std::string text = Tr(source);
   std::string out;
   out.reserve(text.size() + 16);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
     if (text[i] == '%' && next >= '1' && next <= '9' &&
-        static_cast<std::size_t>(next - '1') < args.size()) {
-      out.append(args.begin()[next - '1']);
+        static_cast<std::size_t>(next - '1') < count) {
+      out.append(args[next - '1']);
       ++i;
     } else {
       out.push_back(text[i]);

@@ -4,6 +4,7 @@
 // catalogue, or where it has no entry, a text is its source: under C every text stays as written.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,5 +31,7 @@ void UseLanguage(Language language, Translator translator);
 std::string Tr(const char* source);
 // %1 to %9 in the text are replaced by the arguments, so that a translation may order them.
 std::string Tr(const char* source, std::initializer_list<std::string_view> args);
+// The same with the arguments as an array of count.
+std::string Tr(const char* source, const std::string_view* args, std::size_t count);
 
 }  // namespace vemo

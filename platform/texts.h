@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/cp932.h"
 #include "base/tr.h"
@@ -14,22 +17,15 @@ namespace vemo {
 
 // A text of the program, in the user's language.
 inline QString Text(const char* utf8) { return QString::fromStdString(Tr(utf8)); }
-// The same with %1 to %9 replaced by args in one pass, so that a translation may order them and
-// an argument holding "%2" stays as it is.
+// The same with %1 to %9 replaced by args, as Tr replaces them.
 inline QString Text(const char* utf8, std::initializer_list<QString> args) {
-  const QString text = Text(utf8);
-  QString out;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
-    const int n = next.unicode() - '1';
-    if (text[i] == '%' && n >= 0 && n < 9 && static_cast<std::size_t>(n) < args.size()) {
-      out += args.begin()[n];
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  std::vector<std::string> held;
+  held.reserve(args.size());
+  for (const QString& a : args) held.push_back(a.toStdString());
+  std::string_view views[9];
+  const std::size_t n = std::min<std::size_t>(held.size(), 9);
+  for (std::size_t i = 0; i < n; ++i) views[i] = held[i];
+  return QString::fromStdString(Tr(utf8, views, n));
 }
 // Bytes that CP932 does not map show as a stand-in, so that any text can be shown.
 inline QString Shown(const std::string& cp932) {
