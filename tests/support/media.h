@@ -51,31 +51,7 @@ inline std::string BitmapOf(int w, int h, Rgb rgb) {
 
 // A 24-bit bitmap of one colour.
 inline std::string Bitmap(int w, int h, uint32_t rgb = 0x336699) {
-  const int row = (w * 3 + 3) / 4 * 4;
-  std::string s = "BM";
-  Put32(s, 54 + row * h);
-  Put32(s, 0);
-  Put32(s, 54);
-  Put32(s, 40);
-  Put32(s, w);
-  Put32(s, h);
-  Put16(s, 1);
-  Put16(s, 24);
-  Put32(s, 0);
-  Put32(s, row * h);
-  Put32(s, 2835);
-  Put32(s, 2835);
-  Put32(s, 0);
-  Put32(s, 0);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      s += static_cast<char>(rgb & 255);
-      s += static_cast<char>((rgb >> 8) & 255);
-      s += static_cast<char>((rgb >> 16) & 255);
-    }
-    s.append(row - w * 3, '\0');
-  }
-  return s;
+  return BitmapOf(w, h, [rgb](int, int) { return rgb; });
 }
 
 // The header of a mono 16-bit PCM WAVE of frames samples at rate; the samples follow it.
